@@ -1,10 +1,13 @@
 import { defineConfig } from 'vite';
 import preact from '@preact/preset-vite';
 import { cpSync, existsSync } from 'node:fs';
-import { resolve } from 'node:path';
+import { dirname, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
 
-const interfaceDir = resolve(__dirname, 'interface');
-const distDir = resolve(__dirname, 'dist');
+const root = dirname(fileURLToPath(import.meta.url));
+
+const interfaceDir = resolve(root, 'interface');
+const distDir = resolve(root, 'dist');
 
 // The icons and logos live beside the code that names them; they are copied
 // into dist/ under the same paths so that /icones/x.svg and /medias/... resolve.
@@ -33,7 +36,7 @@ export default defineConfig({
     reportCompressedSize: false,
   },
   test: {
-    root: __dirname,
+    root,
     include: ['interface/**/*.test.{ts,tsx}'],
     environment: 'node',
   },

@@ -1,0 +1,63 @@
+#include "commands/command_table.hpp"
+
+#include <exception>
+
+namespace commands {
+namespace {
+
+const char* type_label(ArgType type) {
+    switch (type) {
+        case ArgType::Text: return "texte";
+        case ArgType::Boolean: return "booléen";
+        case ArgType::Integer: return "entier";
+    }
+    return "?";
+}
+
+bool has_type(const nlohmann::json& value, ArgType type) {
+    switch (type) {
+        case ArgType::Text: return value.is_string();
+        case ArgType::Boolean: return value.is_boolean();
+        case ArgType::Integer: return value.is_number_integer();
+    }
+    return false;
+}
+
+}  // namespace
+
+void CommandTable::add(Command command) {
+    std::string name = command.name;
+    m_commands.insert_or_assign(std::move(name), std::move(command));
+}
+
+bool CommandTable::contains(std::string_view name) const { return m_commands.find(name) != m_commands.end(); }
+
+Outcome CommandTable::invoke(std::string_view name, std::string_view args_json, app::SharedState& state) const noexcept {
+    try {
+        const auto it = m_commands.find(name);
+        if (it == m_commands.end()) return Outcome::failure("Commande inconnue : " + std::string(name));
+        const Command& command = it->second;
+
+        nlohmann::json args = nlohmann::json::parse(args_json.empty() ? std::string_view("{}") : args_json,
+                                                    nullptr, /*allow_exceptions=*/false);
+        if (args.is_null()) args = nlohmann::json::object();
+        if (!args.is_object())
+            return Outcome::failure("Arguments invalides pour la commande " + command.name +
+                                    " : un objet JSON est attendu");
+        for (const ArgSpec& spec : command.args) {
+            const auto value = args.find(spec.name);
+            if (value == args.end())
+                return Outcome::failure("Argument manquant pour la commande " + command.name + " : " + spec.name);
+            if (!has_type(*value, spec.type))
+                return Outcome::failure("Argument invalide pour la commande " + command.name + " : " + spec.name +
+                                        " doit être de type " + type_label(spec.type));
+        }
+        return command.handler(args, state);
+    } catch (const std::exception& e) {
+        return Outcome::failure(std::string("Erreur interne de la commande : ") + e.what());
+    } catch (...) {
+        return Outcome::failure("Erreur interne de la commande");
+    }
+}
+
+}  // namespace commands

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/shared_state.hpp"
+
+namespace commands {
+
+enum class ArgType { Text, Boolean, Integer };
+
+struct ArgSpec {
+    std::string name;
+    ArgType type;
+};
+
+// What a command answers: a text, nothing (null for the page), or a French error.
+struct Outcome {
+    bool ok = true;
+    std::optional<std::string> value;
+    std::string error;
+
+    static Outcome text(std::string v) { return {true, std::move(v), {}}; }
+    static Outcome nothing() { return {true, std::nullopt, {}}; }
+    static Outcome failure(std::string message) { return {false, std::nullopt, std::move(message)}; }
+};
+
+using Handler = std::function<Outcome(const nlohmann::json& args, app::SharedState& state)>;
+
+struct Command {
+    std::string name;
+    std::vector<ArgSpec> args;
+    Handler handler;
+};
+
+// Name → handler, shared by both ways of showing the interface.
+class CommandTable {
+public:
+    void add(Command command);
+
+    // Parses the arguments (a JSON object text), checks every declared argument
+    // for presence and type, then runs the handler. Never throws: anything
+    // unexpected becomes an error outcome.
+    Outcome invoke(std::string_view name, std::string_view args_json, app::SharedState& state) const noexcept;
+
+    bool contains(std::string_view name) const;
+
+private:
+    std::map<std::string, Command, std::less<>> m_commands;
+};
+
+// The table with every host command registered.
+CommandTable host_commands();
+
+}  // namespace commands

@@ -1,0 +1,54 @@
+#include "shell/shell.hpp"
+
+namespace shell {
+
+// Arguments travel as JSON text: the web view's own object conversion does
+// not keep key order. Rejections always carry an Error whose message is the
+// host's French text.
+std::string window_bridge_script() {
+    return R"JS((function () {
+  var handlers = window.webkit && window.webkit.messageHandlers;
+  var h = handlers && handlers.vorela;
+  if (!h || window.vorelaHote) return;
+  Object.defineProperty(window, 'vorelaHote', {
+    configurable: false,
+    value: Object.freeze({
+      invoke: function (nom, args) {
+        return h.postMessage({ nom: String(nom), args: JSON.stringify(args === undefined ? {} : args) }).then(
+          function (v) { return v === undefined ? null : v; },
+          function (e) { throw new Error(typeof e === 'string' ? e : (e && e.message) || String(e)); });
+      }
+    })
+  });
+})();)JS";
+}
+
+std::string browser_bridge_script(const std::string& token) {
+    return R"JS((function () {
+  var jeton = ')JS" + token + R"JS(';
+  Object.defineProperty(window, 'vorelaHote', {
+    configurable: false,
+    value: Object.freeze({
+      invoke: function (nom, args) {
+        return fetch('/__hote/invoke', {
+          method: 'POST',
+          headers: { 'Content-Type': 'application/json', 'X-Vorela-Jeton': jeton,
+                     'X-Vorela-Commande': encodeURIComponent(String(nom)) },
+          body: JSON.stringify(args === undefined ? {} : args)
+        }).then(function (r) { return r.json(); }).then(function (rep) {
+          if (!rep.ok) throw new Error(rep.erreur);
+          return rep.resultat === undefined ? null : rep.resultat;
+        });
+      }
+    })
+  });
+})();)JS";
+}
+
+std::string inject_before_head_end(std::string page, const std::string& element) {
+    const auto at = page.find("</head>");
+    page.insert(at == std::string::npos ? 0 : at, element);
+    return page;
+}
+
+}  // namespace shell

@@ -1,0 +1,207 @@
+#include "shell/browser/browser_server.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <optional>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "app/packaged_files.hpp"
+#include "shell/shell.hpp"
+#include "util/constant_time.hpp"
+
+namespace shell {
+namespace {
+
+struct Request {
+    std::string method;
+    std::string target;
+    std::vector<std::pair<std::string, std::string>> headers;  // names in lower case
+    std::size_t content_length = 0;
+
+    std::optional<std::string_view> header(std::string_view name) const {
+        for (const auto& [k, v] : headers)
+            if (k == name) return v;
+        return std::nullopt;
+    }
+};
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+    return out;
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+std::optional<Request> parse_head(std::string_view head) {
+    Request r;
+    std::size_t line_end = head.find("\r\n");
+    const std::string_view line = head.substr(0, line_end);
+    const auto sp1 = line.find(' ');
+    const auto sp2 = line.rfind(' ');
+    if (sp1 == std::string_view::npos || sp2 == sp1) return std::nullopt;
+    r.method = std::string(line.substr(0, sp1));
+    r.target = std::string(line.substr(sp1 + 1, sp2 - sp1 - 1));
+    if (line.substr(sp2 + 1).rfind("HTTP/1.", 0) != 0 || r.target.empty()) return std::nullopt;
+
+    while (line_end != std::string_view::npos && line_end + 2 < head.size()) {
+        const std::size_t start = line_end + 2;
+        line_end = head.find("\r\n", start);
+        const std::string_view h = head.substr(start, line_end == std::string_view::npos ? head.npos : line_end - start);
+        if (h.empty()) break;
+        const auto colon = h.find(':');
+        if (colon == std::string_view::npos) return std::nullopt;
+        r.headers.emplace_back(lower(trim(h.substr(0, colon))), std::string(trim(h.substr(colon + 1))));
+    }
+    if (const auto cl = r.header("content-length")) {
+        std::size_t n = 0;
+        const auto [p, ec] = std::from_chars(cl->data(), cl->data() + cl->size(), n);
+        if (ec != std::errc() || p != cl->data() + cl->size()) return std::nullopt;
+        r.content_length = n;
+    }
+    return r;
+}
+
+std::string percent_decode(std::string_view s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
+            out.push_back(static_cast<char>(std::stoi(std::string(s.substr(i + 1, 2)), nullptr, 16)));
+            i += 2;
+        } else {
+            out.push_back(s[i]);
+        }
+    }
+    return out;
+}
+
+std::string status_line(int status) {
+    switch (status) {
+        case 200: return "HTTP/1.1 200 OK\r\n";
+        case 400: return "HTTP/1.1 400 Bad Request\r\n";
+        case 403: return "HTTP/1.1 403 Forbidden\r\n";
+        case 404: return "HTTP/1.1 404 Not Found\r\n";
+        case 405: return "HTTP/1.1 405 Method Not Allowed\r\n";
+        case 413: return "HTTP/1.1 413 Payload Too Large\r\n";
+        case 431: return "HTTP/1.1 431 Request Header Fields Too Large\r\n";
+        default: return "HTTP/1.1 500 Internal Server Error\r\n";
+    }
+}
+
+std::string response(int status, std::string_view content_type, std::string_view body, bool head_only = false) {
+    std::string out = status_line(status);
+    out += "Content-Type: ";
+    out += content_type;
+    out += "\r\nContent-Length: " + std::to_string(body.size());
+    out += "\r\nCache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\nConnection: close\r\n\r\n";
+    if (!head_only) out += body;
+    return out;
+}
+
+std::string json_response(int status, const nlohmann::json& body) {
+    return response(status, "application/json; charset=utf-8",
+                    body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+}  // namespace
+
+BrowserServer::BrowserServer(app::SharedState& state, const commands::CommandTable& table, std::string token)
+    : m_state(state), m_table(table), m_token(std::move(token)) {}
+
+util::Status BrowserServer::listen(std::uint16_t port) {
+    auto listener = platform::listen_tcp("127.0.0.1", port);
+    if (!listener) return util::Status::failure(listener.error());
+    m_listener = std::move(*listener);
+    m_port = platform::local_port(m_listener);
+    return util::success();
+}
+
+void BrowserServer::serve() {
+    while (!m_stopping) {
+        if (platform::wait_readable(m_listener, k_browser_accept_poll_ms) != platform::Wait::Ready) continue;
+        auto connection = platform::accept_connection(m_listener);
+        if (!connection) continue;
+        std::thread([this, c = std::move(*connection)]() mutable { handle_connection(std::move(c)); }).detach();
+    }
+    m_listener.close();
+}
+
+void BrowserServer::handle_connection(platform::Socket connection) {
+    std::string data;
+    char buffer[64 * 1024];
+    std::size_t head_end = std::string::npos;
+    while (head_end == std::string::npos) {
+        const long n = platform::receive_some(connection, buffer, sizeof buffer, k_browser_io_timeout_ms);
+        if (n <= 0) return;
+        data.append(buffer, static_cast<std::size_t>(n));
+        head_end = data.find("\r\n\r\n");
+        if (head_end == std::string::npos && data.size() > k_browser_max_head) {
+            platform::send_all(connection, response(431, "text/plain; charset=utf-8", ""), k_browser_io_timeout_ms);
+            return;
+        }
+    }
+    const auto send = [&](const std::string& bytes) {
+        platform::send_all(connection, bytes, k_browser_io_timeout_ms);
+        platform::shutdown_write(connection);
+    };
+
+    const auto request = parse_head(std::string_view(data).substr(0, head_end + 2));
+    if (!request) return send(response(400, "text/plain; charset=utf-8", "Requête invalide"));
+
+    // A page from another site that reaches this port through a name of its
+    // own (DNS rebinding) carries a foreign Host: it gets nothing.
+    const std::string port_text = std::to_string(m_port);
+    const auto host = request->header("host");
+    if (!host || (*host != "127.0.0.1:" + port_text && *host != "localhost:" + port_text))
+        return send(response(403, "text/plain; charset=utf-8", "Accès refusé"));
+
+    std::string path = request->target.substr(0, request->target.find_first_of("?#"));
+
+    if (request->method == "POST" && path == "/__hote/invoke") {
+        const auto token = request->header("x-vorela-jeton");
+        if (!token || !util::constant_time_equal(*token, m_token))
+            return send(response(403, "text/plain; charset=utf-8", "Accès refusé"));
+        if (request->content_length > k_browser_max_body)
+            return send(json_response(413, {{"ok", false}, {"erreur", "Arguments trop volumineux"}}));
+
+        std::string body = data.substr(head_end + 4);
+        body.reserve(request->content_length);
+        while (body.size() < request->content_length) {
+            const std::size_t want = std::min(sizeof buffer, request->content_length - body.size());
+            const long n = platform::receive_some(connection, buffer, want, k_browser_io_timeout_ms);
+            if (n <= 0) return;
+            body.append(buffer, static_cast<std::size_t>(n));
+        }
+        body.resize(request->content_length);
+
+        const std::string name = percent_decode(request->header("x-vorela-commande").value_or(""));
+        const commands::Outcome outcome = m_table.invoke(name, body, m_state);
+        nlohmann::json answer = {{"ok", outcome.ok}};
+        if (outcome.ok)
+            answer["resultat"] = outcome.value ? nlohmann::json(*outcome.value) : nlohmann::json(nullptr);
+        else
+            answer["erreur"] = outcome.error;
+        return send(json_response(200, answer));
+    }
+
+    if (request->method != "GET" && request->method != "HEAD")
+        return send(response(405, "text/plain; charset=utf-8", "Méthode non autorisée"));
+
+    auto file = app::read_packaged(path);
+    if (!file) return send(response(404, "text/plain; charset=utf-8", "Introuvable"));
+    if (file->path == "/index.html")
+        file->bytes = inject_before_head_end(std::move(file->bytes),
+                                             "<script>" + browser_bridge_script(m_token) + "</script>");
+    send(response(200, app::content_type_for(file->path), file->bytes, request->method == "HEAD"));
+}
+
+}  // namespace shell

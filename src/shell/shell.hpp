@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/shared_state.hpp"
+#include "commands/command_table.hpp"
+
+namespace shell {
+
+// What the host hands to whichever shell shows the interface.
+struct ShellConfig {
+    std::string title;
+    int width = 0;
+    int height = 0;
+    int min_width = 0;
+    int min_height = 0;
+    std::string start_address;
+    std::string data_folder;   // the web view's website data
+    std::string cache_folder;  // the web view's caches
+    std::string test_script;   // test-only: a script run in the page, see --essai-script
+};
+
+enum class WindowEnd { Closed, NoDisplay, Failed };
+
+// Opens the window and runs the event loop until it is closed. NoDisplay
+// means no window could be shown at all, so the caller falls back to browser
+// mode; Failed carries the shell's description in `error`.
+WindowEnd run_window(const ShellConfig& config, app::SharedState& state, const commands::CommandTable& table,
+                     std::string& error);
+
+struct BrowserOptions {
+    std::uint16_t port = 47819;
+    bool open_browser = true;
+};
+
+// Serves the interface on 127.0.0.1 until the process is ended. Returns a
+// non-zero exit code (after printing why) only when it cannot start.
+int run_browser(const BrowserOptions& options, app::SharedState& state, const commands::CommandTable& table,
+                std::string& error);
+
+// The script that gives the page window.vorelaHote in window mode.
+std::string window_bridge_script();
+
+// The same object over the loopback listener, bound to this run's token.
+std::string browser_bridge_script(const std::string& token);
+
+// Places a script element just before "</head>" (or at the start when the
+// page has none).
+std::string inject_before_head_end(std::string page, const std::string& element);
+
+}  // namespace shell

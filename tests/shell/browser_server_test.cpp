@@ -1,0 +1,109 @@
+#include "shell/browser/browser_server.hpp"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "../support/loopback_client.hpp"
+
+namespace {
+
+using test_support::get_request;
+using test_support::send_raw;
+
+class BrowserServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_table.add({"taille", {{"contenu", commands::ArgType::Text}},
+                     [this](const nlohmann::json& args, app::SharedState&) {
+                         ++m_runs;
+                         return commands::Outcome::text(std::to_string(args["contenu"].get<std::string>().size()));
+                     }});
+        m_table.add({"echec", {}, [](const nlohmann::json&, app::SharedState&) {
+                         return commands::Outcome::failure("Écriture fichier impossible : disque plein");
+                     }});
+        m_server = std::make_unique<shell::BrowserServer>(m_state, m_table, "jeton-de-test");
+        ASSERT_TRUE(m_server->listen(0).ok());
+        m_host = "127.0.0.1:" + std::to_string(m_server->port());
+        m_thread = std::thread([this] { m_server->serve(); });
+    }
+    void TearDown() override {
+        m_server->stop();
+        m_thread.join();
+    }
+
+    std::string invoke_request(const std::string& name, const std::string& body, const std::string& token,
+                               const std::string& host) {
+        return "POST /__hote/invoke HTTP/1.1\r\nHost: " + host + "\r\nX-Vorela-Jeton: " + token +
+               "\r\nX-Vorela-Commande: " + name + "\r\nContent-Type: application/json\r\nContent-Length: " +
+               std::to_string(body.size()) + "\r\n\r\n" + body;
+    }
+
+    app::SharedState m_state;
+    commands::CommandTable m_table;
+    std::unique_ptr<shell::BrowserServer> m_server;
+    std::thread m_thread;
+    std::string m_host;
+    int m_runs = 0;
+};
+
+TEST_F(BrowserServerTest, ServesThePageWithTheBridgeForAnyUnknownPath) {
+    for (const char* path : {"/", "/index.html", "/assets/absent.js", "/rejoindre-equipe?invite=123456"}) {
+        const auto answer = send_raw(m_server->port(), get_request(path, m_host));
+        EXPECT_EQ(answer.status, 200) << path;
+        EXPECT_NE(answer.head.find("Content-Type: text/html; charset=utf-8"), std::string::npos) << path;
+        EXPECT_NE(answer.body.find("Chargement de VORELA Kadenzo..."), std::string::npos) << path;
+        // The bridge script sits inside the head, bound to this run's token.
+        const auto script = answer.body.find("jeton-de-test");
+        ASSERT_NE(script, std::string::npos) << path;
+        EXPECT_LT(script, answer.body.find("</head>")) << path;
+    }
+}
+
+TEST_F(BrowserServerTest, ServesPackagedAssetsWithTheirType) {
+    const auto answer = send_raw(m_server->port(), get_request("/icones/accueil.svg", m_host));
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_NE(answer.head.find("Content-Type: image/svg+xml"), std::string::npos);
+    EXPECT_EQ(answer.body.find("jeton-de-test"), std::string::npos);
+}
+
+TEST_F(BrowserServerTest, RefusesForeignHostsAndWrongTokensWithoutRunningAnything) {
+    const std::string body = R"({"contenu":"abc"})";
+    const struct {
+        std::string request;
+        int status;
+    } cases[] = {
+        {get_request("/", "exemple.com"), 403},
+        {get_request("/", "127.0.0.1"), 403},
+        {"GET / HTTP/1.1\r\nConnection: close\r\n\r\n", 403},
+        {invoke_request("taille", body, "jeton-de-test", "evil.example:" + std::to_string(m_server->port())), 403},
+        {invoke_request("taille", body, "mauvais", m_host), 403},
+        {invoke_request("taille", body, "", m_host), 403},
+        {"DELETE / HTTP/1.1\r\nHost: " + m_host + "\r\n\r\n", 405},
+        {"n'importe quoi\r\n\r\n", 400},
+    };
+    for (const auto& c : cases) EXPECT_EQ(send_raw(m_server->port(), c.request).status, c.status) << c.request;
+    EXPECT_EQ(m_runs, 0);
+}
+
+TEST_F(BrowserServerTest, BridgeAnswersResultsErrorsAndUnknownCommands) {
+    auto answer = send_raw(m_server->port(), invoke_request("taille", R"({"contenu":"abcd"})", "jeton-de-test", m_host));
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.body, R"({"ok":true,"resultat":"4"})");
+
+    answer = send_raw(m_server->port(), invoke_request("echec", "{}", "jeton-de-test", m_host));
+    EXPECT_EQ(nlohmann::json::parse(answer.body)["erreur"], "Écriture fichier impossible : disque plein");
+
+    answer = send_raw(m_server->port(), invoke_request("inconnue%20ici", "{}", "jeton-de-test", m_host));
+    EXPECT_EQ(nlohmann::json::parse(answer.body)["erreur"], "Commande inconnue : inconnue ici");
+}
+
+TEST_F(BrowserServerTest, BridgeCarriesSixtyFourMebibytes) {
+    const std::string payload(64 * 1024 * 1024 + 17, 'A');
+    const std::string body = R"({"contenu":")" + payload + R"("})";
+    const auto answer = send_raw(m_server->port(), invoke_request("taille", body, "jeton-de-test", m_host), 120);
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.body, R"({"ok":true,"resultat":")" + std::to_string(payload.size()) + R"("})");
+}
+
+}  // namespace
