@@ -57,4 +57,10 @@ private:
 // The table with every host command registered.
 CommandTable host_commands();
 
+// Files, addresses and the machine identifier.
+void register_file_commands(CommandTable& table);
+
+// The local-network server: start, stop, state, snapshot, pull, revocation.
+void register_wifi_commands(CommandTable& table);
+
 }  // namespace commands

@@ -4,6 +4,8 @@ namespace commands {
 
 CommandTable host_commands() {
     CommandTable table;
+    register_file_commands(table);
+    register_wifi_commands(table);
     return table;
 }
 

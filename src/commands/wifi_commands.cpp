@@ -1,0 +1,7 @@
+#include "commands/command_table.hpp"
+
+namespace commands {
+
+void register_wifi_commands(CommandTable&) {}
+
+}  // namespace commands
