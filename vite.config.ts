@@ -39,5 +39,6 @@ export default defineConfig({
     root,
     include: ['interface/**/*.test.{ts,tsx}'],
     environment: 'node',
+    passWithNoTests: true,
   },
 });

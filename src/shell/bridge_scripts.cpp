@@ -34,7 +34,8 @@ std::string browser_bridge_script(const std::string& token) {
           method: 'POST',
           headers: { 'Content-Type': 'application/json', 'X-Vorela-Jeton': jeton,
                      'X-Vorela-Commande': encodeURIComponent(String(nom)) },
-          body: JSON.stringify(args === undefined ? {} : args)
+          // A Blob body uploads several times faster than a string of many megabytes.
+          body: new Blob([JSON.stringify(args === undefined ? {} : args)])
         }).then(function (r) { return r.json(); }).then(function (rep) {
           if (!rep.ok) throw new Error(rep.erreur);
           return rep.resultat === undefined ? null : rep.resultat;

@@ -1,0 +1,64 @@
+import { test as base, expect } from '@playwright/test';
+import { spawn, type ChildProcess } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+export const hostBinary = resolve(fileURLToPath(new URL('..', import.meta.url)), 'build', 'vorela-kadenzo');
+
+export interface RunningHost {
+  url: string;
+  home: string; // the host's HOME: Documents/ and .local/share/ live here
+  process: ChildProcess;
+  output: () => string;
+}
+
+// Starts the real host in browser mode on a system-chosen loopback port and
+// resolves once it has printed its address.
+export async function startHost(extraEnv: Record<string, string> = {}): Promise<RunningHost> {
+  const home = mkdtempSync(join(tmpdir(), 'vorela-e2e-'));
+  const child = spawn(hostBinary, ['--navigateur', '--sans-ouvrir', '--port', '0'], {
+    env: { ...process.env, HOME: home, XDG_DATA_HOME: join(home, '.local', 'share'), DISPLAY: '', ...extraEnv },
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  let out = '';
+  child.stderr!.on('data', (d) => (out += d.toString()));
+  const url = await new Promise<string>((ok, fail) => {
+    const timer = setTimeout(() => fail(new Error('host did not start: ' + out)), 15_000);
+    child.stdout!.on('data', (d) => {
+      out += d.toString();
+      const m = /Interface : (http:\/\/127\.0\.0\.1:\d+\/)/.exec(out);
+      if (m) {
+        clearTimeout(timer);
+        ok(m[1]);
+      }
+    });
+    child.on('exit', (code) => fail(new Error(`host exited (${code}): ${out}`)));
+  });
+  return { url, home, process: child, output: () => out };
+}
+
+export async function stopHost(host: RunningHost) {
+  if (host.process.exitCode === null) {
+    const exited = new Promise((ok) => host.process.once('exit', ok));
+    host.process.kill('SIGTERM');
+    await exited;
+  }
+  rmSync(host.home, { recursive: true, force: true });
+}
+
+// One host per test file (per worker), shared by the file's tests.
+export const test = base.extend<{}, { host: RunningHost }>({
+  host: [
+    async ({}, use) => {
+      const host = await startHost();
+      await use(host);
+      await stopHost(host);
+    },
+    { scope: 'worker' },
+  ],
+  baseURL: async ({ host }, use) => use(host.url),
+});
+
+export { expect };

@@ -1,0 +1,73 @@
+import { spawn, execFileSync, type ChildProcess } from 'node:child_process';
+import { existsSync, mkdtempSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { hostBinary } from './fixtures';
+
+// A virtual X display for driving the real window. Each caller gets its own.
+export async function startDisplay(): Promise<{ display: string; stop: () => void }> {
+  for (let n = 140 + Math.floor(Math.random() * 400); ; n++) {
+    if (existsSync(`/tmp/.X${n}-lock`)) continue;
+    const xvfb = spawn('Xvfb', [`:${n}`, '-screen', '0', '1280x900x24', '-nolisten', 'tcp'], { stdio: 'ignore' });
+    await new Promise((ok) => setTimeout(ok, 700));
+    if (xvfb.exitCode !== null) continue;
+    return { display: `:${n}`, stop: () => xvfb.kill('SIGTERM') };
+  }
+}
+
+export interface WindowRun {
+  lines: string[]; // what the page said through the test channel, in order
+  stderr: string;
+  code: number | null;
+  firstScriptMs: number; // process start → the probe's first message
+}
+
+// Runs the program in window mode with a probe script injected at document
+// start. The probe talks back with window.webkit.messageHandlers.essai and
+// ends the program by posting "quitter". onLine lets the caller act while the
+// window is open (a screenshot, say).
+export async function runWindow(
+  display: string,
+  home: string,
+  probe: string,
+  onLine: (line: string) => void | Promise<void> = () => {},
+  timeoutMs = 60_000,
+): Promise<WindowRun> {
+  const dir = mkdtempSync(join(tmpdir(), 'vorela-probe-'));
+  const probePath = join(dir, 'probe.js');
+  writeFileSync(probePath, probe);
+  const started = performance.now();
+  const child: ChildProcess = spawn(hostBinary, ['--essai-script', probePath], {
+    env: { ...process.env, DISPLAY: display, HOME: home, XDG_DATA_HOME: join(home, '.local', 'share') },
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  const lines: string[] = [];
+  let firstScriptMs = -1;
+  let stderr = '';
+  let pending = '';
+  child.stderr!.on('data', (d) => (stderr += d.toString()));
+  child.stdout!.on('data', (d) => {
+    pending += d.toString();
+    let at: number;
+    while ((at = pending.indexOf('\n')) >= 0) {
+      const line = pending.slice(0, at);
+      pending = pending.slice(at + 1);
+      if (!line.startsWith('ESSAI: ')) continue;
+      if (firstScriptMs < 0) firstScriptMs = performance.now() - started;
+      lines.push(line.slice(7));
+      void onLine(line.slice(7));
+    }
+  });
+  const code = await new Promise<number | null>((ok) => {
+    const timer = setTimeout(() => child.kill('SIGKILL'), timeoutMs);
+    child.on('exit', (c) => {
+      clearTimeout(timer);
+      ok(c);
+    });
+  });
+  return { lines, stderr, code, firstScriptMs };
+}
+
+export function screenshot(display: string, path: string) {
+  execFileSync('import', ['-window', 'root', path], { env: { ...process.env, DISPLAY: display } });
+}

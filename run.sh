@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Sets up what is missing, builds, and starts VORELA Kadenzo: a window when a
+# display is available, otherwise the interface in the default browser.
+set -euo pipefail
+cd "$(dirname "$0")"
+tools/setup.sh
+tools/build.sh
+exec build/vorela-kadenzo "$@"
