@@ -1,1 +1,18 @@
-export {};
+// Small shared components.
+
+// Date input of the forms, with its calendar panel.
+export { ChampDate, EVENEMENT_RETOUR_CALENDRIER, calendrierDateOuvert } from './ChampDate';
+export type { ChampDateProps } from './ChampDate';
+export {
+  ANNEE_MAX,
+  ANNEE_MIN,
+  JOURS_SEMAINE,
+  NOMS_MOIS,
+  dixAnsApres,
+  dixAnsAvant,
+  grilleMois,
+  jourSelectionne,
+  texteJour,
+  vueInitiale,
+} from './calendrier';
+export type { VueMois } from './calendrier';
