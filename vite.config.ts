@@ -1,4 +1,4 @@
-import { defineConfig } from 'vite';
+import { defineConfig } from 'vitest/config';
 import preact from '@preact/preset-vite';
 import { cpSync, existsSync } from 'node:fs';
 import { dirname, resolve } from 'node:path';

@@ -1,0 +1,160 @@
+// @vitest-environment happy-dom
+import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/preact';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { Compte } from '../access/session';
+import { App } from './App';
+import type { ProprietesEspaceModule } from './Shell';
+import type { ServicesShell } from './services';
+import { ECRANS_DISPONIBLES } from './ecrans';
+
+function compte(role: string, id = 'c1', identifiant = 'Awa'): Compte {
+  return {
+    id,
+    identifiant,
+    nom_affiche: identifiant,
+    nom_complet: 'Awa Mbemba',
+    role,
+    sel_hex: '00'.repeat(16),
+    pin_hash_hex: 'h:123456',
+    actif: true,
+    cree_le: '2026-12-01T10:00:00.000Z',
+  };
+}
+
+function fakeServices(comptes: Compte[]): ServicesShell & { crees: unknown[] } {
+  const crees: unknown[] = [];
+  return {
+    crees,
+    lireComptes: async () => comptes,
+    creerProprietaire: async (d) => {
+      crees.push(d);
+      const c = compte('proprietaire', 'p1', d.brouillon.identifiant);
+      comptes.push(c);
+      return c;
+    },
+    verifierPin: async (c, pin) => c.pin_hash_hex === `h:${pin}`,
+    lireParametres: async () => ({ nomOrganisme: 'Mon Entreprise', paysCode: 'CG', devise: 'FCFA' }),
+    compterFiches: async () => ({ module1: 2, module2: 0, module3: 0, module4: 0, module5: 0 }),
+    chargerExemples: async () => 15,
+    lireJournalRecent: async () => [],
+    verifierJournal: async () => ({ intact: true, total: 3 }),
+    identifiantCourtAppareil: async () => 'KDZ-1A2B3C4D',
+  };
+}
+
+// A module screen that only reports a dirty form when asked.
+function EspaceEssai(p: ProprietesEspaceModule) {
+  return (
+    <div>
+      <p>Espace {p.module.id}</p>
+      <button type="button" onClick={() => p.signalerModification(true)}>
+        Modifier le formulaire
+      </button>
+    </div>
+  );
+}
+
+beforeEach(() => {
+  sessionStorage.clear();
+  localStorage.clear();
+});
+afterEach(cleanup);
+
+const menuEntries = () => [...document.querySelectorAll('.vorela-menu-entree span, .vorela-lateral-entree span')].map((e) => e.textContent);
+
+describe('start-up faces', () => {
+  it('turns a first start into a signed-in owner from step 1 alone', async () => {
+    const services = fakeServices([]);
+    render(<App services={services} EspaceModule={EspaceEssai} />);
+    const pin = await screen.findByLabelText('Code PIN personnel (6 chiffres) *');
+    fireEvent.input(pin, { target: { value: '12a345' } });
+    expect((pin as HTMLInputElement).value).toBe('12345');
+    fireEvent.click(screen.getByText('Créer le compte et démarrer'));
+    expect(await screen.findByText('Le code PIN doit comporter exactement 6 chiffres.')).toBeTruthy();
+    fireEvent.input(pin, { target: { value: '123456' } });
+    fireEvent.click(screen.getByText('Créer le compte et démarrer'));
+    expect(await screen.findByText('Tableau de bord — Mon Entreprise')).toBeTruthy();
+    expect(services.crees).toHaveLength(1);
+    expect(sessionStorage.getItem('vorela-session-uid')).toBe('p1');
+    expect(localStorage.getItem('vorela-assistant-draft-v1')).toBeNull();
+  });
+
+  it('locks at start without a session marker and unlocks with the right PIN only', async () => {
+    render(<App services={fakeServices([compte('proprietaire')])} EspaceModule={EspaceEssai} />);
+    expect(await screen.findByText('Saisissez votre code PIN à 6 chiffres pour accéder à vos données locales.')).toBeTruthy();
+    const identifiant = screen.getByLabelText('Compte *');
+    fireEvent.input(identifiant, { target: { value: 'awa' } });
+    const pin = screen.getByLabelText('Code PIN (6 chiffres) *');
+    fireEvent.input(pin, { target: { value: '12345' } });
+    expect(screen.getByText('5/ 6 chiffres saisis')).toBeTruthy();
+    fireEvent.click(screen.getByText("Déverrouiller l'application"));
+    expect(await screen.findByText('Saisissez votre code PIN personnel à 6 chiffres.')).toBeTruthy();
+    fireEvent.input(pin, { target: { value: '654321' } });
+    fireEvent.click(screen.getByText("Déverrouiller l'application"));
+    expect(await screen.findByText('Code PIN incorrect. Veuillez réessayer.')).toBeTruthy();
+    expect((pin as HTMLInputElement).value).toBe('');
+    fireEvent.input(pin, { target: { value: '123456' } });
+    fireEvent.click(screen.getByText("Déverrouiller l'application"));
+    expect(await screen.findByText('Tableau de bord — Mon Entreprise')).toBeTruthy();
+  });
+});
+
+describe('workspace shell', () => {
+  const ouvrirSession = async (role: string) => {
+    sessionStorage.setItem('vorela-session-uid', 'c1');
+    render(<App services={fakeServices([compte(role)])} EspaceModule={EspaceEssai} />);
+    await screen.findByText('Tableau de bord — Mon Entreprise');
+  };
+
+  it('holds a navigation away from an unsaved form until the user answers', async () => {
+    await ouvrirSession('proprietaire');
+    const lateral = () => [...document.querySelectorAll('.vorela-lateral-entree')] as HTMLElement[];
+    fireEvent.click(lateral()[1]);
+    expect(await screen.findByText('Espace module1')).toBeTruthy();
+    fireEvent.click(screen.getByText('Modifier le formulaire'));
+    fireEvent.click(lateral()[2]);
+    expect(await screen.findByText('Modifications non enregistrées')).toBeTruthy();
+    fireEvent.click(screen.getByText('Continuer la saisie'));
+    expect(screen.getByText('Espace module1')).toBeTruthy();
+    fireEvent.click(lateral()[2]);
+    fireEvent.click(await screen.findByText('Quitter sans enregistrer'));
+    expect(await screen.findByText('Espace module2')).toBeTruthy();
+    // Back pops the history to module 1, then home, then does nothing.
+    window.dispatchEvent(new Event('vorela-back'));
+    expect(await screen.findByText('Espace module1')).toBeTruthy();
+    window.dispatchEvent(new Event('vorela-back'));
+    expect(await screen.findByText('Tableau de bord — Mon Entreprise')).toBeTruthy();
+    window.dispatchEvent(new Event('vorela-back'));
+    expect(screen.getByText('Tableau de bord — Mon Entreprise')).toBeTruthy();
+  });
+
+  it.each([
+    ['proprietaire', true, true],
+    ['gestionnaire', true, false],
+    ['lecteur', false, false],
+  ])('a %s sees the journal: %s, the settings: %s', async (role, journal, parametres) => {
+    await ouvrirSession(role);
+    fireEvent.click(document.querySelector('.vorela-bouton-modules')!);
+    expect(menuEntries().includes('Journal SHA-256')).toBe(journal);
+    expect(menuEntries().includes('Audit')).toBe(journal);
+    // Settings are offered only where the screen exists in this build.
+    const offert = parametres && ECRANS_DISPONIBLES.has('parametres');
+    expect(!!document.querySelector('[aria-label="Paramètres"]')).toBe(offert);
+    expect(menuEntries().includes('Paramètres')).toBe(offert);
+    expect(menuEntries().includes('Équipe & Wi-Fi')).toBe(parametres && ECRANS_DISPONIBLES.has('equipe'));
+  });
+
+  it('locks on demand and after 15 minutes without activity', async () => {
+    vi.useFakeTimers({ shouldAdvanceTime: true });
+    try {
+      await ouvrirSession('proprietaire');
+      vi.advanceTimersByTime(14 * 60_000);
+      expect(screen.queryByText("Verrouillage automatique après 15 minutes d'inactivité.")).toBeNull();
+      vi.advanceTimersByTime(61_000);
+      expect(await screen.findByText("Verrouillage automatique après 15 minutes d'inactivité.")).toBeTruthy();
+      expect(sessionStorage.getItem('vorela-session-uid')).toBeNull();
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+});

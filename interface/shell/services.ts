@@ -1,0 +1,41 @@
+// What the shell needs from the store, the access helpers and the bridge.
+// One object, so that tests can hand the shell a fake.
+
+import type { Compte } from '../access/session';
+import type { DonneesAssistant } from '../access/Assistant';
+
+export interface EntreeJournal {
+  id: string;
+  horodatage: string;
+  utilisateur: string;
+  action: string;
+  cible: string;
+  details: string;
+  hash_precedent: string;
+  hash_courant: string;
+}
+
+export interface ResultatVerification {
+  intact: boolean;
+  total: number;
+  anomalieIndex?: number;
+}
+
+export interface Structure {
+  nomOrganisme: string;
+  paysCode: string;
+  devise: string;
+  [cle: string]: unknown;
+}
+
+export interface ServicesShell {
+  lireComptes(): Promise<Compte[]>;
+  creerProprietaire(donnees: DonneesAssistant): Promise<Compte>;
+  verifierPin(compte: Compte, pin: string): Promise<boolean>;
+  lireParametres(): Promise<Structure>;
+  compterFiches(): Promise<Record<string, number>>;
+  chargerExemples(utilisateur: string): Promise<number>;
+  lireJournalRecent(nombre: number): Promise<EntreeJournal[]>;
+  verifierJournal(): Promise<ResultatVerification>;
+  identifiantCourtAppareil(): Promise<string>;
+}
