@@ -1,9 +1,9 @@
 import { render } from 'preact';
 import './theme.css';
-import { App } from './shell';
+import { App, ModuleSimple, servicesLocaux } from './shell';
 
 const racine = document.getElementById('app');
 if (racine) {
   racine.textContent = '';
-  render(<App />, racine);
+  render(<App services={servicesLocaux} EspaceModule={ModuleSimple} />, racine);
 }

@@ -15,21 +15,8 @@ export const RAISON_INACTIVITE = "Verrouillage automatique après 15 minutes d'i
 export const RAISON_ARRIERE_PLAN = 'Verrouillage automatique après 15 minutes en arrière-plan.';
 export const SOUS_TITRE_VERROU = 'Session verrouillée — Déverrouillage local par PIN';
 
-/** An account of the table `comptes`. */
-export interface Compte {
-  id: string;
-  identifiant: string;
-  nom_affiche: string;
-  nom_complet: string;
-  role: string;
-  sel_hex: string;
-  pin_hash_hex: string;
-  mot_de_passe_hash_hex?: string;
-  actif: boolean;
-  premier_acces?: boolean;
-  telephone_whatsapp?: string;
-  cree_le: string;
-}
+import type { Compte } from '../store';
+export type { Compte };
 
 export function lireMarqueurSession(): string | null {
   try {

@@ -6,6 +6,7 @@ import { App } from './App';
 import type { ProprietesEspaceModule } from './Shell';
 import type { ServicesShell } from './services';
 import { ECRANS_DISPONIBLES } from './ecrans';
+import { structureParDefaut } from '../store';
 
 function compte(role: string, id = 'c1', identifiant = 'Awa'): Compte {
   return {
@@ -33,7 +34,7 @@ function fakeServices(comptes: Compte[]): ServicesShell & { crees: unknown[] } {
       return c;
     },
     verifierPin: async (c, pin) => c.pin_hash_hex === `h:${pin}`,
-    lireParametres: async () => ({ nomOrganisme: 'Mon Entreprise', paysCode: 'CG', devise: 'FCFA' }),
+    lireParametres: async () => structureParDefaut(),
     compterFiches: async () => ({ module1: 2, module2: 0, module3: 0, module4: 0, module5: 0 }),
     chargerExemples: async () => 15,
     lireJournalRecent: async () => [],

@@ -3,6 +3,7 @@
 
 import type { Compte } from '../access/session';
 import type { DonneesAssistant } from '../access/Assistant';
+import type { OrganisationSettings } from '../store';
 
 export interface EntreeJournal {
   id: string;
@@ -21,12 +22,7 @@ export interface ResultatVerification {
   anomalieIndex?: number;
 }
 
-export interface Structure {
-  nomOrganisme: string;
-  paysCode: string;
-  devise: string;
-  [cle: string]: unknown;
-}
+export type Structure = OrganisationSettings;
 
 export interface ServicesShell {
   lireComptes(): Promise<Compte[]>;

@@ -1,0 +1,4 @@
+// The device's short identifier shown on the dashboard.
+export async function identifiantCourtAppareil(): Promise<string> {
+  return '';
+}

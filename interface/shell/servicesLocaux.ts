@@ -1,0 +1,48 @@
+// The shell's services on the main device: the local store, the credential
+// hash and the bridge helpers.
+
+import { deriverEmpreinte, genererSelHex, nouvelUuid } from '../access';
+import { structureDepuisAssistant, type DonneesAssistant } from '../access/Assistant';
+import type { Compte } from '../access/session';
+import {
+  chargerExemples,
+  compterFiches,
+  initialiserAppareil,
+  lireComptes,
+  lireJournalRecent,
+  lireParametres,
+  structureSurDefauts,
+  verifierJournal,
+} from '../store';
+import { identifiantCourtAppareil } from './appareil';
+import type { ServicesShell } from './services';
+
+async function creerProprietaire({ brouillon, pin }: DonneesAssistant): Promise<Compte> {
+  const identifiant = brouillon.identifiant.trim();
+  const sel = genererSelHex(16);
+  const compte: Compte = {
+    id: nouvelUuid(),
+    identifiant,
+    nom_affiche: identifiant,
+    nom_complet: brouillon.signataireNom.trim() || identifiant,
+    role: 'proprietaire',
+    sel_hex: sel,
+    pin_hash_hex: await deriverEmpreinte(pin, sel),
+    actif: true,
+    cree_le: new Date().toISOString(),
+  };
+  await initialiserAppareil(compte, structureSurDefauts(structureDepuisAssistant(brouillon)));
+  return compte;
+}
+
+export const servicesLocaux: ServicesShell = {
+  lireComptes,
+  creerProprietaire,
+  verifierPin: async (compte, pin) => (await deriverEmpreinte(pin, compte.sel_hex)) === compte.pin_hash_hex,
+  lireParametres,
+  compterFiches,
+  chargerExemples,
+  lireJournalRecent,
+  verifierJournal,
+  identifiantCourtAppareil,
+};
