@@ -26,6 +26,7 @@ function fakeServices(comptes: Compte[]): ServicesShell & { crees: unknown[] } {
   const crees: unknown[] = [];
   return {
     crees,
+    detecterModeSecondaire: async () => false,
     lireComptes: async () => comptes,
     creerProprietaire: async (d) => {
       crees.push(d);

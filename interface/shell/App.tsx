@@ -54,6 +54,10 @@ export function App({ services, EspaceModule }: Props) {
   useEffect(() => {
     let annule = false;
     (async () => {
+      if (await services.detecterModeSecondaire()) {
+        // A collaborator's browser never opens the owner's store.
+        return;
+      }
       const tous = await services.lireComptes();
       const choix = choisirCompteAuDemarrage(tous, lireMarqueurSession());
       const [parametres, nombres, court] = await Promise.all([

@@ -25,6 +25,10 @@ export interface ResultatVerification {
 export type Structure = OrganisationSettings;
 
 export interface ServicesShell {
+  // True when the page was served by a main device's local-network server
+  // (the host marker is present and its info route confirms it): the page
+  // then works as a collaborator's secondary device. Asked once, first.
+  detecterModeSecondaire(): Promise<boolean>;
   lireComptes(): Promise<Compte[]>;
   creerProprietaire(donnees: DonneesAssistant): Promise<Compte>;
   verifierPin(compte: Compte, pin: string): Promise<boolean>;

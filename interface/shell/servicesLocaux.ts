@@ -36,6 +36,8 @@ async function creerProprietaire({ brouillon, pin }: DonneesAssistant): Promise<
 }
 
 export const servicesLocaux: ServicesShell = {
+  // This build has no collaborator client yet: every page is the main device.
+  detecterModeSecondaire: async () => false,
   lireComptes,
   creerProprietaire,
   verifierPin: async (compte, pin) => (await deriverEmpreinte(pin, compte.sel_hex)) === compte.pin_hash_hex,
