@@ -5,7 +5,8 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-export const hostBinary = resolve(fileURLToPath(new URL('..', import.meta.url)), 'build', 'vorela-kadenzo');
+export const hostBinary =
+  process.env.VORELA_HOST_BINARY ?? resolve(fileURLToPath(new URL('..', import.meta.url)), 'build', 'vorela-kadenzo');
 
 export interface RunningHost {
   url: string;

@@ -1,0 +1,96 @@
+import { createHash } from 'node:crypto';
+import { existsSync, readFileSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import type { Page } from '@playwright/test';
+import { build, type Rollup } from 'vite';
+import { test, expect } from './fixtures';
+
+// The page does not load the bridge helpers on its own yet: the test bundles
+// interface/bridge as it is and adds it to the page served by the real host,
+// so that the helpers themselves make the round trip through
+// window.vorelaHote in browser mode.
+let pont = '';
+
+test.beforeAll(async () => {
+  const racine = resolve(fileURLToPath(new URL('..', import.meta.url)));
+  const sorties = (await build({
+    configFile: false,
+    root: racine,
+    logLevel: 'silent',
+    build: {
+      write: false,
+      minify: false,
+      lib: { entry: join(racine, 'interface/bridge/index.ts'), formats: ['iife'], name: 'PontVorela', fileName: 'pont' },
+    },
+  })) as Rollup.RollupOutput | Rollup.RollupOutput[];
+  const [morceau] = (Array.isArray(sorties) ? sorties[0] : sorties).output;
+  pont = morceau.type === 'chunk' ? morceau.code : '';
+  expect(pont).toContain('enregistrer_fichier_local');
+});
+
+async function ouvrirAvecPont(page: Page) {
+  await page.goto('/');
+  await page.addScriptTag({ content: pont });
+  expect(await page.evaluate(() => (window as any).PontVorela.hotePresent())).toBe(true);
+}
+
+const dossier = (home: string) => join(home, 'Documents', 'VORELA Kadenzo');
+
+test('a PDF saved by enregistrerFichier lands in Documents with its exact bytes', async ({ page, host }) => {
+  await ouvrirAvecPont(page);
+  const envoye = await page.evaluate(async () => {
+    const P = (window as any).PontVorela;
+    // PDF-like: a header, then every byte value.
+    const entete = new TextEncoder().encode('%PDF-1.7\n%âãÏÓ\n');
+    const octets = new Uint8Array(entete.length + 512);
+    octets.set(entete);
+    for (let i = 0; i < 512; i++) octets[entete.length + i] = i % 256;
+    const resultat = await P.enregistrerFichier('fiche-vente n°12.pdf', 'application/pdf', P.octetsEnBase64(octets));
+    return { resultat, octets: Array.from(octets) };
+  });
+  const chemin = join(dossier(host.home), 'fiche-vente n_12.pdf');
+  expect(envoye.resultat).toEqual({ ok: true, chemin, message: 'Fichier enregistré dans : ' + chemin });
+  expect(readFileSync(chemin)).toEqual(Buffer.from(envoye.octets));
+});
+
+test('a 5 MB payload and a multi-megabyte text arrive byte for byte', async ({ page, host }) => {
+  await ouvrirAvecPont(page);
+  const gros = await page.evaluate(async () => {
+    const P = (window as any).PontVorela;
+    const octets = new Uint8Array(5 * 1024 * 1024 + 3);
+    for (let debut = 0; debut < octets.length; debut += 65536)
+      crypto.getRandomValues(octets.subarray(debut, debut + 65536));
+    const empreinte = Array.from(new Uint8Array(await crypto.subtle.digest('SHA-256', octets)), (b) =>
+      b.toString(16).padStart(2, '0'),
+    ).join('');
+    const resultat = await P.enregistrerFichier('sauvegarde.vorela.json', 'application/json', P.octetsEnBase64(octets));
+    return { resultat, empreinte, taille: octets.length };
+  });
+  const chemin = join(dossier(host.home), 'sauvegarde.vorela.json');
+  expect(gros.resultat).toEqual({ ok: true, chemin, message: 'Fichier enregistré dans : ' + chemin });
+  const ecrit = readFileSync(chemin);
+  expect(ecrit.length).toBe(gros.taille);
+  expect(createHash('sha256').update(ecrit).digest('hex')).toBe(gros.empreinte);
+
+  const ligne = 'Vente;Beat « Kadenzo »;25 000 FCFA;é€🎵\r\n';
+  const repetitions = 80_000;
+  const texte = await page.evaluate(
+    async ([l, n]) => {
+      const P = (window as any).PontVorela;
+      return P.enregistrerFichier('export ventes.csv', 'text/csv', P.texteEnBase64((l as string).repeat(n as number)));
+    },
+    [ligne, repetitions] as const,
+  );
+  expect(texte.ok).toBe(true);
+  expect(readFileSync(texte.chemin, 'utf8')).toBe(ligne.repeat(repetitions));
+});
+
+test('a refused payload is reported with the host text and writes nothing', async ({ page, host }) => {
+  await ouvrirAvecPont(page);
+  const resultat = await page.evaluate(() =>
+    (window as any).PontVorela.enregistrerFichier('refus.pdf', 'application/pdf', 'JVBERi0x-LjcK'),
+  );
+  expect(resultat).toEqual({ ok: false, message: "Échec d'enregistrement Windows : Caractère base64 invalide" });
+  expect(existsSync(join(dossier(host.home), 'refus.pdf'))).toBe(false);
+});

@@ -1,0 +1,32 @@
+// Configuration values of the bridge helpers, in one place.
+
+/** Application name, from which the Documents sub-folder is derived. */
+export const NOM_APPLICATION = 'VORELA Kadenzo';
+
+/**
+ * Package identifier of the interface. It names the store and enters the short
+ * device identifier: changing it orphans stored data and changes every
+ * device's short identifier.
+ */
+export const IDENTIFIANT_PAQUET = 'com.vorela.kadenzo_app';
+
+/** WhatsApp's click-to-chat host (the host's allow-list names the same one). */
+export const HOTE_WHATSAPP = 'wa.me';
+
+/** The application's built-in support contact, digits only with the country code. */
+export const NUMERO_CONTACT_DEFAUT = '242060000000';
+
+/**
+ * Local-storage key of the browser's own device identifier. Changing it gives
+ * every browser a new identifier, and so a new short identifier.
+ */
+export const CLE_IDENTIFIANT_APPAREIL = 'vorela-device-id';
+
+/** Answer of "lire_source_appareil" when the machine has no identifier. */
+export const IDENTIFIANT_HOTE_ABSENT = 'POSTE-LOCAL-FALLBACK';
+
+/** Answer of the mobile plug-in when the phone has no identifier. */
+export const IDENTIFIANT_MOBILE_ABSENT = 'ANDROID-FALLBACK';
+
+/** How long a browser download keeps its temporary object address. */
+export const DELAI_LIBERATION_TELECHARGEMENT_MS = 1500;

@@ -1,0 +1,148 @@
+import { base64EnOctets } from './base64';
+import {
+  CLE_IDENTIFIANT_APPAREIL,
+  HOTE_WHATSAPP,
+  IDENTIFIANT_HOTE_ABSENT,
+  IDENTIFIANT_MOBILE_ABSENT,
+  NUMERO_CONTACT_DEFAUT,
+} from './configuration';
+import type { EnvironnementPont, ResultatEnregistrement, ResultatWhatsApp } from './contrat';
+import { nomDossierApp } from './noms';
+
+export const MESSAGE_WHATSAPP_OUVERT =
+  "WhatsApp s'est ouvert avec votre message : appuyez sur Envoyer dans WhatsApp.";
+
+/** The bridge helpers over one environment. */
+export interface Pont {
+  hotePresent(): boolean;
+  enregistrerFichier(
+    nomFichier: string,
+    typeMime: string,
+    contenuBase64: string,
+    ouvrirApres?: boolean,
+  ): Promise<ResultatEnregistrement>;
+  ouvrirWhatsApp(message: string, numero?: string): Promise<ResultatWhatsApp>;
+  identifiantAppareil(): Promise<string>;
+}
+
+function texteErreur(e: unknown): string {
+  return e instanceof Error ? e.message : String(e);
+}
+
+/** Click-to-chat address: digits of the number (the default contact when none), message percent-encoded. */
+export function adresseWhatsApp(message: string, numero: string = NUMERO_CONTACT_DEFAUT): string {
+  const chiffres = numero.replace(/[^0-9]/g, '') || NUMERO_CONTACT_DEFAUT.replace(/[^0-9]/g, '');
+  return `https://${HOTE_WHATSAPP}/${chiffres}?text=${encodeURIComponent(message)}`;
+}
+
+export function creerPont(env: EnvironnementPont): Pont {
+  const hotePresent = () => env.hoteBureau() !== undefined || env.hoteMobile() !== undefined;
+
+  async function enregistrerFichier(
+    nomFichier: string,
+    typeMime: string,
+    contenuBase64: string,
+    ouvrirApres = false,
+  ): Promise<ResultatEnregistrement> {
+    const bureau = env.hoteBureau();
+    if (bureau) {
+      try {
+        const chemin = String(
+          (await bureau.invoke('enregistrer_fichier_local', {
+            dossierApp: nomDossierApp(),
+            nomFichier,
+            contenuBase64,
+            ouvrirApres,
+          })) ?? '',
+        );
+        return { ok: true, chemin, message: 'Fichier enregistré dans : ' + chemin };
+      } catch (e) {
+        return { ok: false, message: "Échec d'enregistrement Windows : " + texteErreur(e) };
+      }
+    }
+
+    const mobile = env.hoteMobile();
+    if (mobile) {
+      try {
+        const { chemin } = await mobile.enregistrerFichier({
+          nomFichier,
+          typeMime,
+          contenuBase64,
+          dossier: nomDossierApp(),
+          ouvrirApres,
+        });
+        return { ok: true, chemin, message: 'Fichier enregistré dans : ' + chemin };
+      } catch (e) {
+        return { ok: false, message: "Échec d'enregistrement Android : " + texteErreur(e) };
+      }
+    }
+
+    try {
+      env.navigateur.telecharger(nomFichier, typeMime, base64EnOctets(contenuBase64));
+      return { ok: true, chemin: nomFichier, message: `Fichier « ${nomFichier} » téléchargé.` };
+    } catch (e) {
+      return { ok: false, message: 'Échec du téléchargement : ' + texteErreur(e) };
+    }
+  }
+
+  async function ouvrirWhatsApp(message: string, numero: string = NUMERO_CONTACT_DEFAUT): Promise<ResultatWhatsApp> {
+    const url = adresseWhatsApp(message, numero);
+    const resultat: ResultatWhatsApp = { ok: true, url, message: MESSAGE_WHATSAPP_OUVERT };
+    // A failure of a host falls through to the browser's own window.
+    try {
+      const bureau = env.hoteBureau();
+      if (bureau) {
+        await bureau.invoke('ouvrir_url_externe', { url });
+        return resultat;
+      }
+      const mobile = env.hoteMobile();
+      if (mobile) {
+        await mobile.ouvrirWhatsApp({ url });
+        return resultat;
+      }
+    } catch {
+      // Next step.
+    }
+    try {
+      env.navigateur.ouvrirFenetre(url);
+    } catch {
+      // A blocked pop-up leaves the answer unchanged: the address is in it.
+    }
+    return resultat;
+  }
+
+  async function identifiantAppareil(): Promise<string> {
+    try {
+      const bureau = env.hoteBureau();
+      if (bureau) {
+        const valeur = String((await bureau.invoke('lire_source_appareil', {})) ?? '').trim();
+        if (valeur && valeur !== IDENTIFIANT_HOTE_ABSENT) return valeur;
+      } else {
+        const mobile = env.hoteMobile();
+        if (mobile) {
+          const valeur = String((await mobile.identifiantAppareil())?.identifiant ?? '');
+          if (valeur.trim() && valeur !== IDENTIFIANT_MOBILE_ABSENT) return valeur;
+        }
+      }
+    } catch {
+      // The browser's own identifier follows.
+    }
+
+    let stocke: string | null = null;
+    try {
+      stocke = env.navigateur.lireStockage(CLE_IDENTIFIANT_APPAREIL);
+    } catch {
+      // Storage unreadable: a fresh identifier for this call.
+    }
+    if (stocke && stocke.trim()) return stocke;
+    const nouveau = 'APP-' + env.navigateur.nouvelUuid();
+    try {
+      env.navigateur.ecrireStockage(CLE_IDENTIFIANT_APPAREIL, nouveau);
+    } catch {
+      // Ignored: the identifier is still answered.
+    }
+    return nouveau;
+  }
+
+  return { hotePresent, enregistrerFichier, ouvrirWhatsApp, identifiantAppareil };
+}
