@@ -1,4 +1,6 @@
+import { identifiantAppareil, identifiantCourtAppareil as court } from '../bridge';
+
 // The device's short identifier shown on the dashboard.
 export async function identifiantCourtAppareil(): Promise<string> {
-  return '';
+  return court(await identifiantAppareil());
 }
