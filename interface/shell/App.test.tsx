@@ -56,6 +56,10 @@ function EspaceEssai(p: ProprietesEspaceModule) {
   );
 }
 
+function ParametresEssai() {
+  return <p>Écran des paramètres</p>;
+}
+
 beforeEach(() => {
   sessionStorage.clear();
   localStorage.clear();
@@ -67,7 +71,7 @@ const menuEntries = () => [...document.querySelectorAll('.vorela-menu-entree spa
 describe('start-up faces', () => {
   it('turns a first start into a signed-in owner from step 1 alone', async () => {
     const services = fakeServices([]);
-    render(<App services={services} EspaceModule={EspaceEssai} />);
+    render(<App services={services} EspaceModule={EspaceEssai} EcranParametres={ParametresEssai} />);
     const pin = await screen.findByLabelText('Code PIN personnel (6 chiffres) *');
     fireEvent.input(pin, { target: { value: '12a345' } });
     expect((pin as HTMLInputElement).value).toBe('12345');
@@ -82,7 +86,7 @@ describe('start-up faces', () => {
   });
 
   it('locks at start without a session marker and unlocks with the right PIN only', async () => {
-    render(<App services={fakeServices([compte('proprietaire')])} EspaceModule={EspaceEssai} />);
+    render(<App services={fakeServices([compte('proprietaire')])} EspaceModule={EspaceEssai} EcranParametres={ParametresEssai} />);
     expect(await screen.findByText('Saisissez votre code PIN à 6 chiffres pour accéder à vos données locales.')).toBeTruthy();
     const identifiant = screen.getByLabelText('Compte *');
     fireEvent.input(identifiant, { target: { value: 'awa' } });
@@ -104,7 +108,7 @@ describe('start-up faces', () => {
 describe('workspace shell', () => {
   const ouvrirSession = async (role: string) => {
     sessionStorage.setItem('vorela-session-uid', 'c1');
-    render(<App services={fakeServices([compte(role)])} EspaceModule={EspaceEssai} />);
+    render(<App services={fakeServices([compte(role)])} EspaceModule={EspaceEssai} EcranParametres={ParametresEssai} />);
     await screen.findByText('Tableau de bord — Mon Entreprise');
   };
 

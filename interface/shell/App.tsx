@@ -28,11 +28,22 @@ import './shell.css';
 interface Props {
   services: ServicesShell;
   EspaceModule: ComponentType<ProprietesEspaceModule>;
+  EcranParametres: ComponentType<ProprietesParametres>;
+}
+
+// What the settings screen receives from the shell.
+export interface ProprietesParametres {
+  parametres: Structure;
+  setParametres: (parametres: Structure) => void;
+  identifiant: string;
+  compteId?: string;
+  modeTelephone: boolean;
+  donneesModifiees?: () => void;
 }
 
 type Face = 'chargement' | 'assistant' | 'verrou' | 'espace';
 
-export function App({ services, EspaceModule }: Props) {
+export function App({ services, EspaceModule, EcranParametres }: Props) {
   const [face, setFace] = useState<Face>('chargement');
   const [comptes, setComptes] = useState<Compte[]>([]);
   const [compte, setCompte] = useState<Compte | null>(null);
@@ -82,8 +93,9 @@ export function App({ services, EspaceModule }: Props) {
     };
   }, [services]);
 
-  // The signed-in account's theme wins over the device's.
+  // The signed-in account's theme and form display win over the device's.
   useEffect(() => setTheme(lireTheme(compte?.id)), [compte?.id]);
+  useEffect(() => services.appliquerAffichage?.(modeTelephone, compte?.id), [services, modeTelephone, compte?.id]);
   useEffect(() => appliquerTheme(theme), [theme]);
 
   useEffect(() => {
@@ -193,6 +205,18 @@ export function App({ services, EspaceModule }: Props) {
           />
         )}
         chargerJournal={() => services.lireJournalRecent(80).then(setJournal, () => {})}
+        rendreParametres={() =>
+          structure && (
+            <EcranParametres
+              parametres={structure}
+              setParametres={setStructure}
+              identifiant={compte.identifiant}
+              compteId={compte.id}
+              modeTelephone={modeTelephone}
+              donneesModifiees={recompter}
+            />
+          )
+        }
         rendreJournal={() => (
           <JournalEcran
             entrees={journal}

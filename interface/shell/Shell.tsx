@@ -23,6 +23,7 @@ export interface ProprietesEspaceModule {
   signalerModification: (sale: boolean) => void;
   signalerSousVue: (vue: SousVue) => void;
   donneesModifiees: () => void;
+  modeTelephone?: boolean;
 }
 
 export interface ProprietesShell {
@@ -37,6 +38,7 @@ export interface ProprietesShell {
   // Screens: each gets what it needs from the shell.
   rendreAccueil: (nav: { ouvrirModule: (id: string) => void; ouvrirEcran: (e: Ecran, reset?: boolean) => void }) => ComponentChildren;
   rendreJournal: () => ComponentChildren;
+  rendreParametres: () => ComponentChildren;
   chargerJournal: () => void;
   EspaceModule: ComponentType<ProprietesEspaceModule>;
   devise: string;
@@ -374,10 +376,11 @@ export function Shell(p: ProprietesShell) {
           )}
           {nav.ecran === 'accueil' && p.rendreAccueil({ ouvrirModule, ouvrirEcran })}
           {nav.ecran === 'journal' && p.rendreJournal()}
+          {nav.ecran === 'parametres' && p.rendreParametres()}
           {nav.ecran === 'module' && (
             <p.EspaceModule
-              key={moduleCourant.id}
               module={moduleCourant}
+              modeTelephone={p.modeTelephone}
               identifiant={p.compte.identifiant}
               role={p.compte.role}
               permissions={permissions}

@@ -1,7 +1,7 @@
 export { App } from './App';
+export type { ProprietesParametres } from './App';
 export { Shell } from './Shell';
 export type { ProprietesEspaceModule, SousVue } from './Shell';
 export { servicesLocaux } from './servicesLocaux';
 export type { ServicesShell } from './services';
-export { ModuleSimple } from './ModuleSimple';
 export { estModeTelephone, ajusterTexteLargeur } from './affichage';

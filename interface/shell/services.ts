@@ -38,4 +38,6 @@ export interface ServicesShell {
   lireJournalRecent(nombre: number): Promise<EntreeJournal[]>;
   verifierJournal(): Promise<ResultatVerification>;
   identifiantCourtAppareil(): Promise<string>;
+  // Sets the form display tokens for the device kind and the account.
+  appliquerAffichage?(modeTelephone: boolean, compteId?: string): void;
 }

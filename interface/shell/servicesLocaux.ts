@@ -5,8 +5,10 @@ import { deriverEmpreinte, genererSelHex, nouvelUuid } from '../access';
 import { structureDepuisAssistant, type DonneesAssistant } from '../access/Assistant';
 import type { Compte } from '../access/session';
 import {
+  appliquerJetonsAffichage,
   chargerExemples,
   compterFiches,
+  lireAffichageFormulaire,
   initialiserAppareil,
   lireComptes,
   lireJournalRecent,
@@ -47,4 +49,5 @@ export const servicesLocaux: ServicesShell = {
   lireJournalRecent,
   verifierJournal,
   identifiantCourtAppareil,
+  appliquerAffichage: (telephone, compteId) => appliquerJetonsAffichage(lireAffichageFormulaire(telephone, compteId)),
 };

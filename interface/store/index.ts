@@ -1,1 +1,100 @@
-export {};
+// Local store: the IndexedDB database of the device, the record operations,
+// the chained audit journal, the organisation settings and the device
+// preferences kept in local storage. Nothing outside this folder touches
+// IndexedDB or these storage keys.
+
+// Names of stored data (changing them loses data).
+export {
+  CLE_INVITATIONS,
+  CLE_STRUCTURE,
+  CLE_TOMBSTONES,
+  IDENTIFIANT_PAQUET,
+  NOM_BASE,
+  TABLE_COMPTES,
+  TABLE_FORMATION,
+  TABLE_JOURNAL,
+  TABLE_META,
+  TABLE_PARAMETRES,
+  VERSION_BASE,
+} from './noms';
+export type { AuditEntry, Compte, Fiche, Fiche as Record, ResultatRestauration, ResultatVerification, Tombstone } from './types';
+
+// The connection (opened once, on first use).
+export { ouvrirBase } from './base';
+
+// Record operations.
+export {
+  appliquerTombstones,
+  chargerExemples,
+  compterFiches,
+  effacerExemples,
+  enregistrerFiche,
+  lireFiches,
+  lireToutesFiches,
+  restaurerTables,
+  supprimerFiches,
+} from './fiches';
+export { LIMITE_TOMBSTONES, fusionnerTombstones, lireTombstones } from './tombstones';
+
+// Audit journal.
+export { sha256Hex } from '../access';
+export { HASH_INITIAL, texteChaine, verifierChaine } from './chaine';
+export { ENTREES_JOURNAL_ECRAN, ajouterJournal, lireJournal, lireJournalRecent, verifierJournal } from './journal';
+
+// Accounts and internal records.
+export { ecrireMeta, enregistrerCompte, enregistrerComptes, lireComptes, lireMeta } from './comptes';
+
+// Organisation settings.
+export {
+  MESSAGE_PARAMETRES_ENREGISTRES,
+  appliquerPays,
+  enregistrerParametres,
+  initialiserAppareil,
+  lireParametres,
+  ligneDevise,
+  structureParDefaut,
+  structureSurDefauts,
+} from './parametres';
+export type { OrganisationSettings } from './parametres';
+
+// Device preferences.
+export {
+  ESPACEMENT_LIBELLE_MAX,
+  ESPACEMENT_LIBELLE_MIN,
+  HAUTEUR_CHAMP_MAX,
+  HAUTEUR_CHAMP_MIN,
+  ID_ENTETE,
+  LIBELLES_ORIENTATION,
+  PADDING_DENSITE,
+  affichageParDefaut,
+  agencementParDefaut,
+  appliquerAffichageFormulaire,
+  appliquerJetonsAffichage,
+  cleCellule,
+  definirDensiteTable,
+  definirOrientation,
+  definirStyleCellule,
+  definirStyleColonne,
+  estOrientation,
+  lireAffichageFormulaire,
+  lireAgencementTable,
+  lireOrientation,
+  lireOrientations,
+  nombreAjustements,
+  orientationRecommandee,
+  orientationsParDefaut,
+  reinitialiserAgencementTable,
+  reinitialiserOrientations,
+  styleCellule,
+} from './preferences';
+export type {
+  AlignementHorizontal,
+  AlignementVertical,
+  CellStyle,
+  Densite,
+  FormDisplayPreferences,
+  Orientation,
+  OrientationPreferences,
+  TableLayout,
+  TypeDocument,
+} from './preferences';

@@ -1,1 +1,27 @@
-export {};
+// Module workspace (list, record form, record sheet) and the settings screen.
+
+export { EspaceModule, EVENEMENT_RETOUR_MODULE, MESSAGE_SUPPRESSION_REFUSEE } from './EspaceModule';
+export type { ProprietesEspaceModule, SousVue } from './EspaceModule';
+export { EcranParametres } from './EcranParametres';
+export type { EcranParametresProps } from './EcranParametres';
+export { OrientationSelector } from './OrientationSelector';
+export type { OrientationSelectorProps } from './OrientationSelector';
+export { ContexteServices, servicesLocaux } from './services';
+export type { ServicesEspace } from './services';
+
+// Pure rules of the list and the form, for the documents and exports that follow them.
+export {
+  FILTRE_TOUS,
+  basculerTri,
+  fichesDuMode,
+  fichesPourIndicateurs,
+  filtrerFiches,
+  libelleCompte,
+  ligneTotaux,
+  listeAffichee,
+  normaliserRecherche,
+  referenceFiche,
+  trierFiches,
+} from './liste';
+export type { CritereListe } from './liste';
+export { cleBrouillon, ficheAffichee, verifierFiche } from './formulaire';

@@ -1,0 +1,99 @@
+import { test, type Page } from '@playwright/test';
+import { createServer, type Server } from 'node:http';
+import { existsSync, readFileSync, statSync } from 'node:fs';
+import { extname, join, normalize, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { figure, median } from '../figures';
+
+// Module 1 with 10,000 records: time from a search keystroke, and from a
+// sort click, to the list painted again. Run by bench/workspace/run.sh,
+// which builds the page first.
+
+const racine = resolve(fileURLToPath(new URL('../..', import.meta.url)));
+const page = join(racine, 'build', 'bench-workspace');
+const TYPES: Record<string, string> = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml' };
+
+function servir(): Promise<{ url: string; serveur: Server }> {
+  const serveur = createServer((req, res) => {
+    const chemin = normalize(decodeURIComponent(new URL(req.url ?? '/', 'http://x').pathname)).replace(/^(\.\.[/\\])+/, '');
+    const candidats = [join(page, chemin), join(racine, 'interface', chemin)];
+    const fichier = candidats.find((f) => existsSync(f) && statSync(f).isFile()) ?? join(page, 'index.html');
+    res.writeHead(200, { 'content-type': TYPES[extname(fichier)] ?? 'application/octet-stream' });
+    res.end(readFileSync(fichier));
+  });
+  return new Promise((ok) => serveur.listen(0, '127.0.0.1', () => {
+    const adresse = serveur.address() as { port: number };
+    ok({ url: `http://127.0.0.1:${adresse.port}/`, serveur });
+  }));
+}
+
+// In the page: runs an action, then waits for the render it causes and the
+// next frame to be painted. Returns the milliseconds and what the list shows.
+async function mesurer(p: Page, action: 'saisie' | 'tri', argument: string) {
+  return p.evaluate(
+    async ({ action, argument }) => {
+      const peint = () =>
+        new Promise<void>((ok) =>
+          requestAnimationFrame(() => {
+            const canal = new MessageChannel();
+            canal.port1.onmessage = () => ok();
+            canal.port2.postMessage(0);
+          }),
+        );
+      await peint();
+      const t0 = performance.now();
+      if (action === 'saisie') {
+        const champ = document.querySelector<HTMLInputElement>('input[type=search]')!;
+        champ.value = argument;
+        champ.dispatchEvent(new InputEvent('input', { bubbles: true, data: argument.slice(-1), inputType: 'insertText' }));
+      } else {
+        document.querySelector<HTMLElement>(`th[data-cle="${argument}"]`)!.click();
+      }
+      await peint();
+      const ms = performance.now() - t0;
+      const premiere = document.querySelector('tbody tr')?.textContent ?? '';
+      return { ms, compte: document.querySelector('.vorela-ws-compte')?.textContent ?? '', lignes: document.querySelectorAll('tbody tr').length, premiere };
+    },
+    { action, argument },
+  );
+}
+
+test('module 1 list with 10,000 records', async ({ page: p }) => {
+  const { url, serveur } = await servir();
+  try {
+    await p.setViewportSize({ width: 1280, height: 900 });
+    await p.goto(url + '?n=10000');
+    await p.waitForSelector('tbody tr');
+    await p.waitForTimeout(1500); // searchable texts and sort keys are prepared after the first paint
+    figure('rows rendered at first (of 10000)', await p.locator('tbody tr').count());
+
+    const frappes: number[] = [];
+    const mots = ['e', 'ex', 'exc', 'excl', 'exclu', 'exclus', 'exclusi', 'exclusiv', 'exclusive'];
+    for (let tour = 0; tour < 3; tour++) {
+      for (const m of mots) frappes.push((await mesurer(p, 'saisie', m)).ms);
+      for (const m of [...mots].reverse().slice(1)) frappes.push((await mesurer(p, 'saisie', m)).ms);
+      frappes.push((await mesurer(p, 'saisie', '')).ms);
+    }
+    const fin = await mesurer(p, 'saisie', 'zako');
+    figure('search keystroke to painted list, 10000 records (ms, median)', median(frappes));
+    figure('search keystroke to painted list, 10000 records (ms, worst)', Math.max(...frappes));
+    figure('search keystrokes over 100 ms (of ' + frappes.length + ')', frappes.filter((ms) => ms > 100).length);
+    if (process.env.VORELA_BANC_DETAIL) console.log(frappes.map((ms) => ms.toFixed(0)).join(' '));
+    figure('search "zako": ' + fin.compte, fin.ms);
+    await mesurer(p, 'saisie', '');
+
+    for (const [cle, nom] of [
+      ['nom_artiste', 'text, French collation'],
+      ['numero_contrat', 'text, 10000 distinct values'],
+      ['date_vente', 'date'],
+      ['montant_total', 'money'],
+    ] as const) {
+      const clics: number[] = [];
+      for (let i = 0; i < 6; i++) clics.push((await mesurer(p, 'tri', cle)).ms);
+      figure(`sort click to painted list, ${nom}, 10000 records (ms, median)`, median(clics));
+      figure(`sort click to painted list, ${nom}, 10000 records (ms, worst)`, Math.max(...clics));
+    }
+  } finally {
+    serveur.close();
+  }
+});

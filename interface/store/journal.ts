@@ -1,0 +1,163 @@
+// The audit journal in the store: appends, reading and verification.
+
+import { nouvelUuid } from '../access';
+import { executer, type Transaction } from './base';
+import { chainer, comparerEntrees, verificationChaine } from './chaine';
+import { INDEX_HORODATAGE, TABLE_JOURNAL } from './noms';
+import type { AuditEntry, ResultatVerification } from './types';
+
+/** Number of entries the journal screen lists. */
+export const ENTREES_JOURNAL_ECRAN = 80;
+
+// Time of the last entry this page appended or read (a hint only; see below).
+let indiceDernier: string | undefined;
+
+/**
+ * The last entry in reading order, read within `tx`. Call it early: the
+ * request leaves at once, so it can travel with the operation's other reads.
+ *
+ * The entry is found among those dated at or after the last time this page
+ * saw, in a single request: times never decrease along the chain (see
+ * `ajouterJournalDans`), so that range holds the last entry and its ties
+ * whenever it is not empty. When it is empty (first append of the page,
+ * entries removed), the newest time is read from the index, then its ties.
+ */
+export async function derniereEntree(tx: Transaction): Promise<AuditEntry | undefined> {
+  const index = tx.objectStore(TABLE_JOURNAL).index(INDEX_HORODATAGE);
+  let candidates: AuditEntry[] = [];
+  if (indiceDernier !== undefined) candidates = (await index.getAll(IDBKeyRange.lowerBound(indiceDernier))) as AuditEntry[];
+  if (candidates.length === 0) {
+    const curseur = await index.openCursor(null, 'prev');
+    if (!curseur) return undefined;
+    candidates = (await index.getAll(IDBKeyRange.only(curseur.key))) as AuditEntry[];
+  }
+  let derniere = candidates[0];
+  for (const e of candidates) if (comparerEntrees(e, derniere) > 0) derniere = e;
+  indiceDernier = derniere.horodatage;
+  return derniere;
+}
+
+/**
+ * Appends an entry within a read-write transaction that covers the journal.
+ * Reading the last entry and adding the new one in the same transaction is
+ * what keeps appends from interleaving: IndexedDB runs read-write
+ * transactions whose tables overlap one after the other, so every append,
+ * stand-alone or inside a record operation, sees the entry before it.
+ * `precedente` is the result of `derniereEntree(tx)` when the caller started
+ * that read earlier.
+ *
+ * Entries appended in the same millisecond share their time and are ordered
+ * by `seq`. The time is never earlier than the previous entry's: with a clock
+ * set back, entries keep the order they were appended in.
+ */
+export async function ajouterJournalDans(
+  tx: Transaction,
+  utilisateur: string,
+  action: string,
+  cible: string,
+  details: string,
+  precedente: Promise<AuditEntry | undefined> = derniereEntree(tx),
+): Promise<AuditEntry> {
+  const avant = await precedente;
+  let horodatage = new Date().toISOString();
+  if (avant && horodatage < avant.horodatage) horodatage = avant.horodatage;
+  const entree = chainer(avant, {
+    id: nouvelUuid(),
+    horodatage,
+    utilisateur: String(utilisateur),
+    action: String(action),
+    cible: String(cible),
+    details: String(details),
+  });
+  await tx.objectStore(TABLE_JOURNAL).add(entree);
+  indiceDernier = horodatage;
+  return entree;
+}
+
+/**
+ * Appends one audit entry in a transaction of its own and gives it back.
+ * Used for administrative acts; the record operations append inside their
+ * own transaction.
+ */
+export function ajouterJournal(utilisateur: string, action: string, cible: string, details: string): Promise<AuditEntry> {
+  return executer([TABLE_JOURNAL], 'readwrite', (tx) => ajouterJournalDans(tx, utilisateur, action, cible, details));
+}
+
+/** Every entry in reading order (the order of appending). */
+export function lireJournal(): Promise<AuditEntry[]> {
+  return executer([TABLE_JOURNAL], 'readonly', async (tx) => {
+    const entrees = (await tx.objectStore(TABLE_JOURNAL).index(INDEX_HORODATAGE).getAll()) as AuditEntry[];
+    return entrees.sort(comparerEntrees);
+  });
+}
+
+/** The `nombre` most recent entries, newest first (the journal screen shows 80). */
+export function lireJournalRecent(nombre: number = ENTREES_JOURNAL_ECRAN): Promise<AuditEntry[]> {
+  return executer([TABLE_JOURNAL], 'readonly', async (tx) => {
+    const lues: AuditEntry[] = [];
+    if (nombre <= 0) return lues;
+    let curseur = await tx.objectStore(TABLE_JOURNAL).index(INDEX_HORODATAGE).openCursor(null, 'prev');
+    // Read `nombre` entries, then the rest of the last millisecond so that
+    // its ties can be put in order.
+    while (curseur && (lues.length < nombre || curseur.value.horodatage === lues[lues.length - 1].horodatage)) {
+      lues.push(curseur.value as AuditEntry);
+      curseur = await curseur.continue();
+    }
+    return lues.sort((a, b) => comparerEntrees(b, a)).slice(0, nombre);
+  });
+}
+
+// Entries read per request by the verification.
+const LOT_VERIFICATION = 1000;
+
+/**
+ * Reads the whole journal in reading order and checks its chain, stopping at
+ * the first bad entry. The entries come in batches, the next batch being
+ * requested before the current one is hashed. A batch ends before the last
+ * millisecond it reaches, which the next batch starts with, so that entries
+ * sharing a time are always put in order together.
+ */
+export function verifierJournal(): Promise<ResultatVerification> {
+  return verifierJournalParLots(LOT_VERIFICATION);
+}
+
+/** `verifierJournal` with batches of `taille` entries. */
+export async function verifierJournalParLots(taille: number): Promise<ResultatVerification> {
+  return executer([TABLE_JOURNAL], 'readonly', async (tx) => {
+    const index = tx.objectStore(TABLE_JOURNAL).index(INDEX_HORODATAGE);
+    const compte = index.count();
+    compte.catch(() => {});
+    const verification = verificationChaine();
+    const verifier = async (entrees: AuditEntry[]): Promise<ResultatVerification | undefined> => {
+      for (const e of entrees.sort(comparerEntrees)) {
+        if (!verification.ajouter(e)) return { intact: false, total: await compte, anomalieIndex: verification.position };
+      }
+      return undefined;
+    };
+    let lecture = index.getAll(null, taille);
+    for (;;) {
+      const lot = (await lecture) as AuditEntry[];
+      let anomalie: ResultatVerification | undefined;
+      if (lot.length < taille) {
+        anomalie = await verifier(lot);
+        if (anomalie) return anomalie;
+        break;
+      }
+      const fin = lot[lot.length - 1].horodatage;
+      const complets = lot.filter((e) => e.horodatage !== fin);
+      if (complets.length === 0) {
+        // A whole batch within one millisecond: read that millisecond whole.
+        const groupe = (await index.getAll(IDBKeyRange.only(fin))) as AuditEntry[];
+        lecture = index.getAll(IDBKeyRange.lowerBound(fin, true), taille);
+        lecture.catch(() => {});
+        anomalie = await verifier(groupe);
+      } else {
+        lecture = index.getAll(IDBKeyRange.lowerBound(fin), taille);
+        lecture.catch(() => {});
+        anomalie = await verifier(complets);
+      }
+      if (anomalie) return anomalie;
+    }
+    return { intact: true, total: verification.position };
+  });
+}

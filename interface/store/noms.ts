@@ -1,0 +1,38 @@
+// Names that locate stored data: the database, its tables and indexes, the
+// internal records and the local-storage keys of the device preferences.
+//
+// CHANGING ANY OF THESE NAMES LOSES DATA: the store and the preferences
+// already written on users' devices would no longer be found. The module
+// tables are named by the catalogue descriptors (`table`), under the same rule.
+
+/** Package identifier of the interface; it names the store and is written into backups and snapshots. */
+export const IDENTIFIANT_PAQUET = 'com.vorela.kadenzo_app';
+
+/** "vorela_" + the package identifier with every character other than A–Z, a–z, 0–9 replaced by "_". */
+export const NOM_BASE = 'vorela_' + IDENTIFIANT_PAQUET.replace(/[^A-Za-z0-9]/g, '_');
+
+/** Schema version of the store. */
+export const VERSION_BASE = 1;
+
+export const TABLE_COMPTES = 'comptes';
+export const TABLE_PARAMETRES = 'parametres';
+export const TABLE_JOURNAL = 'journal';
+export const TABLE_META = 'meta';
+export const TABLE_FORMATION = 'formation';
+
+/** Index of the journal used for its reading order. */
+export const INDEX_HORODATAGE = 'horodatage';
+
+/** `parametres` row of the organisation settings. */
+export const CLE_STRUCTURE = 'structure';
+
+/** `meta` row of the deletion markers. */
+export const CLE_TOMBSTONES = 'tombstones_sync';
+/** `meta` row of the team invitations. */
+export const CLE_INVITATIONS = 'invitations_equipe';
+
+// Device preferences in local storage.
+export const CLE_ORIENTATIONS = 'vorela-doc-orientation-v1';
+export const CLE_AGENCEMENT_TABLES = 'vorela-table-align-v1';
+export const CLE_AFFICHAGE_FORMULAIRE = 'vorela-form-affichage';
+export const CLE_AFFICHAGE_FORMULAIRE_TELEPHONE = 'vorela-form-affichage-android';

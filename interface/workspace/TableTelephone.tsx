@@ -1,0 +1,136 @@
+// Phone list table: three derived columns, an action button per row and the totals row.
+
+import { useMemo } from 'preact/hooks';
+import { cleAffichage, colonnesMobiles, formaterMontant, type ModuleDescriptor, type ValeursFiche } from '../catalogue';
+import { Badge, BadgeExemple } from './Badge';
+import { ligneTotaux, type CritereListe } from './liste';
+
+export interface TableTelephoneProps {
+  module: ModuleDescriptor;
+  affichees: readonly ValeursFiche[];
+  limite: number;
+  devise: string;
+  selection: ReadonlySet<string>;
+  onSelection: (ids: ReadonlySet<string>) => void;
+  critere: CritereListe;
+  onTri: (cle: string) => void;
+  onOuvrir: (fiche: ValeursFiche) => void;
+  onActions: (fiche: ValeursFiche) => void;
+}
+
+export function TableTelephone(p: TableTelephoneProps) {
+  const { module, affichees } = p;
+  const colonnes = useMemo(() => colonnesMobiles(module), [module]);
+  const totaux = useMemo(() => ligneTotaux(colonnes, affichees, p.devise), [colonnes, affichees, p.devise]);
+  const toutCoche = affichees.length > 0 && p.selection.size === affichees.length;
+  const lignes = affichees.length > p.limite ? affichees.slice(0, p.limite) : affichees;
+
+  const basculer = (id: string) => {
+    const s = new Set(p.selection);
+    if (s.has(id)) s.delete(id);
+    else s.add(id);
+    p.onSelection(s);
+  };
+
+  return (
+    <div class="vorela-ws-defilement">
+      <table class="vorela-table vorela-ws-table vorela-ws-table--telephone">
+        <thead>
+          <tr>
+            <th class="vorela-ws-col-choix" scope="col">
+              <input
+                type="checkbox"
+                aria-label="Tout sélectionner"
+                checked={toutCoche}
+                onChange={() =>
+                  p.onSelection(toutCoche ? new Set() : new Set(affichees.map((f) => String(f.id))))
+                }
+              />
+            </th>
+            {colonnes.map((c) => {
+              const trie = p.critere.triColonne === c.cle ? (p.critere.triSens === 'asc' ? ' ▲' : ' ▼') : '';
+              return (
+                <th
+                  key={c.cle}
+                  scope="col"
+                  data-cle={c.cle}
+                  class="vorela-ws-entete"
+                  style={{ textAlign: c.alignement }}
+                  title={c.champ?.libelle}
+                  aria-sort={trie ? (p.critere.triSens === 'asc' ? 'ascending' : 'descending') : undefined}
+                  onClick={() => p.onTri(c.cle)}
+                >
+                  {c.libelle + trie}
+                </th>
+              );
+            })}
+            <th scope="col" class="vorela-ws-col-menu">
+              <span class="vorela-ws-invisible">Actions</span>
+            </th>
+          </tr>
+        </thead>
+        <tbody>
+          {lignes.map((fiche) => {
+            const id = String(fiche.id);
+            const cleFiche = cleAffichage(module, fiche);
+            return (
+              <tr key={id} class={p.selection.has(id) ? 'vorela-ws-ligne-choisie' : undefined}>
+                <td class="vorela-ws-col-choix">
+                  <input
+                    type="checkbox"
+                    aria-label={'Sélectionner ' + cleFiche}
+                    checked={p.selection.has(id)}
+                    onChange={() => basculer(id)}
+                  />
+                </td>
+                {colonnes.map((c, i) => {
+                  const v = fiche[c.cle];
+                  let contenu;
+                  if (c.champ?.type === 'statut') contenu = v === undefined || v === null || v === '' ? '' : <Badge statut={String(v)} petit />;
+                  else if (c.estArgent) contenu = formaterMontant(v ?? 0, p.devise);
+                  else contenu = v === undefined || v === null ? '' : String(v);
+                  return (
+                    <td
+                      key={c.cle}
+                      data-cle={c.cle}
+                      class={c.estArgent ? 'vorela-ws-argent' : c.champ?.type === 'date' ? 'vorela-ws-date' : undefined}
+                      style={{ textAlign: c.alignement }}
+                      onClick={() => p.onOuvrir(fiche)}
+                    >
+                      {i === 0 && fiche.est_exemple === true && <BadgeExemple court />}
+                      {contenu}
+                    </td>
+                  );
+                })}
+                <td class="vorela-ws-col-menu">
+                  <button
+                    type="button"
+                    class="vorela-bouton vorela-ws-bouton-menu"
+                    aria-label={'Actions ' + cleFiche}
+                    aria-haspopup="dialog"
+                    onClick={() => p.onActions(fiche)}
+                  >
+                    ⋮
+                  </button>
+                </td>
+              </tr>
+            );
+          })}
+        </tbody>
+        {totaux && (
+          <tfoot>
+            <tr class="vorela-ws-totaux">
+              <td />
+              {totaux.map((t, i) => (
+                <td key={colonnes[i].cle} style={{ textAlign: i === 0 ? 'left' : colonnes[i].alignement }} class={colonnes[i].estArgent && i > 0 ? 'vorela-ws-argent' : undefined}>
+                  {t}
+                </td>
+              ))}
+              <td />
+            </tr>
+          </tfoot>
+        )}
+      </table>
+    </div>
+  );
+}

@@ -1,0 +1,134 @@
+// Record form logic: the values of a new or edited record, the draft kept in
+// local storage, the displayed record with its computed fields, the save
+// checks and the values handed to the store.
+
+import {
+  completerValeursParDefaut,
+  evaluerChampsCalcules,
+  validerDate,
+  type FieldDescriptor,
+  type ModuleDescriptor,
+  type ValeursFiche,
+} from '../catalogue';
+
+export const MESSAGE_CREATION_REFUSEE = "Rôle Lecteur : la création d'enregistrements n'est pas autorisée.";
+export const MESSAGE_MODIFICATION_REFUSEE = "Rôle Lecteur : la modification n'est pas autorisée.";
+export const MESSAGE_ENREGISTREMENT_REFUSE = 'Rôle Lecteur : enregistrement refusé (lecture seule).';
+export const MESSAGE_CREE = 'Enregistrement créé avec succès.';
+export const MESSAGE_MODIFIE = 'Modifications enregistrées.';
+export const MESSAGE_NON_APPLIQUE = 'Enregistrement non appliqué.';
+
+/** Local-storage key of the draft of a module's creation form, one per mode. */
+export function cleBrouillon(moduleId: string, formation: boolean): string {
+  return 'vorela-draft-' + moduleId + '-' + (formation ? 'form' : 'op');
+}
+
+function stockage(): Storage | null {
+  try {
+    return typeof localStorage === 'undefined' ? null : localStorage;
+  } catch {
+    return null;
+  }
+}
+
+/** The stored draft, or null when there is none or it cannot be read. */
+export function lireBrouillon(cle: string): ValeursFiche | null {
+  try {
+    const brut = stockage()?.getItem(cle);
+    if (!brut) return null;
+    const v: unknown = JSON.parse(brut);
+    return v !== null && typeof v === 'object' && !Array.isArray(v) ? (v as ValeursFiche) : null;
+  } catch {
+    return null;
+  }
+}
+
+export function ecrireBrouillon(cle: string, valeurs: ValeursFiche): void {
+  try {
+    stockage()?.setItem(cle, JSON.stringify(valeurs));
+  } catch {
+    /* a draft that cannot be written is ignored */
+  }
+}
+
+export function effacerBrouillon(cle: string): void {
+  try {
+    stockage()?.removeItem(cle);
+  } catch {
+    /* nothing to remove */
+  }
+}
+
+const estSaisi = (champ: FieldDescriptor) => champ.type !== 'calcule';
+
+/**
+ * Values of the creation form: the draft's typed fields when there is one,
+ * then the defaults for every field still absent or empty.
+ */
+export function valeursCreation(module: ModuleDescriptor, brouillon: ValeursFiche | null): ValeursFiche {
+  const depart: ValeursFiche = {};
+  if (brouillon) {
+    for (const champ of module.champs) {
+      if (!estSaisi(champ)) continue;
+      const v = brouillon[champ.cle];
+      if (typeof v === 'string' || typeof v === 'number') depart[champ.cle] = v;
+    }
+  }
+  const complete = completerValeursParDefaut(module, depart);
+  for (const champ of module.champs) if (!estSaisi(champ)) delete complete[champ.cle];
+  return complete;
+}
+
+/** Values of the edit form: each typed field of the record (empty text when absent), plus `id`. */
+export function valeursEdition(module: ModuleDescriptor, fiche: ValeursFiche): ValeursFiche {
+  const valeurs: ValeursFiche = {};
+  for (const champ of module.champs) {
+    if (!estSaisi(champ)) continue;
+    const v = fiche[champ.cle];
+    valeurs[champ.cle] = v === undefined || v === null ? '' : v;
+  }
+  valeurs.id = fiche.id;
+  return valeurs;
+}
+
+/** The record the form shows, checks and saves: the values plus fresh computed fields. */
+export function ficheAffichee(module: ModuleDescriptor, valeurs: ValeursFiche): ValeursFiche {
+  return evaluerChampsCalcules(module, valeurs);
+}
+
+const vide = (v: unknown) => v === undefined || v === null || String(v).trim() === '';
+
+/** Save checks: at most one message per field, the first that applies. Empty when the record may be saved. */
+export function verifierFiche(module: ModuleDescriptor, fiche: ValeursFiche): Record<string, string> {
+  const erreurs: Record<string, string> = {};
+  for (const champ of module.champs) {
+    const v = fiche[champ.cle];
+    if (champ.obligatoire && vide(v)) {
+      erreurs[champ.cle] = 'Le champ « ' + champ.libelle + ' » est obligatoire.';
+    } else if (champ.type === 'date' && !vide(v)) {
+      const r = validerDate(String(v));
+      if (!r.valide) erreurs[champ.cle] = r.erreur ?? 'Date invalide.';
+    } else if (
+      (champ.type === 'entier' || champ.type === 'montant') &&
+      v !== undefined &&
+      v !== null &&
+      v !== '' &&
+      Number(v) < 0
+    ) {
+      erreurs[champ.cle] = 'Le champ « ' + champ.libelle + ' » ne peut pas être négatif.';
+    }
+  }
+  return erreurs;
+}
+
+/**
+ * Values handed to the store: the displayed record, `est_exemple` false (an
+ * edited example becomes an ordinary record) and the id when editing. The
+ * system fields come from the write itself.
+ */
+export function valeursAEcrire(fiche: ValeursFiche, idEdition: string | null): ValeursFiche {
+  const valeurs: ValeursFiche = { ...fiche, est_exemple: false };
+  if (idEdition) valeurs.id = idEdition;
+  else delete valeurs.id;
+  return valeurs;
+}

@@ -1,0 +1,96 @@
+// What the workspace and the settings screen take from the store and the
+// device preferences, as one object: the local store by default; a caller
+// (a secondary device, a test) may provide another through the context.
+
+import { createContext } from 'preact';
+import { useContext } from 'preact/hooks';
+import {
+  chargerExemples,
+  definirDensiteTable,
+  definirOrientation,
+  definirStyleCellule,
+  definirStyleColonne,
+  effacerExemples,
+  enregistrerFiche,
+  enregistrerParametres,
+  lireAffichageFormulaire,
+  appliquerAffichageFormulaire,
+  affichageParDefaut,
+  lireAgencementTable,
+  lireFiches,
+  lireOrientations,
+  reinitialiserAgencementTable,
+  reinitialiserOrientations,
+  styleCellule,
+  supprimerFiches,
+} from '../store';
+import type { ValeursFiche } from '../catalogue';
+
+export type {
+  AlignementHorizontal,
+  AlignementVertical,
+  CellStyle,
+  Densite,
+  FormDisplayPreferences,
+  OrganisationSettings,
+  Orientation,
+  OrientationPreferences,
+  TableLayout,
+  TypeDocument,
+} from '../store';
+
+export interface ServicesEspace {
+  // Records.
+  lireFiches: (table: string) => Promise<ValeursFiche[]>;
+  enregistrerFiche: typeof enregistrerFiche;
+  supprimerFiches: typeof supprimerFiches;
+  chargerExemples: typeof chargerExemples;
+  effacerExemples: typeof effacerExemples;
+
+  // Table layout of a module (saved at every change; each call returns the new layout).
+  lireAgencementTable: typeof lireAgencementTable;
+  definirDensiteTable: typeof definirDensiteTable;
+  definirStyleColonne: typeof definirStyleColonne;
+  definirStyleCellule: typeof definirStyleCellule;
+  reinitialiserAgencementTable: typeof reinitialiserAgencementTable;
+  styleCellule: typeof styleCellule;
+
+  // A4 orientation of each document kind.
+  lireOrientations: typeof lireOrientations;
+  definirOrientation: typeof definirOrientation;
+  reinitialiserOrientations: typeof reinitialiserOrientations;
+
+  // Organisation settings and form display.
+  enregistrerParametres: typeof enregistrerParametres;
+  lireAffichageFormulaire: typeof lireAffichageFormulaire;
+  appliquerAffichageFormulaire: typeof appliquerAffichageFormulaire;
+  affichageParDefaut: typeof affichageParDefaut;
+}
+
+/** The device's own store and preferences. */
+export const servicesLocaux: ServicesEspace = {
+  lireFiches,
+  enregistrerFiche,
+  supprimerFiches,
+  chargerExemples,
+  effacerExemples,
+  lireAgencementTable,
+  definirDensiteTable,
+  definirStyleColonne,
+  definirStyleCellule,
+  reinitialiserAgencementTable,
+  styleCellule,
+  lireOrientations,
+  definirOrientation,
+  reinitialiserOrientations,
+  enregistrerParametres,
+  lireAffichageFormulaire,
+  appliquerAffichageFormulaire,
+  affichageParDefaut,
+};
+
+export const ContexteServices = createContext<ServicesEspace>(servicesLocaux);
+
+export function useServices(): ServicesEspace {
+  return useContext(ContexteServices);
+}
