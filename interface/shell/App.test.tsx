@@ -1,7 +1,7 @@
 // @vitest-environment happy-dom
 import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/preact';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { Compte } from '../access/session';
+import type { Compte } from '../access';
 import { App } from './App';
 import type { ProprietesEspaceModule } from './Shell';
 import type { ServicesShell } from './services';

@@ -1,9 +1,10 @@
 import type { ComponentType } from 'preact';
 import { useCallback, useEffect, useState } from 'preact/hooks';
-import { Assistant, type DonneesAssistant } from '../access/Assistant';
-import { EcranVerrou } from '../access/EcranVerrou';
-import { useVeilleVerrouillage } from '../access/veille';
 import {
+  Assistant,
+  EcranVerrou,
+  useVeilleVerrouillage,
+  type DonneesAssistant,
   INACTIVITE_MAX_MS,
   RAISON_ARRIERE_PLAN,
   RAISON_INACTIVITE,
@@ -14,7 +15,7 @@ import {
   ecrireMarqueurSession,
   lireMarqueurSession,
   type Compte,
-} from '../access/session';
+} from '../access';
 import { libelleRoleShell, permissionsDuRoleShell } from './permissions';
 import { Accueil } from './Accueil';
 import { JournalEcran } from './JournalEcran';

@@ -1,7 +1,7 @@
 import type { ComponentChildren, ComponentType } from 'preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { CATALOGUE, moduleParId, type ModuleDescriptor } from '../catalogue';
-import type { Compte } from '../access/session';
+import type { Compte } from '../access';
 import { permissionsDuRoleShell, type Permissions } from './permissions';
 import { ECRANS_DISPONIBLES, descripteurEcran, type Ecran } from './ecrans';
 import { coucheAFermer, depilerHistorique, pousserHistorique, type NavigationEntry } from './navigation';

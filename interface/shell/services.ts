@@ -1,8 +1,7 @@
 // What the shell needs from the store, the access helpers and the bridge.
 // One object, so that tests can hand the shell a fake.
 
-import type { Compte } from '../access/session';
-import type { DonneesAssistant } from '../access/Assistant';
+import type { Compte, DonneesAssistant } from '../access';
 import type { OrganisationSettings } from '../store';
 
 export interface EntreeJournal {

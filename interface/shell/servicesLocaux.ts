@@ -2,8 +2,8 @@
 // hash and the bridge helpers.
 
 import { deriverEmpreinte, genererSelHex, nouvelUuid } from '../access';
-import { structureDepuisAssistant, type DonneesAssistant } from '../access/Assistant';
-import type { Compte } from '../access/session';
+import { structureDepuisAssistant, type DonneesAssistant } from '../access';
+import type { Compte } from '../access';
 import {
   appliquerJetonsAffichage,
   chargerExemples,

@@ -47,32 +47,18 @@ export function chainer(
 }
 
 /**
- * Checks entries fed one by one in reading order: each must link to the one
- * before (64 "0" for the first) and carry the digest of its own chain text.
- * `ajouter` gives false at the first entry that fails; `position` is then its
- * 0-based index.
+ * Checks entries given in reading order: each must link to the one before
+ * (64 "0" for the first) and carry the digest of its own chain text. The
+ * first failing position is the anomaly.
  */
-export function verificationChaine(): { ajouter(e: AuditEntry): boolean; readonly position: number } {
-  let attendu = HASH_INITIAL;
-  let position = 0;
-  return {
-    ajouter(e) {
-      if (e.hash_precedent !== attendu || hashEntree(e) !== e.hash_courant) return false;
-      attendu = e.hash_courant;
-      position++;
-      return true;
-    },
-    get position() {
-      return position;
-    },
-  };
-}
-
-/** Checks entries given in reading order; the first failing position is the anomaly. */
 export function verifierChaine(entrees: readonly AuditEntry[]): ResultatVerification {
-  const v = verificationChaine();
-  for (const e of entrees) {
-    if (!v.ajouter(e)) return { intact: false, total: entrees.length, anomalieIndex: v.position };
+  let attendu = HASH_INITIAL;
+  for (let i = 0; i < entrees.length; i++) {
+    const e = entrees[i];
+    if (e.hash_precedent !== attendu || hashEntree(e) !== e.hash_courant) {
+      return { intact: false, total: entrees.length, anomalieIndex: i };
+    }
+    attendu = e.hash_courant;
   }
   return { intact: true, total: entrees.length };
 }

@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { module1 } from '../catalogue';
 import { comparerEntrees, texteChaine, verifierChaine } from './chaine';
 import { enregistrerFiche, supprimerFiches } from './fiches';
-import { ajouterJournal, lireJournal, lireJournalRecent, verifierJournal, verifierJournalParLots } from './journal';
+import { ajouterJournal, lireJournal, lireJournalRecent, verifierJournal } from './journal';
 import { baseNeuve, ecrireBrut, supprimerBrut } from './outils-test';
 import type { AuditEntry } from './types';
 
@@ -119,28 +119,6 @@ describe('verifierJournal', () => {
     const recentes = await lireJournalRecent();
     expect(recentes.length).toBe(80);
     expect(recentes).toEqual(journal.slice(170).reverse());
-  });
-});
-
-describe('verification in batches', () => {
-  it('keeps ties in order across batch ends, whatever the batch size', async () => {
-    // Groups of entries sharing one millisecond: 1, 2, 5, 1, 3, 1 entries.
-    for (const groupe of [1, 2, 5, 1, 3, 1]) {
-      await Promise.all(Array.from({ length: groupe }, (_, i) => ajouterJournal('u', 'A', 'g' + groupe, String(i))));
-      vi.setSystemTime(Date.now() + 1);
-    }
-    const journal = await lireJournal();
-    expect(journal.length).toBe(13);
-    for (const taille of [1, 2, 3, 4, 5, 6, 12, 13, 14, 1000]) {
-      expect([taille, await verifierJournalParLots(taille)]).toEqual([taille, { intact: true, total: 13 }]);
-    }
-    for (const k of [0, 3, 7, 12]) {
-      await ecrireBrut('journal', { ...journal[k], details: 'x' });
-      for (const taille of [1, 2, 3, 5, 1000]) {
-        expect([k, taille, await verifierJournalParLots(taille)]).toEqual([k, taille, { intact: false, total: 13, anomalieIndex: k }]);
-      }
-      await ecrireBrut('journal', journal[k]);
-    }
   });
 });
 

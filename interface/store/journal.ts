@@ -2,7 +2,7 @@
 
 import { nouvelUuid } from '../access';
 import { executer, type Transaction } from './base';
-import { chainer, comparerEntrees, verificationChaine } from './chaine';
+import { chainer, comparerEntrees, verifierChaine } from './chaine';
 import { INDEX_HORODATAGE, TABLE_JOURNAL } from './noms';
 import type { AuditEntry, ResultatVerification } from './types';
 
@@ -107,57 +107,7 @@ export function lireJournalRecent(nombre: number = ENTREES_JOURNAL_ECRAN): Promi
   });
 }
 
-// Entries read per request by the verification.
-const LOT_VERIFICATION = 1000;
-
-/**
- * Reads the whole journal in reading order and checks its chain, stopping at
- * the first bad entry. The entries come in batches, the next batch being
- * requested before the current one is hashed. A batch ends before the last
- * millisecond it reaches, which the next batch starts with, so that entries
- * sharing a time are always put in order together.
- */
-export function verifierJournal(): Promise<ResultatVerification> {
-  return verifierJournalParLots(LOT_VERIFICATION);
-}
-
-/** `verifierJournal` with batches of `taille` entries. */
-export async function verifierJournalParLots(taille: number): Promise<ResultatVerification> {
-  return executer([TABLE_JOURNAL], 'readonly', async (tx) => {
-    const index = tx.objectStore(TABLE_JOURNAL).index(INDEX_HORODATAGE);
-    const compte = index.count();
-    compte.catch(() => {});
-    const verification = verificationChaine();
-    const verifier = async (entrees: AuditEntry[]): Promise<ResultatVerification | undefined> => {
-      for (const e of entrees.sort(comparerEntrees)) {
-        if (!verification.ajouter(e)) return { intact: false, total: await compte, anomalieIndex: verification.position };
-      }
-      return undefined;
-    };
-    let lecture = index.getAll(null, taille);
-    for (;;) {
-      const lot = (await lecture) as AuditEntry[];
-      let anomalie: ResultatVerification | undefined;
-      if (lot.length < taille) {
-        anomalie = await verifier(lot);
-        if (anomalie) return anomalie;
-        break;
-      }
-      const fin = lot[lot.length - 1].horodatage;
-      const complets = lot.filter((e) => e.horodatage !== fin);
-      if (complets.length === 0) {
-        // A whole batch within one millisecond: read that millisecond whole.
-        const groupe = (await index.getAll(IDBKeyRange.only(fin))) as AuditEntry[];
-        lecture = index.getAll(IDBKeyRange.lowerBound(fin, true), taille);
-        lecture.catch(() => {});
-        anomalie = await verifier(groupe);
-      } else {
-        lecture = index.getAll(IDBKeyRange.lowerBound(fin), taille);
-        lecture.catch(() => {});
-        anomalie = await verifier(complets);
-      }
-      if (anomalie) return anomalie;
-    }
-    return { intact: true, total: verification.position };
-  });
+/** Reads the whole journal in reading order and checks its chain. */
+export async function verifierJournal(): Promise<ResultatVerification> {
+  return verifierChaine(await lireJournal());
 }
