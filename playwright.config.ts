@@ -14,7 +14,6 @@ export const chromiumArgs = [
 
 export default defineConfig({
   testDir: 'e2e',
-  testMatch: '**/*.spec.ts',
   timeout: 60_000,
   fullyParallel: false,
   workers: process.env.CI ? 2 : 2,

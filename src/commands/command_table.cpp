@@ -44,13 +44,13 @@ Outcome CommandTable::invoke(std::string_view name, std::string_view args_json, 
         if (!args.is_object())
             return Outcome::failure("Arguments invalides pour la commande " + command.name +
                                     " : un objet JSON est attendu");
-        for (const ArgSpec& spec : command.args) {
-            const auto value = args.find(spec.name);
+        for (const ArgRule& rule : command.args) {
+            const auto value = args.find(rule.name);
             if (value == args.end())
-                return Outcome::failure("Argument manquant pour la commande " + command.name + " : " + spec.name);
-            if (!has_type(*value, spec.type))
-                return Outcome::failure("Argument invalide pour la commande " + command.name + " : " + spec.name +
-                                        " doit être de type " + type_label(spec.type));
+                return Outcome::failure("Argument manquant pour la commande " + command.name + " : " + rule.name);
+            if (!has_type(*value, rule.type))
+                return Outcome::failure("Argument invalide pour la commande " + command.name + " : " + rule.name +
+                                        " doit être de type " + type_label(rule.type));
         }
         return command.handler(args, state);
     } catch (const std::exception& e) {

@@ -14,7 +14,7 @@ namespace commands {
 
 enum class ArgType { Text, Boolean, Integer };
 
-struct ArgSpec {
+struct ArgRule {
     std::string name;
     ArgType type;
 };
@@ -34,7 +34,7 @@ using Handler = std::function<Outcome(const nlohmann::json& args, app::SharedSta
 
 struct Command {
     std::string name;
-    std::vector<ArgSpec> args;
+    std::vector<ArgRule> args;
     Handler handler;
 };
 
