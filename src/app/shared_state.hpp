@@ -3,6 +3,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "wifi/server_runtime.hpp"
 #include "wifi/server_state.hpp"
 
 namespace app {
@@ -13,6 +14,13 @@ struct SharedState {
     std::atomic<bool> running{false};
     std::mutex server_mutex;
     wifi::ServerState server;
+    wifi::ServerRuntime runtime;
+
+    SharedState() = default;
+    SharedState(const SharedState&) = delete;
+    SharedState& operator=(const SharedState&) = delete;
+    // Nothing of the server may outlive the state it works on.
+    ~SharedState() { runtime.shut_down(running); }
 };
 
 }  // namespace app

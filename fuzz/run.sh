@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang and libFuzzer, then runs one.
+#   fuzz/run.sh [request_parser|canonical_json] [seconds] [extra libFuzzer options…]
+# Findings and the growing corpus stay in build-fuzz/ (not committed).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+target=${1:-request_parser}
+seconds=${2:-600}
+shift $(( $# > 2 ? 2 : $# ))
+out=${VORELA_FUZZ_DIR:-build-fuzz}
+mkdir -p "$out/corpus-$target" "$out/findings-$target"
+cxx=${CXX_FUZZ:-clang++-14}
+flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -Isrc)
+sources=(src/wifi/http_request.cpp src/wifi/text.cpp)
+[ "$target" = canonical_json ] && sources=(src/wifi/canonical_json.cpp src/wifi/text.cpp src/wifi/snapshot.cpp
+                                           src/wifi/served_tables.cpp src/wifi/http_response.cpp)
+"$cxx" "${flags[@]}" "fuzz/${target}_fuzz.cpp" "${sources[@]}" -o "$out/${target}_fuzz"
+[ -d "fuzz/seeds/$target" ] && cp -n "fuzz/seeds/$target"/* "$out/corpus-$target/" 2>/dev/null || true
+"$out/${target}_fuzz" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$out/findings-$target/" \
+  "$@" "$out/corpus-$target"
