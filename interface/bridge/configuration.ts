@@ -3,12 +3,9 @@
 /** Application name, from which the Documents sub-folder is derived. */
 export const NOM_APPLICATION = 'VORELA Kadenzo';
 
-/**
- * Package identifier of the interface. It names the store and enters the short
- * device identifier: changing it orphans stored data and changes every
- * device's short identifier.
- */
-export const IDENTIFIANT_PAQUET = 'com.vorela.kadenzo_app';
+// The package identifier is defined once, with the store it names; it also
+// enters the short device identifier.
+export { IDENTIFIANT_PAQUET } from '../store';
 
 /** WhatsApp's click-to-chat host (the host's allow-list names the same one). */
 export const HOTE_WHATSAPP = 'wa.me';
