@@ -2,7 +2,7 @@ import type { ComponentChildren, ComponentType } from 'preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { CATALOGUE, moduleParId, type ModuleDescriptor } from '../catalogue';
 import type { Compte } from '../access';
-import { permissionsDuRoleShell, type Permissions } from './permissions';
+import { permissionsDuRoleShell } from './permissions';
 import { ECRANS_DISPONIBLES, descripteurEcran, type Ecran } from './ecrans';
 import { coucheAFermer, depilerHistorique, pousserHistorique, type NavigationEntry } from './navigation';
 import { ajusterTexteLargeur, effacerAjustement } from './affichage';
@@ -10,21 +10,9 @@ import type { Theme } from './theme';
 import { Icone } from './Icone';
 import { calendrierDateOuvert } from '../ui';
 
-export type SousVue = 'liste' | 'formulaire' | 'fiche';
-
-// What a module screen receives from the shell and reports back.
-export interface ProprietesEspaceModule {
-  module: ModuleDescriptor;
-  identifiant: string;
-  role: string;
-  permissions: Permissions;
-  devise: string;
-  modeFormation: boolean;
-  signalerModification: (sale: boolean) => void;
-  signalerSousVue: (vue: SousVue) => void;
-  donneesModifiees: () => void;
-  modeTelephone?: boolean;
-}
+// The module screen's contract is the workspace's own.
+import type { ProprietesEspaceModule, SousVue } from '../workspace';
+export type { ProprietesEspaceModule, SousVue };
 
 export interface ProprietesShell {
   compte: Compte;

@@ -179,7 +179,7 @@ export function ChampDate({ champ, valeur, onChange, erreurFormulaire, id }: Cha
     <div class="vorela-champ-date" ref={racine}>
       <label class="vorela-champ-date__libelle" for={idBoite} title={presentation.tooltip}>
         {presentation.label + (obligatoire ? ' *' : '')}
-        <span class="vorela-champ-date__aide-marque" title={presentation.hint} aria-hidden="true">
+        <span class="vorela-aide-marque" title={presentation.hint} aria-hidden="true">
           ?
         </span>
       </label>

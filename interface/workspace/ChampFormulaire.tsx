@@ -116,7 +116,7 @@ export function ChampFormulaire({ champ, valeur, devise, erreur, onChange, id }:
     <div class="vorela-ws-champ">
       <label class="vorela-ws-champ__libelle" for={id} title={p.tooltip}>
         {p.label + (obligatoire ? ' *' : '')}
-        <span class="vorela-ws-champ__marque" title={p.hint} aria-hidden="true">
+        <span class="vorela-aide-marque" title={p.hint} aria-hidden="true">
           ?
         </span>
       </label>
