@@ -2,7 +2,7 @@
 # Builds, then prints every benchmark figure ("label: value" lines).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/setup.sh
+tools/setup.sh wrk nginx-light curl
 tools/build.sh
 export PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1
 
