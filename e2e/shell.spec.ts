@@ -66,6 +66,10 @@ test('closing during set-up reopens the saved step with an empty PIN', async ({ 
   await page.getByLabel('Code PIN personnel (6 chiffres) *').fill('111111');
   await page.getByRole('button', { name: 'Configurer ma structure' }).click();
   await page.getByLabel('Nom de votre structure').fill('Kadenzo Records');
+  // The draft is written after the render that shows the typed text.
+  await expect
+    .poll(() => page.evaluate(() => localStorage.getItem('vorela-assistant-draft-v1')))
+    .toContain('Kadenzo Records');
   const etat = await page.context().storageState({ indexedDB: true });
   const relance = await browser.newContext({ storageState: etat, baseURL });
   const p2 = await relance.newPage();
