@@ -28,18 +28,22 @@ bool write_all(int fd, std::string_view bytes) {
 
 }  // namespace
 
-util::Status replace_file_atomically(const std::filesystem::path& path, std::string_view bytes) {
+util::Status replace_file_atomically(const std::filesystem::path& path, std::string_view bytes, FileAccess access) {
     std::string pattern = path.string() + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);  // created with mode 0600
     if (fd < 0) return util::Status::failure(errno_text());
+    // An ordinary document's mode; umask is not consulted because reading it
+    // means changing it, which would race with other threads creating files.
+    if (access == FileAccess::OrdinaryDocument) ::fchmod(fd, 0644);
     const bool written = write_all(fd, bytes);
     const std::string error = written ? std::string() : errno_text();
-    ::close(fd);
-    if (!written) {
+    const bool closed = ::close(fd) == 0;
+    const std::string close_error = closed ? std::string() : errno_text();
+    if (!written || !closed) {
         ::unlink(name.data());
-        return util::Status::failure(error);
+        return util::Status::failure(written ? close_error : error);
     }
     if (::rename(name.data(), path.c_str()) != 0) {
         const std::string rename_error = errno_text();
