@@ -14,7 +14,7 @@ declare global {
     /** The bundle below, once injected. */
     VorelaStore: typeof import('../../interface/store') &
       typeof import('../../interface/access') & {
-        deriverEmpreinteNoble: typeof import('../../interface/access/crypto').deriverEmpreinteNoble;
+        deriverEmpreinteNoble: typeof import('../../interface/crypto/crypto').deriverEmpreinteNoble;
       };
   }
 }
@@ -37,7 +37,7 @@ async function construire(): Promise<string> {
       entree,
       `export * from ${chemin('interface/store/index.ts')};
 export { deriverEmpreinte, genererSelHex, nouvelUuid, permissionsDuRole } from ${chemin('interface/access/index.ts')};
-export { deriverEmpreinteNoble } from ${chemin('interface/access/crypto.ts')};
+export { deriverEmpreinteNoble } from ${chemin('interface/crypto/crypto.ts')};
 `,
     );
     // No configuration file: the project's one builds the application into dist/.

@@ -1,5 +1,5 @@
-// Access control: the credential hash, salts and random ids shared by the
-// store and the team features, and the role permissions.
+// Access control: the credential helpers (re-exported for callers) and the
+// role permissions.
 
 export {
   ITERATIONS_EMPREINTE,
@@ -8,7 +8,7 @@ export {
   genererSelHex,
   nouvelUuid,
   sha256Hex,
-} from './crypto';
+} from '../crypto';
 export { ROLES, libelleRole, permissionsDuRole } from './roles';
 export type { PermissionSet, Role } from './roles';
 

@@ -179,6 +179,7 @@ export function App({ services, EspaceModule, EcranParametres }: Props) {
         compteurs={compteurs}
         recompter={recompter}
         devise={structure?.devise ?? 'FCFA'}
+        structure={structure}
         EspaceModule={EspaceModule}
         rendreAccueil={(nav) => (
           <Accueil

@@ -30,6 +30,8 @@ export interface ProprietesShell {
   chargerJournal: () => void;
   EspaceModule: ComponentType<ProprietesEspaceModule>;
   devise: string;
+  /** Organisation settings, passed on to the module workspace. */
+  structure?: ProprietesEspaceModule['structure'];
 }
 
 interface EtatNavigation {
@@ -373,6 +375,7 @@ export function Shell(p: ProprietesShell) {
               role={p.compte.role}
               permissions={permissions}
               devise={p.devise}
+              structure={p.structure}
               modeFormation={modeFormation}
               signalerModification={setSale}
               signalerSousVue={setSousVue}

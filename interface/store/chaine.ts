@@ -1,7 +1,7 @@
 // The audit chain as pure functions: the chain text, the reading order and
 // the verification of entries already read.
 
-import { sha256Hex } from '../access';
+import { sha256Hex } from '../crypto';
 import type { AuditEntry, ResultatVerification } from './types';
 
 /** `hash_precedent` of the first entry. */

@@ -2,7 +2,7 @@
 // here, with its deletion markers and its audit entry in the same
 // transaction.
 
-import { nouvelUuid } from '../access';
+import { nouvelUuid } from '../crypto';
 import { CATALOGUE, TABLES_MODULES, evaluerChampsCalcules, idExemple, type ValeursFiche } from '../catalogue';
 import { executer } from './base';
 import { ajouterJournalDans, derniereEntree } from './journal';

@@ -37,7 +37,7 @@ export {
 export { LIMITE_TOMBSTONES, fusionnerTombstones, lireTombstones } from './tombstones';
 
 // Audit journal.
-export { sha256Hex } from '../access';
+export { sha256Hex } from '../crypto';
 export { HASH_INITIAL, texteChaine, verifierChaine } from './chaine';
 export { ENTREES_JOURNAL_ECRAN, ajouterJournal, lireJournal, lireJournalRecent, verifierJournal } from './journal';
 

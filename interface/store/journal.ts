@@ -1,6 +1,6 @@
 // The audit journal in the store: appends, reading and verification.
 
-import { nouvelUuid } from '../access';
+import { nouvelUuid } from '../crypto';
 import { executer, type Transaction } from './base';
 import { chainer, comparerEntrees, verifierChaine } from './chaine';
 import { INDEX_HORODATAGE, TABLE_JOURNAL } from './noms';

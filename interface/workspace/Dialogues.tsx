@@ -3,9 +3,11 @@
 
 import { useEffect, useRef } from 'preact/hooks';
 import type { ComponentChildren } from 'preact';
+import { BoutonsActions } from './BoutonsActions';
+import type { ActionAffichee } from './useEspaceModule';
 
 /** A modal dialog that takes the focus when it opens. */
-function Dialogue(props: { titre: string; id: string; children: ComponentChildren; classe?: string }) {
+export function Dialogue(props: { titre: string; id: string; children: ComponentChildren; classe?: string }) {
   const boite = useRef<HTMLDivElement>(null);
   useEffect(() => {
     const premier = boite.current?.querySelector<HTMLElement>('button');
@@ -72,6 +74,8 @@ export interface FeuilleActionsProps {
   titre: string;
   peutEcrire: boolean;
   peutSupprimer: boolean;
+  /** Registered actions of the sheet, after the built-in ones. */
+  actions?: readonly ActionAffichee[];
   onFermer: () => void;
   onOuvrir: () => void;
   onModifier: () => void;
@@ -110,6 +114,7 @@ export function FeuilleActions(p: FeuilleActionsProps) {
               <span>Supprimer</span>
             </button>
           )}
+          {p.actions && <BoutonsActions actions={p.actions} telephone />}
         </div>
       </div>
     </div>

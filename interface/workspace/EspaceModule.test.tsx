@@ -4,6 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { evaluerChampsCalcules, idExemple, module1, module5, type ModuleDescriptor, type ValeursFiche } from '../catalogue';
 import { permissionsDuRole } from '../access';
 import { EspaceModule, type ProprietesEspaceModule } from './EspaceModule';
+import type { ActionEspace, ContexteAction } from './actions';
 import { oublierMemoiresListe } from './memoire';
 import { ContexteServices, servicesLocaux, type ServicesEspace } from './services';
 
@@ -325,5 +326,89 @@ describe('phone table, back requests and alignment', () => {
     fireEvent.click(screen.getByText('Artiste / Label'));
     expect(screen.getByText('En-tête · Artiste / Label')).toBeTruthy();
     expect(screen.getByText('Date commande [Z-A]')).toBeTruthy();
+  });
+});
+
+describe('registered actions', () => {
+  /** One action per place (two in the list) that records the context it ran with. */
+  function actionsEssai() {
+    const vus: ContexteAction[] = [];
+    const action = (id: string, emplacement: ActionEspace['emplacement'], extra: Partial<ActionEspace> = {}): ActionEspace => ({
+      id,
+      libelle: 'Action ' + id,
+      emplacement,
+      visible: () => true,
+      executer: (ctx) => void vus.push(ctx),
+      ...extra,
+    });
+    const actions: ActionEspace[] = [
+      action('b', 'liste'),
+      action('a', 'liste', {
+        executer: (ctx) => ctx.ouvrirModale(<div role="dialog" aria-label="Modale essai"><button onClick={ctx.fermerModale}>Fermer la modale</button></div>),
+      }),
+      action('cachee', 'liste', { visible: (ctx) => ctx.permissions.peutSupprimer }),
+      action('fiche', 'fiche', { executer: () => Promise.reject(new Error('disque plein')) }),
+      action('ligne', 'ligne'),
+      action('feuille', 'feuilleTelephone', { libelleTelephone: 'Court' }),
+    ];
+    return { vus, actions };
+  }
+  const boutons = (cadre: HTMLElement | Document = document) =>
+    [...cadre.querySelectorAll<HTMLElement>('[data-action]')].map((b) => b.dataset.action);
+
+  it('renders each place in list order, with the displayed records, the selection and the current record', async () => {
+    magasin.exemples(module1);
+    const { vus, actions } = actionsEssai();
+    monter(magasin, { actions, role: 'operateur', permissions: permissionsDuRole('operateur') });
+    await screen.findByText('KDZ-LIC-001');
+    const outils = document.querySelector('.vorela-ws-outils') as HTMLElement;
+    expect(boutons(outils)).toEqual(['b', 'a']);
+    expect(boutons(document.querySelector('tbody tr') as HTMLElement)).toEqual(['ligne']);
+
+    fireEvent.click(screen.getAllByRole('checkbox', { name: /^Sélectionner / })[1]);
+    fireEvent.click(within(outils).getByText('Action b'));
+    await waitFor(() => expect(vus).toHaveLength(1));
+    // Displayed order (date, newest first), not stored order.
+    expect(vus[0].affichees.map((f) => f.numero_contrat)).toEqual(['KDZ-LIC-001', 'KDZ-LIC-002', 'KDZ-LIC-003']);
+    expect(vus[0].selection.map((f) => f.numero_contrat)).toEqual(['KDZ-LIC-002']);
+    expect(vus[0].fiche).toBeNull();
+
+    const ligne = screen.getAllByRole('row')[3];
+    fireEvent.click(within(ligne).getByText('Action ligne'));
+    await waitFor(() => expect(vus).toHaveLength(2));
+    expect(vus[1].fiche?.numero_contrat).toBe('KDZ-LIC-003');
+  });
+
+  it('shows a modal closed by itself or by Back, and turns a failure into a message', async () => {
+    magasin.exemples(module1);
+    const { actions } = actionsEssai();
+    monter(magasin, { actions });
+    await screen.findByText('KDZ-LIC-001');
+    fireEvent.click(screen.getByText('Action a'));
+    await screen.findByRole('dialog', { name: 'Modale essai' });
+    expect(retour()).toBe(true);
+    expect(screen.queryByRole('dialog', { name: 'Modale essai' })).toBeNull();
+    fireEvent.click(screen.getByText('Action a'));
+    fireEvent.click(await screen.findByText('Fermer la modale'));
+    expect(screen.queryByRole('dialog', { name: 'Modale essai' })).toBeNull();
+
+    fireEvent.click(screen.getByRole('button', { name: 'Ouvrir KDZ-LIC-001' }));
+    expect(boutons()).toEqual(['fiche']);
+    fireEvent.click(screen.getByText('Action fiche'));
+    expect(await screen.findByText('« Action fiche » n’a pas abouti : disque plein')).toBeTruthy();
+  });
+
+  it('adds the phone sheet actions after the built-in ones and closes the sheet to run one', async () => {
+    magasin.exemples(module1);
+    const { vus, actions } = actionsEssai();
+    monter(magasin, { actions, modeTelephone: true });
+    await screen.findByText('KDZ-LIC-001');
+    fireEvent.click(screen.getByRole('button', { name: 'Actions KDZ-LIC-002' }));
+    const feuille = screen.getByRole('dialog');
+    expect(within(feuille).getAllByRole('button').map((b) => b.textContent).slice(-2)).toEqual(['Supprimer', 'Court']);
+    fireEvent.click(within(feuille).getByText('Court'));
+    await waitFor(() => expect(vus).toHaveLength(1));
+    expect(vus[0].fiche?.numero_contrat).toBe('KDZ-LIC-002');
+    expect(screen.queryByRole('dialog')).toBeNull();
   });
 });

@@ -6,6 +6,8 @@ import { Badge, BadgeExemple } from './Badge';
 import { ID_ENTETE, PADDING_DENSITE, type CellStyle, type TableLayout } from '../store';
 import type { CibleAlignement } from './alignement';
 import type { CritereListe } from './liste';
+import { BoutonsActions } from './BoutonsActions';
+import type { ActionAffichee } from './useEspaceModule';
 
 /** Number of list columns the wide table shows. */
 export const COLONNES_LARGES = 6;
@@ -28,6 +30,8 @@ export interface TableLargeProps {
   peutEcrire: boolean;
   onOuvrir: (fiche: ValeursFiche) => void;
   onModifier: (fiche: ValeursFiche) => void;
+  /** Registered actions of a row. */
+  actionsLigne?: (fiche: ValeursFiche) => readonly ActionAffichee[];
   agencement: TableLayout;
   styleCellule: (agencement: TableLayout, idFiche: string, cle: string, type: string | undefined) => Required<CellStyle>;
   modeAlignement: boolean;
@@ -202,6 +206,7 @@ export function TableLarge(p: TableLargeProps) {
                         <img class="vorela-icone" src="/icones/crayon.svg" alt="" aria-hidden="true" />
                       </button>
                     )}
+                    {p.actionsLigne && <BoutonsActions actions={p.actionsLigne(fiche)} compact />}
                   </div>
                 </td>
               </tr>

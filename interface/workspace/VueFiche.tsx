@@ -12,6 +12,8 @@ import { Badge } from './Badge';
 import { referenceFiche } from './liste';
 import { OrientationSelector } from './OrientationSelector';
 import type { Orientation } from '../store';
+import { BoutonsActions } from './BoutonsActions';
+import type { ActionAffichee } from './useEspaceModule';
 
 export interface VueFicheProps {
   module: ModuleDescriptor;
@@ -19,6 +21,9 @@ export interface VueFicheProps {
   devise: string;
   peutEcrire: boolean;
   peutSupprimer: boolean;
+  /** Registered actions of the sheet. */
+  actions: readonly ActionAffichee[];
+  telephone: boolean;
   orientation: Orientation;
   onOrientation: (o: Orientation) => void;
   onModifier: () => void;
@@ -88,6 +93,7 @@ export function VueFiche(p: VueFicheProps) {
             <span>Modifier</span>
           </button>
         )}
+        <BoutonsActions actions={p.actions} telephone={p.telephone} />
         <OrientationSelector genre="fiche" valeur={p.orientation} onChange={p.onOrientation} compact />
       </div>
     </section>

@@ -6,6 +6,8 @@ import { champStatut, formaterMontant, type ModuleDescriptor, type ValeurIndicat
 import { FILTRE_TOUS, type CritereListe } from './liste';
 import { OrientationSelector } from './OrientationSelector';
 import type { Orientation } from '../store';
+import { BoutonsActions } from './BoutonsActions';
+import type { ActionAffichee } from './useEspaceModule';
 
 export interface VueListeProps {
   module: ModuleDescriptor;
@@ -21,6 +23,8 @@ export interface VueListeProps {
   onAjouter: () => void;
   nombreSelection: number;
   onSupprimerSelection: () => void;
+  /** Registered actions of the list's tool bar. */
+  actions: readonly ActionAffichee[];
   tiroir: boolean;
   onTiroir: (ouvert: boolean) => void;
   orientationListe: Orientation;
@@ -55,6 +59,7 @@ export function VueListe(p: VueListeProps) {
       >
         {'Alignement' + (p.nombreAjustements > 0 ? ' (' + p.nombreAjustements + ')' : '')}
       </button>
+      <BoutonsActions actions={p.actions} telephone={p.telephone} />
     </div>
   );
 

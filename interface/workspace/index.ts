@@ -2,6 +2,9 @@
 
 export { EspaceModule, EVENEMENT_RETOUR_MODULE, MESSAGE_SUPPRESSION_REFUSEE } from './EspaceModule';
 export type { ProprietesEspaceModule, SousVue } from './EspaceModule';
+export { ACTIONS_ESPACE } from './actions';
+export type { ActionEspace, ContexteAction, EmplacementAction } from './actions';
+export { Dialogue } from './Dialogues';
 export { EcranParametres } from './EcranParametres';
 export type { EcranParametresProps } from './EcranParametres';
 export { OrientationSelector } from './OrientationSelector';

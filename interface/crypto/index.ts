@@ -1,0 +1,15 @@
+// Credential hash, text digest, salts and random ids, with their fallbacks
+// for pages that run outside a secure context. This folder imports nothing
+// of the program's own: the store and access control both build on it.
+
+export {
+  ITERATIONS_EMPREINTE,
+  OCTETS_SEL,
+  deriverEmpreinte,
+  deriverEmpreinteNoble,
+  deriverEmpreinteWebCrypto,
+  genererSelHex,
+  nouvelUuid,
+  sha256Hex,
+  uuidDepuisOctets,
+} from './crypto';
