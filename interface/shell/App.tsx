@@ -20,6 +20,7 @@ import { libelleRoleShell, permissionsDuRoleShell } from './permissions';
 import { Accueil } from './Accueil';
 import { JournalEcran } from './JournalEcran';
 import { Shell, type ProprietesEspaceModule } from './Shell';
+import { ModaleConflitsSync } from '../backup';
 import { ECRANS_DISPONIBLES } from './ecrans';
 import { estModeTelephone, fenetreCourante } from './affichage';
 import { appliquerTheme, enregistrerTheme, lireTheme, themeInverse, type Theme } from './theme';
@@ -57,6 +58,8 @@ export function App({ services, EspaceModule, EcranParametres }: Props) {
   const [journal, setJournal] = useState<EntreeJournal[]>([]);
   const [resultatJournal, setResultatJournal] = useState('');
   const [chargementExemples, setChargementExemples] = useState(false);
+  // Last message of the sync package actions and conflict choices (team screen's message line).
+  const [messageSync, setMessageSync] = useState<string | null>(null);
 
   const recompter = useCallback(() => {
     services.compterFiches().then(setCompteurs, () => {});
@@ -169,6 +172,16 @@ export function App({ services, EspaceModule, EcranParametres }: Props) {
 
   return (
     <div data-vorela-racine="">
+      <ModaleConflitsSync
+        utilisateur={compte.identifiant}
+        enregistrer={async (table, fiche, utilisateur, action) => {
+          if (!services.enregistrerResolutionConflit) throw new Error('Résolution de conflit indisponible.');
+          await services.enregistrerResolutionConflit(table, fiche, utilisateur, action);
+        }}
+        resoudreWifi={services.resoudreConflitWifi}
+        surMessage={setMessageSync}
+        apresResolution={recompter}
+      />
       <Shell
         compte={compte}
         nomOrganisme={structure?.nomOrganisme ?? 'Mon Entreprise'}

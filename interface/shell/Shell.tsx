@@ -9,6 +9,7 @@ import { ajusterTexteLargeur, effacerAjustement } from './affichage';
 import type { Theme } from './theme';
 import { Icone } from './Icone';
 import { calendrierDateOuvert } from '../ui';
+import { dialogueSauvegardeOuvert, fermerDialogueSauvegarde, lireConflits, viderConflits } from '../backup';
 
 // The module screen's contract is the workspace's own.
 import type { ProprietesEspaceModule, SousVue } from '../workspace';
@@ -117,12 +118,14 @@ export function Shell(p: ProprietesShell) {
     const couche = coucheAFermer({
       calendrier,
       dialogueQuitter: enAttente !== null,
-      dialogueSauvegarde: false,
-      conflits: false,
+      dialogueSauvegarde: dialogueSauvegardeOuvert(),
+      conflits: lireConflits().length > 0,
       menus: menuModules || menuPlus,
     });
     if (couche === 'calendrier') return void window.dispatchEvent(new Event('vorela-back-cal'));
     if (couche === 'dialogueQuitter') return setEnAttente(null);
+    if (couche === 'dialogueSauvegarde') return fermerDialogueSauvegarde();
+    if (couche === 'conflits') return viderConflits();
     if (couche === 'menus') return fermerMenus();
     const evenement = new Event('vorela-back-module', { cancelable: true });
     if (nav.ecran === 'module' && !window.dispatchEvent(evenement)) return;

@@ -3,6 +3,7 @@
 
 import type { Compte, DonneesAssistant } from '../access';
 import type { OrganisationSettings } from '../store';
+import type { ChoixConflit, ConflitSync } from '../backup';
 
 export interface EntreeJournal {
   id: string;
@@ -39,4 +40,8 @@ export interface ServicesShell {
   identifiantCourtAppareil(): Promise<string>;
   // Sets the form display tokens for the device kind and the account.
   appliquerAffichage?(modeTelephone: boolean, compteId?: string): void;
+  // Stores the version chosen in a sync conflict with its audit entry.
+  enregistrerResolutionConflit?(table: string, fiche: Record<string, unknown>, utilisateur: string, action: string): Promise<unknown>;
+  // Settles a Wi-Fi conflict on a collaborator's device.
+  resoudreConflitWifi?(conflit: ConflitSync, choix: ChoixConflit): Promise<void>;
 }

@@ -4,10 +4,12 @@
 import { deriverEmpreinte, genererSelHex, nouvelUuid } from '../access';
 import { structureDepuisAssistant, type DonneesAssistant } from '../access';
 import type { Compte } from '../access';
+import type { Fiche } from '../store';
 import {
   appliquerJetonsAffichage,
   chargerExemples,
   compterFiches,
+  enregistrerResolutionConflit,
   lireAffichageFormulaire,
   initialiserAppareil,
   lireComptes,
@@ -50,4 +52,6 @@ export const servicesLocaux: ServicesShell = {
   verifierJournal,
   identifiantCourtAppareil,
   appliquerAffichage: (telephone, compteId) => appliquerJetonsAffichage(lireAffichageFormulaire(telephone, compteId)),
+  enregistrerResolutionConflit: (table, fiche, utilisateur, action) =>
+    enregistrerResolutionConflit(table, fiche as unknown as Fiche, utilisateur, action),
 };

@@ -35,6 +35,7 @@ export {
   supprimerFiches,
 } from './fiches';
 export { LIMITE_TOMBSTONES, fusionnerTombstones, lireTombstones } from './tombstones';
+export { ecrireFichesTelles, enregistrerResolutionConflit } from './synchro';
 
 // Audit journal.
 export { sha256Hex } from '../crypto';
