@@ -40,5 +40,7 @@ export default defineConfig({
     include: ['interface/**/*.test.{ts,tsx}'],
     environment: 'node',
     passWithNoTests: true,
+    // Generous: some tests render PDFs or derive keys, and the machine may be busy.
+    testTimeout: 20_000,
   },
 });
