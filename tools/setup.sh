@@ -8,6 +8,7 @@ packages=(
   build-essential cmake pkg-config
   libwebkit2gtk-4.1-dev nlohmann-json3-dev libbrotli-dev libgtest-dev googletest
   chromium xvfb xauth imagemagick xdg-utils
+  librsvg2-bin zbar-tools
 )
 if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
   packages+=(nodejs npm)

@@ -27,6 +27,8 @@ export interface ProprietesShell {
   rendreAccueil: (nav: { ouvrirModule: (id: string) => void; ouvrirEcran: (e: Ecran, reset?: boolean) => void }) => ComponentChildren;
   rendreJournal: () => ComponentChildren;
   rendreParametres: () => ComponentChildren;
+  // The team screen; absent, the screen is not offered.
+  rendreEquipe?: () => ComponentChildren;
   chargerJournal: () => void;
   EspaceModule: ComponentType<ProprietesEspaceModule>;
   devise: string;
@@ -56,7 +58,7 @@ export function Shell(p: ProprietesShell) {
 
   const ecranPermis = (e: Ecran) =>
     ECRANS_DISPONIBLES.has(e) &&
-    (e !== 'equipe' || permissions.peutGererEquipe) &&
+    (e !== 'equipe' || (permissions.peutGererEquipe && p.rendreEquipe !== undefined)) &&
     (e !== 'journal' || permissions.peutVoirAudit) &&
     (e !== 'parametres' || permissions.peutGererParametres);
 
@@ -365,6 +367,7 @@ export function Shell(p: ProprietesShell) {
           {nav.ecran === 'accueil' && p.rendreAccueil({ ouvrirModule, ouvrirEcran })}
           {nav.ecran === 'journal' && p.rendreJournal()}
           {nav.ecran === 'parametres' && p.rendreParametres()}
+          {nav.ecran === 'equipe' && p.rendreEquipe?.()}
           {nav.ecran === 'module' && (
             <p.EspaceModule
               module={moduleCourant}
