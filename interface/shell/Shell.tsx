@@ -215,6 +215,7 @@ export function Shell(p: ProprietesShell) {
           <button
             type="button"
             class="vorela-bouton-entete vorela-bouton-modules pas-bureau"
+            aria-label="Modules"
             aria-expanded={menuModules}
             onClick={() => {
               setMenuPlus(false);

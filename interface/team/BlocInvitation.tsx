@@ -24,7 +24,7 @@ export function BlocInvitation({ invitation, texte, copierLien, copierTexte, env
         <p class="vorela-equipe-lien">
           Lien exact : <span class="vorela-mono">{invitation.lien_local}</span>
         </p>
-        <pre class="vorela-equipe-message" aria-label="Message d'invitation WhatsApp">
+        <pre class="vorela-equipe-message" aria-label="Message d'invitation WhatsApp" tabIndex={0}>
           {texte}
         </pre>
         <div class="vorela-actions">
