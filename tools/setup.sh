@@ -9,6 +9,7 @@ packages=(
   libwebkit2gtk-4.1-dev nlohmann-json3-dev libbrotli-dev libgtest-dev googletest
   chromium xvfb xauth imagemagick xdg-utils
   poppler-utils qpdf fonts-roboto-unhinted python3-fonttools
+  librsvg2-bin zbar-tools
 )
 if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
   packages+=(nodejs npm)

@@ -60,6 +60,10 @@ function ParametresEssai() {
   return <p>Écran des paramètres</p>;
 }
 
+function EquipeEssai() {
+  return <p>Écran de l'équipe</p>;
+}
+
 beforeEach(() => {
   sessionStorage.clear();
   localStorage.clear();
@@ -108,7 +112,9 @@ describe('start-up faces', () => {
 describe('workspace shell', () => {
   const ouvrirSession = async (role: string) => {
     sessionStorage.setItem('vorela-session-uid', 'c1');
-    render(<App services={fakeServices([compte(role)])} EspaceModule={EspaceEssai} EcranParametres={ParametresEssai} />);
+    render(
+      <App services={fakeServices([compte(role)])} EspaceModule={EspaceEssai} EcranParametres={ParametresEssai} EcranEquipe={EquipeEssai} />,
+    );
     await screen.findByText('Tableau de bord — Mon Entreprise');
   };
 
@@ -148,6 +154,11 @@ describe('workspace shell', () => {
     expect(!!document.querySelector('[aria-label="Paramètres"]')).toBe(offert);
     expect(menuEntries().includes('Paramètres')).toBe(offert);
     expect(menuEntries().includes('Équipe & Wi-Fi')).toBe(parametres && ECRANS_DISPONIBLES.has('equipe'));
+    expect(menuEntries().includes('Équipe')).toBe(parametres && ECRANS_DISPONIBLES.has('equipe'));
+    if (parametres) {
+      fireEvent.click([...document.querySelectorAll('.vorela-menu-entree')].find((e) => e.textContent === 'Équipe & Wi-Fi')!);
+      expect(await screen.findByText("Écran de l'équipe")).toBeTruthy();
+    }
   });
 
   it('locks on demand and after 15 minutes without activity', async () => {

@@ -25,12 +25,16 @@ import { ECRANS_DISPONIBLES } from './ecrans';
 import { estModeTelephone, fenetreCourante } from './affichage';
 import { appliquerTheme, enregistrerTheme, lireTheme, themeInverse, type Theme } from './theme';
 import type { EntreeJournal, ServicesShell, Structure } from './services';
+import type { ProprietesEcranEquipe } from '../team';
 import './shell.css';
 
 interface Props {
   services: ServicesShell;
   EspaceModule: ComponentType<ProprietesEspaceModule>;
   EcranParametres: ComponentType<ProprietesParametres>;
+  // The team screen of the main device; its two slots (local sharing card,
+  // sync package buttons) are filled here once those features exist.
+  EcranEquipe?: ComponentType<ProprietesEcranEquipe>;
 }
 
 // What the settings screen receives from the shell.
@@ -45,7 +49,7 @@ export interface ProprietesParametres {
 
 type Face = 'chargement' | 'assistant' | 'verrou' | 'espace';
 
-export function App({ services, EspaceModule, EcranParametres }: Props) {
+export function App({ services, EspaceModule, EcranParametres, EcranEquipe }: Props) {
   const [face, setFace] = useState<Face>('chargement');
   const [comptes, setComptes] = useState<Compte[]>([]);
   const [compte, setCompte] = useState<Compte | null>(null);
@@ -231,6 +235,10 @@ export function App({ services, EspaceModule, EcranParametres }: Props) {
               donneesModifiees={recompter}
             />
           )
+        }
+        rendreEquipe={
+          EcranEquipe &&
+          (() => <EcranEquipe compte={compte} paysCode={structure?.paysCode ?? 'CG'} carteHaut={undefined} actionsBas={undefined} />)
         }
         rendreJournal={() => (
           <JournalEcran

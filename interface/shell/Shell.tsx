@@ -28,6 +28,8 @@ export interface ProprietesShell {
   rendreAccueil: (nav: { ouvrirModule: (id: string) => void; ouvrirEcran: (e: Ecran, reset?: boolean) => void }) => ComponentChildren;
   rendreJournal: () => ComponentChildren;
   rendreParametres: () => ComponentChildren;
+  // The team screen; absent, the screen is not offered.
+  rendreEquipe?: () => ComponentChildren;
   chargerJournal: () => void;
   EspaceModule: ComponentType<ProprietesEspaceModule>;
   devise: string;
@@ -59,7 +61,7 @@ export function Shell(p: ProprietesShell) {
 
   const ecranPermis = (e: Ecran) =>
     ECRANS_DISPONIBLES.has(e) &&
-    (e !== 'equipe' || permissions.peutGererEquipe) &&
+    (e !== 'equipe' || (permissions.peutGererEquipe && p.rendreEquipe !== undefined)) &&
     (e !== 'journal' || permissions.peutVoirAudit) &&
     (e !== 'parametres' || permissions.peutGererParametres);
 
@@ -218,6 +220,7 @@ export function Shell(p: ProprietesShell) {
           <button
             type="button"
             class="vorela-bouton-entete vorela-bouton-modules pas-bureau"
+            aria-label="Modules"
             aria-expanded={menuModules}
             onClick={() => {
               setMenuPlus(false);
@@ -370,6 +373,7 @@ export function Shell(p: ProprietesShell) {
           {nav.ecran === 'accueil' && p.rendreAccueil({ ouvrirModule, ouvrirEcran })}
           {nav.ecran === 'journal' && p.rendreJournal()}
           {nav.ecran === 'parametres' && p.rendreParametres()}
+          {nav.ecran === 'equipe' && p.rendreEquipe?.()}
           {nav.ecran === 'module' && (
             <p.EspaceModule
               module={moduleCourant}

@@ -1,1 +1,30 @@
-export {};
+// Team: collaborator accounts, invitations with their QR code, and the team
+// screen "Équipe & Wi-Fi" of the main device.
+
+export { EcranEquipe } from './EcranEquipe';
+export type { EmplacementEquipe, MessageEquipe, ProprietesEcranEquipe } from './EcranEquipe';
+export { encoderQrSvg, symboleQr, OCTETS_QR_MAX } from './qr';
+export type { SymboleQr } from './qr';
+export {
+  CHEMIN_REJOINDRE,
+  DUREE_INVITATION_MS,
+  INVITATIONS_MAX,
+  ajouterInvitation,
+  controlerCode,
+  creerInvitation,
+  lienInvitation,
+  listeInvitations,
+  messageInvitation,
+  verifierInvitation,
+} from './invitations';
+export type { Invitation, ResultatValidite, StatutInvitation } from './invitations';
+export { ROLES_COLLABORATEUR, compteCollaborateur, refusCreation } from './comptes';
+export { basculerAcces, creerCollaborateur, inviterDeNouveau, validerCodeManuel } from './operations';
+export {
+  adresseBaseInvitations,
+  definirAdresseBaseEquipe,
+  definirSignalEquipe,
+  servicesEquipeLocaux,
+  signalerChangementEquipe,
+} from './services';
+export type { ChangementEquipe, ServicesEquipe } from './services';
