@@ -123,8 +123,11 @@ test('the owner creates a collaborator, hands over the invitation, checks it, re
   await page.screenshot({ path: info.outputPath('equipe-1280.png'), fullPage: true });
   await sansViolationGrave(page);
   await page.setViewportSize({ width: 360, height: 740 });
-  await page.locator('.vorela-equipe-invitation').evaluate((e) => e.scrollIntoView({ block: 'start' }));
+  // Below the sticky header and context bar.
+  await page.locator('.vorela-equipe-invitation').evaluate((e) => window.scrollTo(0, e.getBoundingClientRect().top + window.scrollY - 116));
   await page.screenshot({ path: info.outputPath('equipe-360.png') });
+  await page.locator('.vorela-equipe-table').evaluate((e) => window.scrollTo(0, e.getBoundingClientRect().top + window.scrollY - 116));
+  await page.screenshot({ path: info.outputPath('equipe-360-comptes.png') });
   await sansViolationGrave(page);
   await page.setViewportSize({ width: 1280, height: 800 });
 

@@ -15,6 +15,14 @@ const Pastille = ({ texte, couleur }: { texte: string; couleur: 'vert' | 'orange
   <span class={`vorela-equipe-badge vorela-equipe-badge--${couleur}`}>{texte}</span>
 );
 
+// The owner first, then the collaborators in order of creation.
+const ordonner = (comptes: readonly Compte[]) =>
+  [...comptes].sort(
+    (a, b) =>
+      Number(b.role === 'proprietaire') - Number(a.role === 'proprietaire') ||
+      String(a.cree_le).localeCompare(String(b.cree_le)),
+  );
+
 export function TableComptes({ comptes, occupe, inviter, basculer }: Props) {
   return (
     <div class="vorela-table-defilement">
@@ -31,14 +39,16 @@ export function TableComptes({ comptes, occupe, inviter, basculer }: Props) {
           </tr>
         </thead>
         <tbody>
-          {comptes.map((c) => {
+          {ordonner(comptes).map((c) => {
             const maitre = c.role === 'proprietaire';
             return (
               <tr key={c.id} data-identifiant={c.identifiant}>
-                <td class="vorela-mono">{c.identifiant}</td>
-                <td>{c.nom_complet}</td>
-                <td>{libelleRole(c.role)}</td>
-                <td>
+                <td data-libelle="Identifiant">
+                  <span class="vorela-mono">{c.identifiant}</span>
+                </td>
+                <td data-libelle="Nom">{c.nom_complet}</td>
+                <td data-libelle="Rôle">{libelleRole(c.role)}</td>
+                <td data-libelle="Premier accès">
                   {maitre ? (
                     '—'
                   ) : c.premier_acces ? (
@@ -47,8 +57,8 @@ export function TableComptes({ comptes, occupe, inviter, basculer }: Props) {
                     <Pastille texte="Personnalisé" couleur="vert" />
                   )}
                 </td>
-                <td>{c.actif ? <Pastille texte="Actif" couleur="vert" /> : <Pastille texte="Révoqué" couleur="rouge" />}</td>
-                <td class="vorela-equipe-actions">
+                <td data-libelle="Statut">{c.actif ? <Pastille texte="Actif" couleur="vert" /> : <Pastille texte="Révoqué" couleur="rouge" />}</td>
+                <td class="vorela-equipe-actions" data-libelle="Actions">
                   {maitre ? (
                     <span class="vorela-equipe-maitre">Maître</span>
                   ) : (
