@@ -11,7 +11,7 @@ import { BlocInvitation } from './BlocInvitation';
 import { FormulaireCollaborateur, type ChampsCreation } from './FormulaireCollaborateur';
 import { TableComptes } from './TableComptes';
 import { VerificationCode } from './VerificationCode';
-import { NOM_WIFI_PAR_DEFAUT, ROLE_PAR_DEFAUT } from './comptes';
+import { NOM_WIFI_PAR_DEFAUT, ROLE_PAR_DEFAUT, numeroWhatsApp } from './comptes';
 import { lienInvitation, messageInvitation, type Invitation } from './invitations';
 import { basculerAcces, creerCollaborateur, inviterDeNouveau, validerCodeManuel } from './operations';
 import { servicesEquipeLocaux, type ServicesEquipe } from './services';
@@ -37,13 +37,6 @@ export interface ProprietesEcranEquipe {
   /** When given, the shown invitation's link is rebuilt on it as soon as it changes. */
   adresseBase?: string;
   services?: ServicesEquipe;
-}
-
-// A number left at the prefilled dialling code alone is no number: WhatsApp
-// then opens on the built-in contact, as for an empty one.
-function numeroWhatsApp(numero: string, paysCode: string): string {
-  const chiffres = numero.replace(/\D/g, '');
-  return chiffres === paysParCode(paysCode).indicatif.replace(/\D/g, '') ? '' : numero;
 }
 
 const MESSAGE_ECHEC = "L'opération n'a pas pu être enregistrée sur cet appareil. Réessayez.";
@@ -150,7 +143,7 @@ export function EcranEquipe(p: ProprietesEcranEquipe) {
             texte={texte}
             copierLien={() => s.copier(invitation.lien_local).then(() => info("Lien d'invitation exact copié dans le presse-papiers."))}
             copierTexte={() => s.copier(texte).then(() => info("Message d'invitation copié dans le presse-papiers."))}
-            envoyerWhatsApp={() => void s.ouvrirWhatsApp(texte, numeroWhatsApp(invitation.telephone_whatsapp, p.paysCode))}
+            envoyerWhatsApp={() => void s.ouvrirWhatsApp(texte, numeroWhatsApp(invitation.telephone_whatsapp, paysParCode(p.paysCode).indicatif))}
           />
         )}
         <VerificationCode code={code} changer={setCode} valider={valider} occupe={occupe} />

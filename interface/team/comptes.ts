@@ -70,3 +70,13 @@ export function compteCollaborateur(s: SaisieCollaborateur, e: Empreintes): Comp
 
 /** Digits only, at most six: what a PIN or code field keeps of the typing. */
 export const sixChiffres = (saisie: string) => saisie.replace(/\D/g, '').slice(0, 6);
+
+/**
+ * The number WhatsApp is opened on. A number left at the prefilled dialling
+ * code alone is no number: it gives the empty text, and WhatsApp then opens
+ * on the built-in contact, as for an empty one.
+ */
+export function numeroWhatsApp(numero: string, indicatif: string): string {
+  const chiffres = numero.replace(/\D/g, '');
+  return chiffres === indicatif.replace(/\D/g, '') ? '' : numero;
+}
