@@ -6,6 +6,7 @@ import {
   compterFiches,
   effacerExemples,
   enregistrerFiche,
+  enregistrerNouvellesFiches,
   lireFiches,
   restaurerTables,
   supprimerFiches,
@@ -131,6 +132,31 @@ describe('enregistrerFiche', () => {
     expect((await ligne(T, 'r')).version_enregistrement).toBe(8);
     expect((await actions()).map((a) => a[2])).toEqual(Array.from({ length: 8 }, (_, i) => 'version=' + (i + 1)));
     expect(await verifierJournal()).toEqual({ intact: true, total: 8 });
+  });
+});
+
+describe('enregistrerNouvellesFiches', () => {
+  it('saves a batch as new records, each with its chained CREATION entry after the existing ones', async () => {
+    await enregistrerFiche(T, { id: 'avant' }, 'u');
+    const fiches = await enregistrerNouvellesFiches(T, [{ n: 1, id: 'ignoré' }, { n: 2 }, { n: 3, est_exemple: true }], 'awa');
+    expect(fiches.map((f) => [f.n, f.version_enregistrement, f.est_exemple, f.est_formation])).toEqual([
+      [1, 1, false, false],
+      [2, 1, false, false],
+      [3, 1, true, false],
+    ]);
+    expect(new Set(fiches.map((f) => f.id)).size).toBe(3);
+    for (const f of fiches) expect(f.id).toMatch(UUID);
+    expect(await tout(T)).toHaveLength(4);
+    expect((await actions()).slice(1)).toEqual(fiches.map((f) => ['CREATION', T + ':' + f.id, 'version=1']));
+    expect(await verifierJournal()).toEqual({ intact: true, total: 4 });
+  });
+
+  it('commits none of a batch that cannot be stored, and writes training batches without journal', async () => {
+    await expect(enregistrerNouvellesFiches(T, [{ n: 1 }, { n: 2, rappel: () => 1 }], 'u')).rejects.toThrow();
+    expect({ fiches: await tout(T), journal: await actions() }).toEqual({ fiches: [], journal: [] });
+    await enregistrerNouvellesFiches(T, [{ n: 1 }], 'u', true);
+    expect((await tout(T))[0].est_formation).toBe(true);
+    expect(await actions()).toEqual([]);
   });
 });
 

@@ -108,6 +108,60 @@ export async function enregistrerFiche(
 }
 
 /**
+ * Saves several new records of a module table in one transaction, each under
+ * new ids, as `enregistrerFiche` would one by one: version 1, system times
+ * and training flag set here, and outside training mode one chained
+ * "CREATION" entry per record. All are committed together or none (a failed
+ * write aborts the whole batch). Gives the stored records in order.
+ */
+export async function enregistrerNouvellesFiches(
+  table: string,
+  lignes: readonly ValeursFiche[],
+  utilisateur: string,
+  formation = false,
+): Promise<Fiche[]> {
+  verifierTable(table);
+  if (lignes.length === 0) return [];
+  const tables = formation ? [table] : [table, TABLE_JOURNAL];
+  return executer(tables, 'readwrite', async (tx) => {
+    const magasin = tx.objectStore(table);
+    // Each entry chains on the one appended just before it, in this transaction.
+    const attentes: Promise<unknown>[] = [];
+    // Awaited together below; caught at once so that a write refused before
+    // the end leaves no unhandled rejection behind.
+    const attendre = <P extends Promise<unknown>>(p: P): P => {
+      p.catch(() => {});
+      attentes.push(p);
+      return p;
+    };
+    let precedente = formation ? undefined : attendre(derniereEntree(tx));
+    const fiches: Fiche[] = [];
+    for (const valeurs of lignes) {
+      const maintenant = new Date().toISOString();
+      const fiche: Fiche = {
+        ...valeurs,
+        id: nouvelUuid(),
+        op_uuid: nouvelUuid(),
+        version_enregistrement: 1,
+        cree_le: maintenant,
+        modifie_le: maintenant,
+        est_exemple: (valeurs.est_exemple ?? false) as boolean,
+        est_formation: formation === true,
+      };
+      attendre(magasin.put(fiche));
+      if (precedente) {
+        precedente = attendre(
+          ajouterJournalDans(tx, utilisateur, 'CREATION', table + ':' + fiche.id, 'version=1', precedente),
+        );
+      }
+      fiches.push(fiche);
+    }
+    await Promise.all(attentes);
+    return fiches;
+  });
+}
+
+/**
  * Deletes records of a module table (an absent id is no error), marks each
  * one with a deletion marker for other devices and appends one
  * "SUPPRESSION_GROUPEE" entry, all in one transaction. Gives the number of

@@ -29,6 +29,7 @@ export {
   compterFiches,
   effacerExemples,
   enregistrerFiche,
+  enregistrerNouvellesFiches,
   lireFiches,
   lireToutesFiches,
   restaurerTables,

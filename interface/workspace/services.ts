@@ -12,6 +12,7 @@ import {
   definirStyleColonne,
   effacerExemples,
   enregistrerFiche,
+  enregistrerNouvellesFiches,
   enregistrerParametres,
   lireAffichageFormulaire,
   appliquerAffichageFormulaire,
@@ -93,4 +94,26 @@ export const ContexteServices = createContext<ServicesEspace>(servicesLocaux);
 
 export function useServices(): ServicesEspace {
   return useContext(ContexteServices);
+}
+
+/**
+ * A save the write path declined (a secondary device's refusal, for
+ * instance): nothing was stored, and the message says why. Any other error
+ * of `enregistrerFiche` is a failure of the store itself.
+ */
+export class EnregistrementRefuse extends Error {
+  constructor(message: string) {
+    super(message);
+    this.name = 'EnregistrementRefuse';
+  }
+}
+
+/**
+ * Saving many new records at once (a CSV import): in batches, one
+ * transaction each, when the write path is the device's own store; undefined
+ * when a caller supplied another `enregistrerFiche`, whose every record must
+ * then go through it.
+ */
+export function enregistrementGroupe(services: ServicesEspace): typeof enregistrerNouvellesFiches | undefined {
+  return services.enregistrerFiche === enregistrerFiche ? enregistrerNouvellesFiches : undefined;
 }
