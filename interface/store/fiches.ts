@@ -5,7 +5,7 @@
 import { nouvelUuid } from '../crypto';
 import { CATALOGUE, TABLES_MODULES, evaluerChampsCalcules, idExemple, type ValeursFiche } from '../catalogue';
 import { executer } from './base';
-import { ajouterJournalDans, derniereEntree } from './journal';
+import { ajouterJournalDans, ajouterJournauxDans, derniereEntree } from './journal';
 import { CLE_STRUCTURE, TABLE_JOURNAL, TABLE_META, TABLE_PARAMETRES } from './noms';
 import {
   ecrireTombstonesDans,
@@ -124,17 +124,10 @@ export async function enregistrerNouvellesFiches(
   if (lignes.length === 0) return [];
   const tables = formation ? [table] : [table, TABLE_JOURNAL];
   return executer(tables, 'readwrite', async (tx) => {
+    const precedente = formation ? undefined : derniereEntree(tx);
+    precedente?.catch(() => {}); // awaited below
     const magasin = tx.objectStore(table);
-    // Each entry chains on the one appended just before it, in this transaction.
-    const attentes: Promise<unknown>[] = [];
-    // Awaited together below; caught at once so that a write refused before
-    // the end leaves no unhandled rejection behind.
-    const attendre = <P extends Promise<unknown>>(p: P): P => {
-      p.catch(() => {});
-      attentes.push(p);
-      return p;
-    };
-    let precedente = formation ? undefined : attendre(derniereEntree(tx));
+    const ecritures: Promise<unknown>[] = [];
     const fiches: Fiche[] = [];
     for (const valeurs of lignes) {
       const maintenant = new Date().toISOString();
@@ -148,15 +141,18 @@ export async function enregistrerNouvellesFiches(
         est_exemple: (valeurs.est_exemple ?? false) as boolean,
         est_formation: formation === true,
       };
-      attendre(magasin.put(fiche));
-      if (precedente) {
-        precedente = attendre(
-          ajouterJournalDans(tx, utilisateur, 'CREATION', table + ':' + fiche.id, 'version=1', precedente),
-        );
-      }
+      // A write refused at once (a value that cannot be stored) aborts the
+      // batch; those already sent are caught here and awaited below.
+      const ecriture = magasin.put(fiche);
+      ecriture.catch(() => {});
+      ecritures.push(ecriture);
       fiches.push(fiche);
     }
-    await Promise.all(attentes);
+    if (precedente) {
+      const actes = fiches.map((f) => ({ utilisateur, action: 'CREATION', cible: table + ':' + f.id, details: 'version=1' }));
+      await ajouterJournauxDans(tx, actes, precedente);
+    }
+    await Promise.all(ecritures);
     return fiches;
   });
 }

@@ -75,6 +75,42 @@ export async function ajouterJournalDans(
 }
 
 /**
+ * Appends several entries within `tx`, each chained on the one before it, as
+ * many calls of `ajouterJournalDans` would. The chain is computed here at
+ * once, so the writes leave together instead of one after the other.
+ */
+export async function ajouterJournauxDans(
+  tx: Transaction,
+  actes: readonly { utilisateur: string; action: string; cible: string; details: string }[],
+  precedente: Promise<AuditEntry | undefined> = derniereEntree(tx),
+): Promise<AuditEntry[]> {
+  let avant = await precedente;
+  const magasin = tx.objectStore(TABLE_JOURNAL);
+  const entrees: AuditEntry[] = [];
+  const ajouts: Promise<unknown>[] = [];
+  for (const acte of actes) {
+    let horodatage = new Date().toISOString();
+    if (avant && horodatage < avant.horodatage) horodatage = avant.horodatage;
+    const entree = chainer(avant, {
+      id: nouvelUuid(),
+      horodatage,
+      utilisateur: String(acte.utilisateur),
+      action: String(acte.action),
+      cible: String(acte.cible),
+      details: String(acte.details),
+    });
+    const ajout = magasin.add(entree);
+    ajout.catch(() => {}); // awaited below
+    ajouts.push(ajout);
+    entrees.push(entree);
+    avant = entree;
+  }
+  await Promise.all(ajouts);
+  if (avant) indiceDernier = avant.horodatage;
+  return entrees;
+}
+
+/**
  * Appends one audit entry in a transaction of its own and gives it back.
  * Used for administrative acts; the record operations append inside their
  * own transaction.

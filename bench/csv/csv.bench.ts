@@ -1,0 +1,129 @@
+import { test } from '@playwright/test';
+import { statSync } from 'node:fs';
+import { startHost, stopHost } from '../../e2e/fixtures';
+import { figure, median } from '../figures';
+import { paquetCsv } from './paquet';
+
+// CSV figures in Chromium with real IndexedDB, against the running host's
+// page, module 1 holding 10,000 records: the export (text and base64, then
+// the whole save through the host), and the import of a 10,000-row file
+// through the workspace's own operation, with its progress lines, the
+// longest pause of the page while it runs, and the journal checked after.
+
+const N = 10_000;
+
+test('csv: export and import of 10,000 records', async ({ page }) => {
+  const host = await startHost();
+  try {
+    await page.goto(host.url);
+    await page.addScriptTag({ content: await paquetCsv() });
+
+    const r = await page.evaluate(async (n) => {
+      const C = window.VorelaCsv;
+      const m = C.module1;
+      const options = (cle: string) => m.champs.find((c) => c.cle === cle)!.options!;
+      const lignes = Array.from({ length: n }, (_, i) =>
+        C.evaluerChampsCalcules(m, {
+          numero_contrat: 'VEN-2026-' + String(i).padStart(5, '0'),
+          date_vente: String((i % 28) + 1).padStart(2, '0') + '/11/2026',
+          date_livraison: '30/11/2026',
+          nom_artiste: 'Artiste « ' + (i % 97) + ' »',
+          titre_instru: 'Instru ' + i + ' — Afrobeats 104 BPM',
+          type_licence: options('type_licence')[i % 5],
+          style_musical: options('style_musical')[i % 6],
+          quantite: 1 + (i % 4),
+          prix_unitaire: 25000 + (i % 9) * 5000,
+          montant_verse: (i % 5) * 10000,
+          mode_paiement: options('mode_paiement')[i % 6],
+          statut: options('statut')[i % 5],
+          observations: i % 4 === 0 ? 'Split 50/50 ; tag "KDZ"\nlien WAV envoyé.' : '',
+          est_exemple: false,
+        }),
+      );
+      for (let i = 0; i < n; i += 1000) await C.enregistrerNouvellesFiches(m.table, lignes.slice(i, i + 1000), 'bench');
+      const stockees = await C.lireFiches(m.table);
+
+      // Export: the text and its base64, as the button builds them.
+      const texte: number[] = [];
+      const seulTexte: number[] = [];
+      let octets = 0;
+      for (let k = 0; k < 7; k++) {
+        const t = performance.now();
+        const csv = C.texteCsv(m, stockees);
+        seulTexte.push(performance.now() - t);
+        const b64 = C.texteEnBase64(csv);
+        texte.push(performance.now() - t);
+        octets = (b64.length / 4) * 3 - (b64.endsWith('==') ? 2 : b64.endsWith('=') ? 1 : 0);
+      }
+      // The whole export, saved by the host into Documents.
+      const complet: number[] = [];
+      let message = '';
+      for (let k = 0; k < 3; k++) {
+        const t = performance.now();
+        message = await C.exporterCsv(m, stockees);
+        complet.push(performance.now() - t);
+      }
+
+      // Import of the exported file through the workspace's operation.
+      const fichier = new TextEncoder().encode(C.texteCsv(m, stockees));
+      const progression: string[] = [];
+      let pause = 0;
+      let dernier = performance.now();
+      let actif = true;
+      const veille = () => {
+        const maintenant = performance.now();
+        pause = Math.max(pause, maintenant - dernier);
+        dernier = maintenant;
+        if (actif) setTimeout(veille, 0);
+      };
+      setTimeout(veille, 0);
+      const t = performance.now();
+      const resultat = await C.importerCsv({
+        module: m,
+        lire: async () => fichier,
+        services: C.servicesLocaux,
+        identifiant: 'bench',
+        formation: false,
+        peutEcrire: true,
+        progression: (l) => progression.push(l),
+      });
+      const msImport = performance.now() - t;
+      actif = false;
+      const journal = await C.lireJournal();
+      const verification = await C.verifierJournal();
+      return {
+        texte,
+        seulTexte,
+        octets,
+        complet,
+        message,
+        msImport,
+        pause,
+        resultat,
+        progression: progression.length,
+        derniere: progression[progression.length - 1],
+        fiches: (await C.lireFiches(m.table)).length,
+        creations: journal.filter((e) => e.action === 'CREATION').length,
+        verification,
+      };
+    }, N);
+
+    const chemin = r.message.replace(/^.*Fichier enregistré dans : /, '');
+    if (statSync(chemin).size !== r.octets) throw new Error('exported file size differs: ' + chemin);
+    if (r.fiches !== 2 * N || r.creations !== 2 * N || !r.verification.intact) {
+      throw new Error('import incomplete: ' + JSON.stringify({ fiches: r.fiches, creations: r.creations, verification: r.verification }));
+    }
+    figure('csv, export text of 10000 records (ms, median of 7)', median(r.seulTexte));
+    figure('csv, export text + base64 of 10000 records (ms, median of 7)', median(r.texte));
+    figure('csv, export saved by the host, 10000 records (ms, median of 3)', median(r.complet));
+    figure('csv, exported file size (bytes)', String(r.octets));
+    figure('csv, import of 10000 rows (rows/s)', N / (r.msImport / 1000));
+    figure('csv, import of 10000 rows (ms)', r.msImport);
+    figure('csv, import progress lines shown', String(r.progression) + ' (last: "' + r.derniere + '")');
+    figure('csv, longest pause of the page during the import (ms)', r.pause);
+    figure('csv, import message', r.resultat.message);
+    figure('csv, records and CREATION entries after import', r.fiches + ' / ' + r.creations + ', journal intact: ' + r.verification.intact);
+  } finally {
+    await stopHost(host);
+  }
+});
