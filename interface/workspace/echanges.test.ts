@@ -5,7 +5,7 @@ import { texteCsv } from '../csv';
 import { lireFiches, verifierJournal } from '../store';
 import { actions, baseNeuve } from '../store/outils-test';
 import { exporterCsv, importerCsv, partagerWhatsApp } from './echanges';
-import { EnregistrementRefuse, servicesLocaux, type ServicesEspace } from './services';
+import { RefusEcriture, servicesLocaux, type ServicesEspace } from './services';
 
 const exemples = module1.exemples.map((e) => evaluerChampsCalcules(module1, { ...e }));
 const octets = (t: string) => new TextEncoder().encode(t);
@@ -51,7 +51,7 @@ describe('import', () => {
       ...servicesLocaux,
       enregistrerFiche: async (table, valeurs, utilisateur, formation) => {
         expect([table, utilisateur, formation]).toEqual([module1.table, 'awa', false]);
-        if (valeurs.numero_contrat === 'KDZ-LIC-002') throw new EnregistrementRefuse('Conflit');
+        if (valeurs.numero_contrat === 'KDZ-LIC-002') throw new RefusEcriture('Conflit');
         recues.push(valeurs);
         return valeurs as never;
       },

@@ -18,7 +18,7 @@ import {
   texteCsv,
   type EcrivainImport,
 } from '../csv';
-import { EnregistrementRefuse, enregistrementGroupe, type ServicesEspace } from './services';
+import { RefusEcriture, enregistrementGroupe, type ServicesEspace } from './services';
 
 /** Saves the displayed records as a CSV file in the application's folder (or as a download). */
 export async function exporterCsv(
@@ -67,7 +67,7 @@ export async function importerCsv(d: DemandeImport): Promise<{ message: string; 
         await d.services.enregistrerFiche(table, fiche, d.identifiant, d.formation);
         return 'enregistree';
       } catch (e) {
-        if (e instanceof EnregistrementRefuse) return 'refusee';
+        if (e instanceof RefusEcriture) return 'refusee';
         throw e;
       }
     },

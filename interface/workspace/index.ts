@@ -9,7 +9,7 @@ export { EcranParametres } from './EcranParametres';
 export type { EcranParametresProps } from './EcranParametres';
 export { OrientationSelector } from './OrientationSelector';
 export type { OrientationSelectorProps } from './OrientationSelector';
-export { ContexteServices, EnregistrementRefuse, enregistrementGroupe, servicesLocaux, useServices } from './services';
+export { ContexteServices, RefusEcriture, enregistrementGroupe, servicesLocaux, useServices } from './services';
 export type { ServicesEspace } from './services';
 
 // Pure rules of the list and the form, for the documents and exports that follow them.

@@ -97,16 +97,12 @@ export function useServices(): ServicesEspace {
 }
 
 /**
- * A save the write path declined (a secondary device's refusal, for
- * instance): nothing was stored, and the message says why. Any other error
- * of `enregistrerFiche` is a failure of the store itself.
+ * A write that the place holding the records refused (a collaborator's role,
+ * a version conflict, a session that ended): its message is shown as it is
+ * and nothing was stored. Any other error of a write is a failure of the
+ * store itself.
  */
-export class EnregistrementRefuse extends Error {
-  constructor(message: string) {
-    super(message);
-    this.name = 'EnregistrementRefuse';
-  }
-}
+export class RefusEcriture extends Error {}
 
 /**
  * Saving many new records at once (a CSV import): in batches, one
