@@ -16,6 +16,7 @@ export function BoutonsActions(p: { actions: readonly ActionAffichee[]; telephon
             class={'vorela-bouton' + (p.compact ? ' vorela-ws-petit' : '') + (iconeSeule ? ' vorela-ws-icone-seule' : '') + (p.classe ? ' ' + p.classe : '')}
             aria-label={iconeSeule || texte !== a.libelle ? a.libelle : undefined}
             title={iconeSeule || texte !== a.libelle ? a.libelle : undefined}
+            disabled={a.inactive}
             onClick={a.lancer}
           >
             {a.icone && <img class="vorela-icone" src={'/icones/' + a.icone + '.svg'} alt="" aria-hidden="true" />}

@@ -11,7 +11,7 @@ import {
   type ValeursFiche,
 } from '../catalogue';
 import type { PermissionSet } from '../access';
-import { ACTIONS_ESPACE, actionsVisibles, executerAction, type ActionEspace, type ContexteAction, type EmplacementAction } from './actions';
+import { ACTIONS_ESPACE, actionInactive, actionsVisibles, executerAction, type ActionEspace, type ContexteAction, type EmplacementAction } from './actions';
 import { useAlignement } from './useAlignement';
 import {
   MESSAGE_CREATION_REFUSEE,
@@ -85,6 +85,8 @@ export interface ActionAffichee {
   libelle: string;
   libelleTelephone?: string;
   icone?: string;
+  /** Shown but not usable (e.g. an export with nothing displayed). */
+  inactive?: boolean;
   lancer: () => void;
 }
 
@@ -447,8 +449,10 @@ export function useEspaceModule(p: ProprietesEspaceModule) {
       libelle: a.libelle,
       libelleTelephone: a.libelleTelephone,
       icone: a.icone,
+      inactive: actionInactive(a, ctx),
       lancer: () => {
         if (emplacement === 'feuilleTelephone') setFeuille(null);
+        if (emplacement === 'liste') setTiroir(false);
         void executerAction(a, ctx);
       },
     }));

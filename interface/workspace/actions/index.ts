@@ -12,11 +12,13 @@
 // services, `afficherMessage`, and `ouvrirModale` / `fermerModale` for a
 // dialog of its own (wrap it in `Dialogue` from '../Dialogues').
 
+import { actionsCsv } from './csv';
 import type { ActionEspace, ContexteAction, EmplacementAction } from './types';
+import { actionsWhatsApp } from './whatsapp';
 
 export type { ActionEspace, ContexteAction, EmplacementAction } from './types';
 
-export const ACTIONS_ESPACE: readonly ActionEspace[] = [];
+export const ACTIONS_ESPACE: readonly ActionEspace[] = [...actionsCsv, ...actionsWhatsApp];
 
 /** The actions of one place that are visible in this context, in list order. */
 export function actionsVisibles(
@@ -33,6 +35,17 @@ export function actionsVisibles(
       return false;
     }
   });
+}
+
+/** True when the action is shown disabled in this context. */
+export function actionInactive(action: ActionEspace, ctx: ContexteAction): boolean {
+  if (!action.active) return false;
+  try {
+    return !action.active(ctx);
+  } catch (e) {
+    console.error(e);
+    return true;
+  }
 }
 
 /** Runs an action; a failure becomes a message and never escapes. */

@@ -52,6 +52,8 @@ export interface ActionEspace {
   icone?: string;
   emplacement: EmplacementAction;
   visible: (ctx: ContexteAction) => boolean;
+  /** When given and false, the action is shown disabled. */
+  active?: (ctx: ContexteAction) => boolean;
   /** A thrown error or a rejected promise is shown as a French message. */
   executer: (ctx: ContexteAction) => void | Promise<void>;
 }
