@@ -55,6 +55,14 @@ test('csv: export and import of 10,000 records', async ({ page }) => {
         texte.push(performance.now() - t);
         octets = (b64.length / 4) * 3 - (b64.endsWith('==') ? 2 : b64.endsWith('=') ? 1 : 0);
       }
+      // Reference: every value joined by ";" and CR LF with no quoting rule, then UTF-8 and base64.
+      const reference: number[] = [];
+      for (let k = 0; k < 7; k++) {
+        const t = performance.now();
+        const brut = stockees.map((f) => m.champs.map((c) => String(f[c.cle] ?? '')).join(';')).join('\r\n');
+        C.texteEnBase64(brut);
+        reference.push(performance.now() - t);
+      }
       // The whole export, saved by the host into Documents.
       const complet: number[] = [];
       let message = '';
@@ -63,6 +71,35 @@ test('csv: export and import of 10,000 records', async ({ page }) => {
         message = await C.exporterCsv(m, stockees);
         complet.push(performance.now() - t);
       }
+
+      // Reference for the import: the same records, 200 per transaction, each
+      // put with one chained journal entry, on a database of its own.
+      const ref = await new Promise<IDBDatabase>((ok, ko) => {
+        const q = indexedDB.open('reference-csv', 1);
+        q.onupgradeneeded = () => {
+          q.result.createObjectStore('fiches', { keyPath: 'id' });
+          q.result.createObjectStore('journal', { keyPath: 'id' });
+        };
+        q.onsuccess = () => ok(q.result);
+        q.onerror = () => ko(q.error);
+      });
+      let hash = '0'.repeat(64);
+      const tRef = performance.now();
+      for (let i = 0; i < n; i += 200) {
+        await new Promise<void>((ok, ko) => {
+          const tx = ref.transaction(['fiches', 'journal'], 'readwrite');
+          for (const f of stockees.slice(i, i + 200)) {
+            const id = crypto.randomUUID();
+            tx.objectStore('fiches').put({ ...f, id });
+            const h = new Date().toISOString();
+            hash = C.sha256Hex(hash + '|' + h + '|bench|CREATION|t:' + id + '|version=1');
+            tx.objectStore('journal').put({ id: crypto.randomUUID(), horodatage: h, hash_courant: hash });
+          }
+          tx.oncomplete = () => ok();
+          tx.onerror = () => ko(tx.error);
+        });
+      }
+      const msReference = performance.now() - tRef;
 
       // Import of the exported file through the workspace's operation.
       const fichier = new TextEncoder().encode(C.texteCsv(m, stockees));
@@ -94,6 +131,8 @@ test('csv: export and import of 10,000 records', async ({ page }) => {
       return {
         texte,
         seulTexte,
+        reference,
+        msReference,
         octets,
         complet,
         message,
@@ -115,10 +154,14 @@ test('csv: export and import of 10,000 records', async ({ page }) => {
     }
     figure('csv, export text of 10000 records (ms, median of 7)', median(r.seulTexte));
     figure('csv, export text + base64 of 10000 records (ms, median of 7)', median(r.texte));
+    figure('csv, export reference: plain join + base64 (ms, median of 7)', median(r.reference));
+    figure('csv, export speed / reference (ratio, 1 = as fast)', (median(r.reference) / median(r.texte)).toFixed(2));
     figure('csv, export saved by the host, 10000 records (ms, median of 3)', median(r.complet));
     figure('csv, exported file size (bytes)', String(r.octets));
     figure('csv, import of 10000 rows (rows/s)', N / (r.msImport / 1000));
     figure('csv, import of 10000 rows (ms)', r.msImport);
+    figure('csv, import reference: bare batched puts + chained entries (rows/s)', N / (r.msReference / 1000));
+    figure('csv, import speed / reference (ratio, 1 = as fast)', (r.msReference / r.msImport).toFixed(2));
     figure('csv, import progress lines shown', String(r.progression) + ' (last: "' + r.derniere + '")');
     figure('csv, longest pause of the page during the import (ms)', r.pause);
     figure('csv, import message', r.resultat.message);

@@ -4,6 +4,9 @@ const TRANCHE = 32768;
 
 /** Standard base64 (with "=" padding) of the bytes. */
 export function octetsEnBase64(octets: Uint8Array): string {
+  // The engine's own encoder where it has one (several times faster on megabytes).
+  const natif = (octets as Uint8Array & { toBase64?: () => string }).toBase64;
+  if (typeof natif === 'function') return natif.call(octets);
   // String.fromCharCode takes its bytes as arguments: slices keep each call
   // well under the engines' argument limits.
   const morceaux: string[] = [];

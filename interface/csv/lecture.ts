@@ -90,22 +90,44 @@ export function choisirSeparateur(premiereLigne: string): ';' | ',' {
  */
 export function lireCellules(ligne: string, separateur: string): string[] {
   const cellules: string[] = [];
+  const guillemet = 34;
+  const sep = separateur.charCodeAt(0);
+  const n = ligne.length;
   let cellule = '';
   let entreGuillemets = false;
-  for (let i = 0; i < ligne.length; i++) {
-    const c = ligne[i];
+  let i = 0;
+  // Runs of ordinary characters are taken as slices, not one by one.
+  while (i < n) {
     if (entreGuillemets) {
-      if (c === '"') {
-        if (ligne[i + 1] === '"') {
-          cellule += '"';
-          i++;
-        } else entreGuillemets = false;
-      } else cellule += c;
-    } else if (c === '"') entreGuillemets = true;
-    else if (c === separateur) {
-      cellules.push(cellule.trim());
-      cellule = '';
-    } else cellule += c;
+      const q = ligne.indexOf('"', i);
+      if (q < 0) {
+        cellule += ligne.slice(i);
+        break;
+      }
+      cellule += ligne.slice(i, q);
+      if (ligne.charCodeAt(q + 1) === guillemet) {
+        cellule += '"';
+        i = q + 2;
+      } else {
+        entreGuillemets = false;
+        i = q + 1;
+      }
+    } else {
+      let j = i;
+      while (j < n) {
+        const c = ligne.charCodeAt(j);
+        if (c === guillemet || c === sep) break;
+        j++;
+      }
+      cellule += ligne.slice(i, j);
+      if (j >= n) break;
+      if (ligne.charCodeAt(j) === guillemet) entreGuillemets = true;
+      else {
+        cellules.push(cellule.trim());
+        cellule = '';
+      }
+      i = j + 1;
+    }
   }
   cellules.push(cellule.trim());
   return cellules;
