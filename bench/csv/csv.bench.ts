@@ -73,33 +73,40 @@ test('csv: export and import of 10,000 records', async ({ page }) => {
       }
 
       // Reference for the import: the same records, 200 per transaction, each
-      // put with one chained journal entry, on a database of its own.
+      // put with one chained journal entry, into tables with the store's
+      // indexes on a database of its own. Run before and after the import,
+      // so that a machine busy with other work weighs on both alike.
       const ref = await new Promise<IDBDatabase>((ok, ko) => {
         const q = indexedDB.open('reference-csv', 1);
         q.onupgradeneeded = () => {
-          q.result.createObjectStore('fiches', { keyPath: 'id' });
-          q.result.createObjectStore('journal', { keyPath: 'id' });
+          const fiches = q.result.createObjectStore('fiches', { keyPath: 'id' });
+          for (const i of ['cree_le', 'date_vente', 'est_exemple', 'est_formation', 'nom_artiste', 'numero_contrat', 'titre_instru']) fiches.createIndex(i, i);
+          const journal = q.result.createObjectStore('journal', { keyPath: 'id' });
+          for (const i of ['action', 'cible', 'horodatage']) journal.createIndex(i, i);
         };
         q.onsuccess = () => ok(q.result);
         q.onerror = () => ko(q.error);
       });
       let hash = '0'.repeat(64);
-      const tRef = performance.now();
-      for (let i = 0; i < n; i += 200) {
-        await new Promise<void>((ok, ko) => {
-          const tx = ref.transaction(['fiches', 'journal'], 'readwrite');
-          for (const f of stockees.slice(i, i + 200)) {
-            const id = crypto.randomUUID();
-            tx.objectStore('fiches').put({ ...f, id });
-            const h = new Date().toISOString();
-            hash = C.sha256Hex(hash + '|' + h + '|bench|CREATION|t:' + id + '|version=1');
-            tx.objectStore('journal').put({ id: crypto.randomUUID(), horodatage: h, hash_courant: hash });
-          }
-          tx.oncomplete = () => ok();
-          tx.onerror = () => ko(tx.error);
-        });
-      }
-      const msReference = performance.now() - tRef;
+      const referenceImport = async () => {
+        const t0 = performance.now();
+        for (let i = 0; i < n; i += 200) {
+          await new Promise<void>((ok, ko) => {
+            const tx = ref.transaction(['fiches', 'journal'], 'readwrite');
+            for (const f of stockees.slice(i, i + 200)) {
+              const id = crypto.randomUUID();
+              tx.objectStore('fiches').put({ ...f, id });
+              const h = new Date().toISOString();
+              hash = C.sha256Hex(hash + '|' + h + '|bench|CREATION|t:' + id + '|version=1');
+              tx.objectStore('journal').put({ id: crypto.randomUUID(), horodatage: h, action: 'CREATION', cible: 't:' + id, hash_courant: hash });
+            }
+            tx.oncomplete = () => ok();
+            tx.onerror = () => ko(tx.error);
+          });
+        }
+        return performance.now() - t0;
+      };
+      let msReference = await referenceImport();
 
       // Import of the exported file through the workspace's operation.
       const fichier = new TextEncoder().encode(C.texteCsv(m, stockees));
@@ -126,6 +133,7 @@ test('csv: export and import of 10,000 records', async ({ page }) => {
       });
       const msImport = performance.now() - t;
       actif = false;
+      msReference = (msReference + (await referenceImport())) / 2;
       const journal = await C.lireJournal();
       const verification = await C.verifierJournal();
       return {
@@ -160,7 +168,7 @@ test('csv: export and import of 10,000 records', async ({ page }) => {
     figure('csv, exported file size (bytes)', String(r.octets));
     figure('csv, import of 10000 rows (rows/s)', N / (r.msImport / 1000));
     figure('csv, import of 10000 rows (ms)', r.msImport);
-    figure('csv, import reference: bare batched puts + chained entries (rows/s)', N / (r.msReference / 1000));
+    figure('csv, import reference: bare batched puts + chained entries, same indexes (rows/s)', N / (r.msReference / 1000));
     figure('csv, import speed / reference (ratio, 1 = as fast)', (r.msReference / r.msImport).toFixed(2));
     figure('csv, import progress lines shown', String(r.progression) + ' (last: "' + r.derniere + '")');
     figure('csv, longest pause of the page during the import (ms)', r.pause);
