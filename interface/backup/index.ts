@@ -24,3 +24,7 @@ export { BoutonsSauvegarde } from './BoutonsSauvegarde';
 export type { BoutonsSauvegardeProps } from './BoutonsSauvegarde';
 export { exporterSauvegarde, restaurerSauvegarde, construirePayload, servicesSauvegardeLocaux } from './sauvegarde';
 export type { ServicesSauvegarde } from './sauvegarde';
+export { BoutonsPaquetSync } from './BoutonsPaquetSync';
+export type { BoutonsPaquetSyncProps } from './BoutonsPaquetSync';
+export { MESSAGE_PAQUET_INVALIDE, construirePaquet, exporterPaquet, importerPaquet, nomFichierPaquet } from './paquet';
+export type { ServicesPaquet } from './paquet';
