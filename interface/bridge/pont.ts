@@ -139,30 +139,39 @@ export function creerPont(env: EnvironnementPont): Pont {
     const envoi = idEnvoi(env);
     let ecrits = 0;
     let rang: 'premier' | 'suivant' | 'dernier' = 'premier';
+    // The next piece is encoded while the host writes the previous one; the
+    // pieces still reach the host one after the other, in order.
+    let enVol: Promise<string | null> | null = null;
+    let reponse: string | null = null;
     try {
       for (;;) {
         const morceau = courant.value as Uint8Array;
-        const reponse = await bureau.invoke('enregistrer_fichier_local', {
+        const contenuBase64 = octetsEnBase64(morceau);
+        if (enVol) await enVol;
+        enVol = bureau.invoke('enregistrer_fichier_local', {
           dossierApp: nomDossierApp(),
           nomFichier,
-          contenuBase64: octetsEnBase64(morceau),
+          contenuBase64,
           ouvrirApres,
           envoi,
           morceau: rang,
         });
-        ecrits += morceau.length;
-        progression?.(ecrits);
-        if (rang === 'dernier') {
-          const chemin = String(reponse ?? '');
-          return { ok: true, chemin, message: 'Fichier enregistré dans : ' + chemin };
-        }
+        const taille = morceau.length;
+        void enVol.then(() => {
+          ecrits += taille;
+          progression?.(ecrits);
+        }, () => {});
+        if (rang === 'dernier') break;
         courant = suivant;
         suivant = iterateur.next();
         rang = suivant.done ? 'dernier' : 'suivant';
       }
+      reponse = await enVol;
     } catch (e) {
       return { ok: false, message: "Échec d'enregistrement Windows : " + texteErreur(e) };
     }
+    const chemin = String(reponse ?? '');
+    return { ok: true, chemin, message: 'Fichier enregistré dans : ' + chemin };
   }
 
   async function ouvrirWhatsApp(message: string, numero: string = NUMERO_CONTACT_DEFAUT): Promise<ResultatWhatsApp> {
