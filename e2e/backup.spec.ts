@@ -1,5 +1,5 @@
 import type { Browser, Page } from '@playwright/test';
-import { readdirSync } from 'node:fs';
+import { mkdirSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { expect, startHost, stopHost, test, type RunningHost } from './fixtures';
 
@@ -35,8 +35,28 @@ async function cinqTables(page: Page) {
   return tables;
 }
 
-async function installer(browser: Browser, host: RunningHost, identifiant: string, exemples: boolean): Promise<Page> {
-  const page = await (await browser.newContext({ baseURL: host.url })).newPage();
+/** Writes a row straight into a table (the other device's edits, set up without the form). */
+async function ecrire(page: Page, table: string, valeur: unknown): Promise<void> {
+  await page.evaluate(
+    ([t, v]) =>
+      new Promise<void>((ok, ko) => {
+        const ouverture = indexedDB.open('vorela_com_vorela_kadenzo_app');
+        ouverture.onsuccess = () => {
+          const tx = ouverture.result.transaction(t as string, 'readwrite');
+          tx.objectStore(t as string).put(v);
+          tx.oncomplete = () => {
+            ouverture.result.close();
+            ok();
+          };
+          tx.onerror = () => ko(tx.error);
+        };
+      }),
+    [table, valeur] as const,
+  );
+}
+
+async function installer(browser: Browser, host: RunningHost, identifiant: string, exemples: boolean, ecran = 'Paramètres'): Promise<Page> {
+  const page = await (await browser.newContext({ baseURL: host.url, viewport: { width: 1280, height: 800 } })).newPage();
   await page.goto('/');
   await page.getByLabel('Identifiant du Propriétaire *').fill(identifiant);
   await page.getByLabel('Code PIN personnel (6 chiffres) *').fill('123456');
@@ -46,8 +66,26 @@ async function installer(browser: Browser, host: RunningHost, identifiant: strin
     await page.getByRole('button', { name: 'Charger des exemples (5 modules)' }).click();
     await expect(page.locator('[data-chiffre="total"]')).toHaveText('15');
   }
-  await page.getByRole('button', { name: 'Paramètres' }).click();
+  if (ecran === 'Paramètres') await page.getByRole('button', { name: 'Paramètres' }).click();
+  else await page.getByRole('navigation', { name: 'Navigation principale' }).getByRole('button', { name: ecran }).click();
   return page;
+}
+
+/** Exports a sync package from the team screen and gives its path. */
+async function exporterPaquet(page: Page, host: RunningHost, suppressions: number): Promise<string> {
+  const avant = new Set(readdirSync(join(host.home, 'Documents', 'VORELA Kadenzo'), { withFileTypes: false }).map(String));
+  await page.getByRole('button', { name: 'Exporter paquet sync (.json)' }).click();
+  const message = page.getByText(new RegExp('^Paquet de synchronisation exporté \\(incluant ' + suppressions + ' suppression\\(s\\)\\)\\. Fichier enregistré dans : '));
+  await expect(message).toBeVisible();
+  const chemin = (await message.textContent())!.split('Fichier enregistré dans : ')[1];
+  expect(avant.has(chemin.split('/').pop()!)).toBe(false);
+  expect(chemin.split('/').pop()).toMatch(/^sync-kdz-\d{13}\.json$/);
+  return chemin;
+}
+
+async function importerPaquet(page: Page, chemin: string, message: string) {
+  await page.getByLabel('Importer paquet sync (.json)').setInputFiles(chemin);
+  await expect(page.getByText(message)).toBeVisible();
 }
 
 let a: RunningHost;
@@ -105,3 +143,66 @@ test('a backup made on A restores on B: five tables and settings identical, B’
   const journalB = await lire(pageB, 'journal');
   expect(journalB.filter((e: any) => e.action === 'RESTAURATION_SAUVEGARDE').map((e: any) => e.details)).toEqual(['tables=5;lignes=15']);
 });
+
+test('sync packages between two installations: records, deletions and conflicts', async ({ browser }) => {
+  test.setTimeout(120_000);
+  const pageA = await installer(browser, a, 'patronA', true, 'Équipe');
+  const pageB = await installer(browser, b, 'patronB', false, 'Équipe');
+  mkdirSync(join(a.home, 'Documents', 'VORELA Kadenzo'), { recursive: true });
+
+  // A's records reach B with their ids, versions and operation ids.
+  let chemin = await exporterPaquet(pageA, a, 0);
+  await importerPaquet(pageB, chemin, 'Synchronisation : 15 ajouté(s), 0 mis à jour, 0 supprimé(s), 0 conflit(s) à arbitrer.');
+  expect(await cinqTables(pageB)).toEqual(await cinqTables(pageA));
+
+  // The same sale edited on both sides to version 3 with different amounts; a deletion on A.
+  const [vente] = (await lire(pageA, 'ventes_licences_beats')).filter((f: any) => f.id === 'ex-module1-1');
+  await ecrire(pageA, 'ventes_licences_beats', { ...vente, version_enregistrement: 3, prix_unitaire: 70000, modifie_le: '2026-12-01T10:00:00.000Z' });
+  await ecrire(pageB, 'ventes_licences_beats', { ...vente, version_enregistrement: 3, prix_unitaire: 90000, modifie_le: '2026-12-02T10:00:00.000Z' });
+  await supprimerSurA(pageA, 'KDZ-LIC-002');
+  chemin = await exporterPaquet(pageA, a, 1);
+  await importerPaquet(pageB, chemin, 'Synchronisation : 0 ajouté(s), 0 mis à jour, 1 supprimé(s), 1 conflit(s) à arbitrer.');
+  expect((await lire(pageB, 'ventes_licences_beats')).map((f: any) => f.id)).toEqual(['ex-module1-1', 'ex-module1-3']);
+
+  const modale = pageB.getByRole('dialog', { name: 'Résolution de conflit de synchronisation' });
+  await expect(modale.getByRole('heading')).toHaveText('Conflit de synchronisation (1 restant)');
+  await expect(modale).toContainText('Conflit paquet local (.json)');
+  await expect(modale.locator('tr[data-differe] th')).toHaveText(['Tarif unitaire']);
+  await expect(modale.locator('tr[data-differe] td')).toHaveText(['90000', '70000']);
+  await modale.screenshot({ path: test.info().outputPath('conflit-paquet.png') });
+  await modale.getByRole('button', { name: 'Garder ma version locale' }).click();
+  await expect(modale).toBeHidden();
+  await expect(pageB.getByText('Conflit résolu sur ex-module1 (version locale conservée).')).toBeVisible();
+  const resolue = await lire(pageB, 'ventes_licences_beats', 'ex-module1-1');
+  expect([resolue.version_enregistrement, resolue.prix_unitaire]).toEqual([4, 90000]);
+  expect(resolue.op_uuid).not.toBe(vente.op_uuid);
+  const entree = (await lire(pageB, 'journal')).find((e: any) => e.action === 'CONFLIT_RESOLU_LOCAL');
+  expect([entree.cible, entree.details]).toEqual(['ventes_licences_beats:ex-module1-1', 'version=4']);
+
+  // Three conflicts put off: nothing written on B.
+  for (const [table, id] of [['catalogue_instrumentales', 'ex-module2-1'], ['sessions_enregistrement', 'ex-module3-1'], ['artistes_partenaires', 'ex-module4-1']]) {
+    const f = await lire(pageA, table, id);
+    await ecrire(pageA, table, { ...f, version_enregistrement: 5, observations: 'Version A' });
+    await ecrire(pageB, table, { ...f, version_enregistrement: 5, observations: 'Version B' });
+  }
+  const avant = await cinqTables(pageB);
+  const journal = (await lire(pageB, 'journal')).length;
+  chemin = await exporterPaquet(pageA, a, 1);
+  await importerPaquet(pageB, chemin, 'Synchronisation : 0 ajouté(s), 0 mis à jour, 0 supprimé(s), 3 conflit(s) à arbitrer.');
+  await expect(modale.getByRole('heading')).toHaveText('Conflit de synchronisation (3 restants)');
+  await modale.getByRole('button', { name: 'Reporter' }).click();
+  await expect(modale).toBeHidden();
+  expect(await cinqTables(pageB)).toEqual(avant);
+  expect((await lire(pageB, 'journal')).length).toBe(journal);
+});
+
+/** Deletes a sale through its list, as the owner would, then comes back to the team screen. */
+async function supprimerSurA(page: Page, numero: string) {
+  const navigation = page.getByRole('navigation', { name: 'Navigation principale' });
+  await navigation.getByRole('button', { name: /^Ventes d'instrumentales/ }).click();
+  await page.getByLabel('Sélectionner ' + numero).check();
+  await page.getByRole('button', { name: 'Supprimer (1)' }).click();
+  await page.getByRole('dialog', { name: 'Confirmer la suppression' }).getByRole('button', { name: 'Confirmer la suppression' }).click();
+  await expect(page.getByText('1 élément(s) supprimé(s) définitivement.')).toBeVisible();
+  await navigation.getByRole('button', { name: 'Équipe' }).click();
+}

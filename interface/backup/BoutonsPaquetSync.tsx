@@ -2,14 +2,15 @@
 // messages go to the team screen's message line; conflicts found by an
 // import go to the pending list, which opens the conflict modal.
 
-import { useState } from 'preact/hooks';
-import { ajouterConflits } from './conflits';
-import { exporterPaquet, importerPaquet, servicesPaquetLocaux, type ServicesPaquet } from './paquet';
+import { useEffect, useRef, useState } from 'preact/hooks';
+import { abonnerMessagesConflit, ajouterConflits } from './conflits';
+import { MESSAGE_PAQUET_INVALIDE, exporterPaquet, importerPaquet, servicesPaquetLocaux, type ServicesPaquet } from './paquet';
 
 export interface BoutonsPaquetSyncProps {
   /** Signed-in identifier (the "SYNC_TOMBSTONES" entry's user). */
   identifiant: string;
-  surMessage(message: string): void;
+  /** Shows a message in the team screen's message line (`erreur` for a failure). */
+  surMessage(message: string, erreur: boolean): void;
   /** Called after an import wrote something (the shell recounts). */
   apresImport?(): void;
   services?: ServicesPaquet;
@@ -18,12 +19,17 @@ export interface BoutonsPaquetSyncProps {
 export function BoutonsPaquetSync(p: BoutonsPaquetSyncProps) {
   const [occupe, setOccupe] = useState<string | null>(null);
   const services = p.services ?? servicesPaquetLocaux;
+  // Settled conflicts are reported on the screen that holds these buttons.
+  const surMessage = useRef(p.surMessage);
+  surMessage.current = p.surMessage;
+  useEffect(() => abonnerMessagesConflit((m) => surMessage.current(m, false)), []);
 
   const exporter = async () => {
     if (occupe) return;
     setOccupe('Export du paquet…');
     try {
-      p.surMessage(await exporterPaquet(services));
+      const r = await exporterPaquet(services);
+      p.surMessage(r.message, !r.ok);
     } finally {
       setOccupe(null);
     }
@@ -40,12 +46,12 @@ export function BoutonsPaquetSync(p: BoutonsPaquetSyncProps) {
         texte = await fichier.text();
       } catch (e) {
         console.error(e);
-        return p.surMessage('Fichier de synchronisation invalide.');
+        return p.surMessage(MESSAGE_PAQUET_INVALIDE, true);
       }
       const r = await importerPaquet(texte, p.identifiant, services, setOccupe);
       if (r.modifie) p.apresImport?.();
       ajouterConflits(r.conflits);
-      p.surMessage(r.message);
+      p.surMessage(r.message, r.message === MESSAGE_PAQUET_INVALIDE);
     } finally {
       setOccupe(null);
     }

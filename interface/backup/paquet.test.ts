@@ -38,7 +38,8 @@ describe('sync package export', () => {
     await supprimerFiches(T2, ['gone'], 'patron');
     const journal = (await lireJournal()).length;
 
-    const message = await exporterPaquet(services);
+    const { ok, message } = await exporterPaquet(services);
+    expect(ok).toBe(true);
     expect(message).toMatch(/^Paquet de synchronisation exporté \(incluant 1 suppression\(s\)\)\. Fichier enregistré dans : \/D\/sync-kdz-\d{13}\.json$/);
     const { nom, texte } = fichiers[0];
     expect(nom).toMatch(/^sync-kdz-\d+\.json$/);

@@ -70,7 +70,7 @@ function* decouper(octets: Uint8Array): Generator<Uint8Array> {
 }
 
 /** Exports the package and gives the team screen's message. Writes no audit entry. */
-export async function exporterPaquet(services: ServicesPaquet = servicesPaquetLocaux): Promise<string> {
+export async function exporterPaquet(services: ServicesPaquet = servicesPaquetLocaux): Promise<{ ok: boolean; message: string }> {
   try {
     const [tables, tombstones, appareil] = await Promise.all([
       services.lireToutesFiches(),
@@ -80,11 +80,11 @@ export async function exporterPaquet(services: ServicesPaquet = servicesPaquetLo
     const paquet = construirePaquet(tables, tombstones, appareil);
     const octets = new TextEncoder().encode(JSON.stringify(paquet, null, 2));
     const r = await services.enregistrerFichierEnMorceaux(nomFichierPaquet(), 'application/json', decouper(octets), false);
-    if (!r.ok) return r.message;
-    return 'Paquet de synchronisation exporté (incluant ' + tombstones.length + ' suppression(s)). ' + r.message;
+    if (!r.ok) return { ok: false, message: r.message };
+    return { ok: true, message: 'Paquet de synchronisation exporté (incluant ' + tombstones.length + ' suppression(s)). ' + r.message };
   } catch (e) {
     console.error(e);
-    return "Le paquet de synchronisation n'a pas pu être exporté.";
+    return { ok: false, message: "Le paquet de synchronisation n'a pas pu être exporté." };
   }
 }
 
