@@ -110,6 +110,7 @@ test('a backup made on A restores on B: five tables and settings identical, B’
   await dialogueA.getByLabel('Phrase secrète *').fill('court');
   await dialogueA.getByRole('button', { name: 'Chiffrer et enregistrer' }).click();
   await expect(dialogueA.getByRole('alert')).toHaveText('La phrase secrète doit contenir au moins 6 caractères.');
+  await pageA.screenshot({ path: test.info().outputPath('dialogue-sauvegarde.png') });
   await dialogueA.getByLabel('Phrase secrète *').fill('Studio-Brazza-2026');
   await dialogueA.getByRole('button', { name: 'Chiffrer et enregistrer' }).click();
   await expect(dialogueA).toBeHidden({ timeout: 20_000 });
