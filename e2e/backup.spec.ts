@@ -73,13 +73,16 @@ async function installer(browser: Browser, host: RunningHost, identifiant: strin
 
 /** Exports a sync package from the team screen and gives its path. */
 async function exporterPaquet(page: Page, host: RunningHost, suppressions: number): Promise<string> {
-  const avant = new Set(readdirSync(join(host.home, 'Documents', 'VORELA Kadenzo'), { withFileTypes: false }).map(String));
+  const dossier = join(host.home, 'Documents', 'VORELA Kadenzo');
+  const paquets = () => readdirSync(dossier).filter((n) => /^sync-kdz-\d{13}\.json$/.test(n));
+  const avant = new Set(paquets());
   await page.getByRole('button', { name: 'Exporter paquet sync (.json)' }).click();
-  const message = page.getByText(new RegExp('^Paquet de synchronisation exporté \\(incluant ' + suppressions + ' suppression\\(s\\)\\)\\. Fichier enregistré dans : '));
-  await expect(message).toBeVisible();
-  const chemin = (await message.textContent())!.split('Fichier enregistré dans : ')[1];
-  expect(avant.has(chemin.split('/').pop()!)).toBe(false);
-  expect(chemin.split('/').pop()).toMatch(/^sync-kdz-\d{13}\.json$/);
+  // The message line may still show the previous export: wait for the new file, then its message.
+  await expect.poll(() => paquets().filter((n) => !avant.has(n)).length).toBe(1);
+  const chemin = join(dossier, paquets().find((n) => !avant.has(n))!);
+  await expect(
+    page.getByText('Paquet de synchronisation exporté (incluant ' + suppressions + ' suppression(s)). Fichier enregistré dans : ' + chemin),
+  ).toBeVisible();
   return chemin;
 }
 
