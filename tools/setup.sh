@@ -10,7 +10,7 @@ packages=(
   chromium xvfb xauth imagemagick xdg-utils
   poppler-utils qpdf fonts-roboto-unhinted python3-fonttools
   librsvg2-bin zbar-tools
-  python3 # the CSV tests read and write files with its csv module
+  python3 python3-cryptography # the CSV and backup tests' independent readers
 )
 if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
   packages+=(nodejs npm)

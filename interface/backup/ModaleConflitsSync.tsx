@@ -2,7 +2,7 @@
 // and the choice between the two versions.
 
 import { useState } from 'preact/hooks';
-import { retirerPremierConflit, useConflits, viderConflits, type ConflitSync } from './conflits';
+import { publierMessageConflit, retirerPremierConflit, useConflits, viderConflits, type ConflitSync } from './conflits';
 import { versionFiche } from './fusion';
 import { lignesComparaison, nomModuleDeTable, resoudreConflit, type ChoixConflit, type ContexteResolution } from './resolution';
 import './backup.css';
@@ -34,7 +34,10 @@ export function ModaleConflitsSync(p: ModaleConflitsSyncProps) {
     try {
       const message = await resoudreConflit(c, choix, p);
       retirerPremierConflit();
-      if (message) p.surMessage?.(message);
+      if (message) {
+        p.surMessage?.(message);
+        publierMessageConflit(message);
+      }
       p.apresResolution?.();
     } catch (e) {
       console.error(e);

@@ -54,6 +54,19 @@ export function abonnerConflits(f: (l: readonly ConflitSync[]) => void): () => v
   return () => abonnes.delete(f);
 }
 
+// Messages of settled conflicts, for whichever screen shows them (the team
+// screen's message line); nobody listening drops them.
+const auditeurs = new Set<(message: string) => void>();
+
+export function publierMessageConflit(message: string): void {
+  for (const f of [...auditeurs]) f(message);
+}
+
+export function abonnerMessagesConflit(f: (message: string) => void): () => void {
+  auditeurs.add(f);
+  return () => auditeurs.delete(f);
+}
+
 /** The list as component state. */
 export function useConflits(): readonly ConflitSync[] {
   const [l, setL] = useState(liste);

@@ -3,9 +3,15 @@
 
 let fermer: (() => void) | null = null;
 
-/** The dialog registers how to close it while it is open; null when it closes. */
-export function signalerDialogueSauvegarde(fermeture: (() => void) | null): void {
+/**
+ * The open dialog registers how to close it; the function given back
+ * withdraws that registration (and only that one) when the dialog goes.
+ */
+export function signalerDialogueSauvegarde(fermeture: () => void): () => void {
   fermer = fermeture;
+  return () => {
+    if (fermer === fermeture) fermer = null;
+  };
 }
 
 export function dialogueSauvegardeOuvert(): boolean {

@@ -16,4 +16,15 @@ export { ficheResolue, lignesComparaison, messageResolution, resoudreConflit } f
 export type { ChoixConflit, ContexteResolution } from './resolution';
 export { ModaleConflitsSync, titreConflits } from './ModaleConflitsSync';
 export type { ModaleConflitsSyncProps } from './ModaleConflitsSync';
+export { ITERATIONS_PAR_DEFAUT, lireFichierSauvegarde, morceauxFichierSauvegarde, nomFichierSauvegarde, serialiserFichierSauvegarde } from './format';
+export type { FichierSauvegarde } from './format';
+export { MESSAGE_PHRASE_TROP_COURTE, chiffrerSauvegarde, dechiffrerSauvegarde } from './chiffrement';
 export { dialogueSauvegardeOuvert, fermerDialogueSauvegarde } from './dialogueOuvert';
+export { BoutonsSauvegarde } from './BoutonsSauvegarde';
+export type { BoutonsSauvegardeProps } from './BoutonsSauvegarde';
+export { exporterSauvegarde, restaurerSauvegarde, construirePayload, servicesSauvegardeLocaux } from './sauvegarde';
+export type { ServicesSauvegarde } from './sauvegarde';
+export { BoutonsPaquetSync } from './BoutonsPaquetSync';
+export type { BoutonsPaquetSyncProps } from './BoutonsPaquetSync';
+export { MESSAGE_PAQUET_INVALIDE, construirePaquet, exporterPaquet, importerPaquet, nomFichierPaquet } from './paquet';
+export type { ServicesPaquet } from './paquet';

@@ -31,6 +31,8 @@ const pontPage = creerPont(environnementPage);
 export const hotePresent = pontPage.hotePresent;
 /** Saves a file: desktop host, else mobile host, else a browser download. Never raises. */
 export const enregistrerFichier = pontPage.enregistrerFichier;
+/** Saves a file given as pieces of bytes (large backups); same answers as `enregistrerFichier`. */
+export const enregistrerFichierEnMorceaux = pontPage.enregistrerFichierEnMorceaux;
 /** Opens a WhatsApp conversation with the message. Never raises. */
 export const ouvrirWhatsApp = pontPage.ouvrirWhatsApp;
 /** The device identifier: the machine's, else the mobile's, else this browser's own. */

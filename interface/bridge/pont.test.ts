@@ -196,3 +196,43 @@ describe('identifiantAppareil', () => {
     expect(await creerPont(env).identifiantAppareil()).toMatch(/^APP-/);
   });
 });
+
+describe('enregistrerFichierEnMorceaux', () => {
+  const morceaux = (...textes: string[]) => textes.map((t) => new TextEncoder().encode(t));
+
+  it('sends several pieces in order under one upload id, and one piece as a plain save', async () => {
+    const env = creerEnvironnementEssai({
+      bureau: { enregistrer_fichier_local: (a) => (a.morceau === 'dernier' || !a.morceau ? '/D/VORELA Kadenzo/' + a.nomFichier : null) },
+    });
+    const progression: number[] = [];
+    const r = await creerPont(env).enregistrerFichierEnMorceaux('gros.json', 'application/json', morceaux('ab', 'cde', 'f'), false, (n) => progression.push(n));
+    expect(r).toEqual({ ok: true, chemin: '/D/VORELA Kadenzo/gros.json', message: 'Fichier enregistré dans : /D/VORELA Kadenzo/gros.json' });
+    const appels = env.appelsBureau.map((a) => [a.args.morceau, atob(a.args.contenuBase64 as string), a.args.envoi]);
+    const envoi = appels[0][2];
+    expect(envoi).toMatch(/^[A-Za-z0-9-]+$/);
+    expect(appels).toEqual([['premier', 'ab', envoi], ['suivant', 'cde', envoi], ['dernier', 'f', envoi]]);
+    expect(progression).toEqual([2, 5, 6]);
+
+    const seul = creerEnvironnementEssai({ bureau: { enregistrer_fichier_local: '/D/x.json' } });
+    await creerPont(seul).enregistrerFichierEnMorceaux('x.json', 'application/json', morceaux('abc'));
+    expect(seul.appelsBureau[0].args).toEqual({ dossierApp: expect.any(String), nomFichier: 'x.json', contenuBase64: 'YWJj', ouvrirApres: false });
+  });
+
+  it('stops at a refused piece with the host message, and downloads in one piece without a host', async () => {
+    const env = creerEnvironnementEssai({
+      bureau: {
+        enregistrer_fichier_local: (a) => {
+          if (a.morceau === 'suivant') throw new Error('Écriture fichier impossible : disque plein');
+          return null;
+        },
+      },
+    });
+    const r = await creerPont(env).enregistrerFichierEnMorceaux('g.json', 'application/json', morceaux('a', 'b', 'c', 'd'));
+    expect(r).toEqual({ ok: false, message: "Échec d'enregistrement Windows : Écriture fichier impossible : disque plein" });
+    expect(env.appelsBureau.map((a) => a.args.morceau)).toEqual(['premier', 'suivant']);
+
+    const navigateur = creerEnvironnementEssai();
+    await creerPont(navigateur).enregistrerFichierEnMorceaux('n.json', 'application/json', morceaux('ab', 'c'));
+    expect(new TextDecoder().decode(navigateur.telechargements[0].octets)).toBe('abc');
+  });
+});

@@ -1,4 +1,4 @@
-import { base64EnOctets } from './base64';
+import { base64EnOctets, octetsEnBase64 } from './base64';
 import {
   CLE_IDENTIFIANT_APPAREIL,
   HOTE_WHATSAPP,
@@ -21,8 +21,36 @@ export interface Pont {
     contenuBase64: string,
     ouvrirApres?: boolean,
   ): Promise<ResultatEnregistrement>;
+  /**
+   * Saves a file given as pieces of bytes, in order. The desktop host gets
+   * them one call at a time (a file of hundreds of megabytes never travels
+   * as one argument); `progression` receives the bytes handed over so far.
+   */
+  enregistrerFichierEnMorceaux(
+    nomFichier: string,
+    typeMime: string,
+    morceaux: Iterable<Uint8Array>,
+    ouvrirApres?: boolean,
+    progression?: (octets: number) => void,
+  ): Promise<ResultatEnregistrement>;
   ouvrirWhatsApp(message: string, numero?: string): Promise<ResultatWhatsApp>;
   identifiantAppareil(): Promise<string>;
+}
+
+function concatener(morceaux: readonly Uint8Array[]): Uint8Array {
+  const total = morceaux.reduce((n, m) => n + m.length, 0);
+  const o = new Uint8Array(total);
+  let pos = 0;
+  for (const m of morceaux) {
+    o.set(m, pos);
+    pos += m.length;
+  }
+  return o;
+}
+
+/** Id of one multi-piece save: letters, digits and "-" only. */
+function idEnvoi(env: EnvironnementPont): string {
+  return env.navigateur.nouvelUuid().replace(/[^A-Za-z0-9-]/g, '');
 }
 
 function texteErreur(e: unknown): string {
@@ -85,6 +113,67 @@ export function creerPont(env: EnvironnementPont): Pont {
     }
   }
 
+  async function enregistrerFichierEnMorceaux(
+    nomFichier: string,
+    typeMime: string,
+    morceaux: Iterable<Uint8Array>,
+    ouvrirApres = false,
+    progression?: (octets: number) => void,
+  ): Promise<ResultatEnregistrement> {
+    const bureau = env.hoteBureau();
+    const iterateur = morceaux[Symbol.iterator]();
+    if (!bureau) {
+      // Mobile plug-in and browser download take the file in one piece.
+      const tous: Uint8Array[] = [];
+      for (let r = iterateur.next(); !r.done; r = iterateur.next()) tous.push(r.value);
+      return enregistrerFichier(nomFichier, typeMime, octetsEnBase64(concatener(tous)), ouvrirApres);
+    }
+    let courant = iterateur.next();
+    let suivant = courant.done ? courant : iterateur.next();
+    if (suivant.done) {
+      const seul = courant.done ? new Uint8Array(0) : courant.value;
+      const r = await enregistrerFichier(nomFichier, typeMime, octetsEnBase64(seul), ouvrirApres);
+      if (r.ok) progression?.(seul.length);
+      return r;
+    }
+    const envoi = idEnvoi(env);
+    let ecrits = 0;
+    let rang: 'premier' | 'suivant' | 'dernier' = 'premier';
+    // The next piece is encoded while the host writes the previous one; the
+    // pieces still reach the host one after the other, in order.
+    let enVol: Promise<string | null> | null = null;
+    let reponse: string | null = null;
+    try {
+      for (;;) {
+        const morceau = courant.value as Uint8Array;
+        const contenuBase64 = octetsEnBase64(morceau);
+        if (enVol) await enVol;
+        enVol = bureau.invoke('enregistrer_fichier_local', {
+          dossierApp: nomDossierApp(),
+          nomFichier,
+          contenuBase64,
+          ouvrirApres,
+          envoi,
+          morceau: rang,
+        });
+        const taille = morceau.length;
+        void enVol.then(() => {
+          ecrits += taille;
+          progression?.(ecrits);
+        }, () => {});
+        if (rang === 'dernier') break;
+        courant = suivant;
+        suivant = iterateur.next();
+        rang = suivant.done ? 'dernier' : 'suivant';
+      }
+      reponse = await enVol;
+    } catch (e) {
+      return { ok: false, message: "Échec d'enregistrement Windows : " + texteErreur(e) };
+    }
+    const chemin = String(reponse ?? '');
+    return { ok: true, chemin, message: 'Fichier enregistré dans : ' + chemin };
+  }
+
   async function ouvrirWhatsApp(message: string, numero: string = NUMERO_CONTACT_DEFAUT): Promise<ResultatWhatsApp> {
     const url = adresseWhatsApp(message, numero);
     const resultat: ResultatWhatsApp = { ok: true, url, message: MESSAGE_WHATSAPP_OUVERT };
@@ -144,5 +233,5 @@ export function creerPont(env: EnvironnementPont): Pont {
     return nouveau;
   }
 
-  return { hotePresent, enregistrerFichier, ouvrirWhatsApp, identifiantAppareil };
+  return { hotePresent, enregistrerFichier, enregistrerFichierEnMorceaux, ouvrirWhatsApp, identifiantAppareil };
 }

@@ -7,6 +7,7 @@ import type { ProprietesEspaceModule } from './Shell';
 import type { ServicesShell } from './services';
 import { ECRANS_DISPONIBLES } from './ecrans';
 import { structureParDefaut } from '../store';
+import { ajouterConflits, lireConflits } from '../backup';
 
 function compte(role: string, id = 'c1', identifiant = 'Awa'): Compte {
   return {
@@ -137,6 +138,22 @@ describe('workspace shell', () => {
     window.dispatchEvent(new Event('vorela-back'));
     expect(await screen.findByText('Tableau de bord — Mon Entreprise')).toBeTruthy();
     window.dispatchEvent(new Event('vorela-back'));
+    expect(screen.getByText('Tableau de bord — Mon Entreprise')).toBeTruthy();
+  });
+
+  it('shows pending sync conflicts in one modal, and the back action empties the list', async () => {
+    await ouvrirSession('proprietaire');
+    const fiche = { id: 'f1', version_enregistrement: 3, prix_unitaire: 1 };
+    ajouterConflits([
+      { table: 'ventes_licences_beats', id: 'f1', local: fiche, distant: { ...fiche, prix_unitaire: 2 }, source: 'wifi' },
+      { table: 'ventes_licences_beats', id: 'f2', local: fiche, distant: fiche, source: 'paquet' },
+    ]);
+    expect(await screen.findByText('Conflit de synchronisation (2 restants)')).toBeTruthy();
+    expect(screen.getAllByRole('dialog')).toHaveLength(1);
+    expect(screen.getByText('Conflit Wi-Fi (HTTP 409)')).toBeTruthy();
+    window.dispatchEvent(new Event('vorela-back'));
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+    expect(lireConflits()).toEqual([]);
     expect(screen.getByText('Tableau de bord — Mon Entreprise')).toBeTruthy();
   });
 

@@ -20,7 +20,7 @@ import { libelleRoleShell, permissionsDuRoleShell } from './permissions';
 import { Accueil } from './Accueil';
 import { JournalEcran } from './JournalEcran';
 import { Shell, type ProprietesEspaceModule } from './Shell';
-import { ModaleConflitsSync } from '../backup';
+import { BoutonsPaquetSync, ModaleConflitsSync } from '../backup';
 import { ECRANS_DISPONIBLES } from './ecrans';
 import { estModeTelephone, fenetreCourante } from './affichage';
 import { appliquerTheme, enregistrerTheme, lireTheme, themeInverse, type Theme } from './theme';
@@ -62,8 +62,6 @@ export function App({ services, EspaceModule, EcranParametres, EcranEquipe }: Pr
   const [journal, setJournal] = useState<EntreeJournal[]>([]);
   const [resultatJournal, setResultatJournal] = useState('');
   const [chargementExemples, setChargementExemples] = useState(false);
-  // Last message of the sync package actions and conflict choices (team screen's message line).
-  const [messageSync, setMessageSync] = useState<string | null>(null);
 
   const recompter = useCallback(() => {
     services.compterFiches().then(setCompteurs, () => {});
@@ -183,7 +181,6 @@ export function App({ services, EspaceModule, EcranParametres, EcranEquipe }: Pr
           await services.enregistrerResolutionConflit(table, fiche, utilisateur, action);
         }}
         resoudreWifi={services.resoudreConflitWifi}
-        surMessage={setMessageSync}
         apresResolution={recompter}
       />
       <Shell
@@ -238,7 +235,20 @@ export function App({ services, EspaceModule, EcranParametres, EcranEquipe }: Pr
         }
         rendreEquipe={
           EcranEquipe &&
-          (() => <EcranEquipe compte={compte} paysCode={structure?.paysCode ?? 'CG'} carteHaut={undefined} actionsBas={undefined} />)
+          (() => (
+            <EcranEquipe
+              compte={compte}
+              paysCode={structure?.paysCode ?? 'CG'}
+              carteHaut={undefined}
+              actionsBas={(signaler) => (
+                <BoutonsPaquetSync
+                  identifiant={compte.identifiant}
+                  surMessage={(texte, erreur) => signaler({ texte, erreur })}
+                  apresImport={recompter}
+                />
+              )}
+            />
+          ))
         }
         rendreJournal={() => (
           <JournalEcran

@@ -2,6 +2,7 @@
 // document orientations, form display and example records.
 
 import { useEffect, useRef, useState } from 'preact/hooks';
+import { BoutonsSauvegarde } from '../backup';
 import { PAYS, libellePays } from '../catalogue';
 import {
   ESPACEMENT_LIBELLE_MAX,
@@ -359,6 +360,18 @@ export function EcranParametres(p: EcranParametresProps) {
           >
             {p.modeTelephone ? 'Rétablir par défaut (40 dp / 2 dp)' : 'Rétablir les valeurs par défaut'}
           </button>
+          <BoutonsSauvegarde
+            parametres={p.parametres}
+            identifiant={p.identifiant}
+            surMessage={setMessage}
+            apresRestauration={(structure) => {
+              if (structure) {
+                courant.current = structure;
+                p.setParametres(structure);
+              }
+              p.donneesModifiees?.();
+            }}
+          />
           <button type="button" class="vorela-bouton" disabled={occupe} onClick={() => void exemples(true)}>
             Générer des exemples
           </button>

@@ -79,6 +79,13 @@ protected:
         return m_table.invoke("enregistrer_fichier_local", args.dump(), m_state);
     }
 
+    commands::Outcome save_piece(const std::string& name, const std::string& base64, const std::string& upload,
+                                 const std::string& rank) {
+        const json args = {{"dossierApp", "VORELA Kadenzo"}, {"nomFichier", name}, {"contenuBase64", base64},
+                           {"ouvrirApres", false}, {"envoi", upload}, {"morceau", rank}};
+        return m_table.invoke("enregistrer_fichier_local", args.dump(), m_state);
+    }
+
     commands::Outcome open_url(const std::string& url) {
         return m_table.invoke("ouvrir_url_externe", json{{"url", url}}.dump(), m_state);
     }
@@ -184,6 +191,48 @@ TEST_F(FileCommands, SavingTwiceReplacesTheFileAndAnswersTheSamePath) {
     const auto empty = save("VORELA Kadenzo", "vide.csv", "");
     ASSERT_TRUE(empty.ok);
     EXPECT_EQ(fs::file_size(*empty.value), 0u);
+}
+
+TEST_F(FileCommands, SavesALargeFileInPiecesAndShowsItOnlyWhenComplete) {
+    const fs::path target = documents() / "VORELA Kadenzo" / "kdz-sauvegarde-1.vorela.json";
+    const std::string pieces[] = {"{\n  \"sel\": [\n", std::string(3 << 20, '7'), "\n  ]\n}"};
+    ASSERT_TRUE(save("VORELA Kadenzo", "kdz-sauvegarde-1.vorela.json", util::encode_base64("ancienne")).ok);
+
+    EXPECT_TRUE(save_piece(target.filename(), util::encode_base64(pieces[0]), "a1-b2", "premier").ok);
+    EXPECT_TRUE(save_piece(target.filename(), util::encode_base64(pieces[1]), "a1-b2", "suivant").ok);
+    EXPECT_EQ(read_file(target), "ancienne");  // the old file stays until the last piece
+    const auto last = save_piece(target.filename(), util::encode_base64(pieces[2]), "a1-b2", "dernier");
+    ASSERT_TRUE(last.ok) << last.error;
+    EXPECT_EQ(last.value, target.string());
+    EXPECT_EQ(read_file(target), pieces[0] + pieces[1] + pieces[2]);
+    EXPECT_EQ(files_written(), std::vector<std::string>{fs::relative(target, m_root).string()});
+}
+
+TEST_F(FileCommands, RefusesBrokenOrForeignPieceSequencesAndLeavesNothingBehind) {
+    const fs::path target = documents() / "VORELA Kadenzo" / "b.json";
+    ASSERT_TRUE(save("VORELA Kadenzo", "b.json", util::encode_base64("intact")).ok);
+    const struct {
+        const char* upload;
+        const char* rank;
+        const char* error;
+    } refused[] = {
+        {"../../x", "premier", "Envoi en plusieurs morceaux invalide"},
+        {"", "premier", "Envoi en plusieurs morceaux invalide"},
+        {"a1", "milieu", "Envoi en plusieurs morceaux invalide"},
+        {"jamais-commence", "suivant", "Écriture fichier impossible : envoi inconnu ou interrompu, recommencez l'enregistrement"},
+        {"jamais-commence", "dernier", "Écriture fichier impossible : envoi inconnu ou interrompu, recommencez l'enregistrement"},
+    };
+    for (const auto& r : refused) {
+        const auto outcome = save_piece("b.json", "QQ==", r.upload, r.rank);
+        EXPECT_FALSE(outcome.ok) << r.upload;
+        EXPECT_EQ(outcome.error, r.error) << r.upload;
+    }
+    // A bad piece in the middle refuses the save and drops what came before.
+    ASSERT_TRUE(save_piece("b.json", "QQ==", "c3", "premier").ok);
+    EXPECT_FALSE(save_piece("b.json", "Q!Q=", "c3", "suivant").ok);
+    EXPECT_FALSE(save_piece("b.json", "QQ==", "c3", "dernier").ok);
+    EXPECT_EQ(read_file(target), "intact");
+    EXPECT_EQ(files_written(), std::vector<std::string>{fs::relative(target, m_root).string()});
 }
 
 TEST_F(FileCommands, ReplacesALinkInsteadOfWritingThroughIt) {

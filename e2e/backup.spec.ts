@@ -1,0 +1,212 @@
+import type { Browser, Page } from '@playwright/test';
+import { mkdirSync, readdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { expect, startHost, stopHost, test, type RunningHost } from './fixtures';
+
+// Two installations of the program (two hosts, each with its own HOME and
+// its own store), driven as their owners would.
+
+const TABLES = ['ventes_licences_beats', 'catalogue_instrumentales', 'sessions_enregistrement', 'artistes_partenaires', 'caisse_beatmaking'];
+
+/** A table or one row of the store, read straight from IndexedDB. */
+async function lire(page: Page, table: string, cle?: string): Promise<any> {
+  return page.evaluate(
+    ([t, c]) =>
+      new Promise<any>((ok, ko) => {
+        const ouverture = indexedDB.open('vorela_com_vorela_kadenzo_app');
+        ouverture.onerror = () => ko(ouverture.error);
+        ouverture.onsuccess = () => {
+          const magasin = ouverture.result.transaction(t).objectStore(t);
+          const lecture = c === undefined ? magasin.getAll() : magasin.get(c);
+          lecture.onsuccess = () => {
+            ouverture.result.close();
+            ok(lecture.result);
+          };
+          lecture.onerror = () => ko(lecture.error);
+        };
+      }),
+    [table, cle] as const,
+  );
+}
+
+async function cinqTables(page: Page) {
+  const tables: Record<string, any[]> = {};
+  for (const t of TABLES) tables[t] = await lire(page, t);
+  return tables;
+}
+
+/** Writes a row straight into a table (the other device's edits, set up without the form). */
+async function ecrire(page: Page, table: string, valeur: unknown): Promise<void> {
+  await page.evaluate(
+    ([t, v]) =>
+      new Promise<void>((ok, ko) => {
+        const ouverture = indexedDB.open('vorela_com_vorela_kadenzo_app');
+        ouverture.onsuccess = () => {
+          const tx = ouverture.result.transaction(t as string, 'readwrite');
+          tx.objectStore(t as string).put(v);
+          tx.oncomplete = () => {
+            ouverture.result.close();
+            ok();
+          };
+          tx.onerror = () => ko(tx.error);
+        };
+      }),
+    [table, valeur] as const,
+  );
+}
+
+async function installer(browser: Browser, host: RunningHost, identifiant: string, exemples: boolean, ecran = 'Paramètres'): Promise<Page> {
+  const page = await (await browser.newContext({ baseURL: host.url, viewport: { width: 1280, height: 800 } })).newPage();
+  await page.goto('/');
+  await page.getByLabel('Identifiant du Propriétaire *').fill(identifiant);
+  await page.getByLabel('Code PIN personnel (6 chiffres) *').fill('123456');
+  await page.getByRole('button', { name: 'Créer le compte et démarrer' }).click();
+  await expect(page.getByRole('heading', { name: /^Tableau de bord — / })).toBeVisible();
+  if (exemples) {
+    await page.getByRole('button', { name: 'Charger des exemples (5 modules)' }).click();
+    await expect(page.locator('[data-chiffre="total"]')).toHaveText('15');
+  }
+  if (ecran === 'Paramètres') await page.getByRole('button', { name: 'Paramètres' }).click();
+  else await page.getByRole('navigation', { name: 'Navigation principale' }).getByRole('button', { name: ecran }).click();
+  return page;
+}
+
+/** Exports a sync package from the team screen and gives its path. */
+async function exporterPaquet(page: Page, host: RunningHost, suppressions: number): Promise<string> {
+  const dossier = join(host.home, 'Documents', 'VORELA Kadenzo');
+  const paquets = () => readdirSync(dossier).filter((n) => /^sync-kdz-\d{13}\.json$/.test(n));
+  const avant = new Set(paquets());
+  await page.getByRole('button', { name: 'Exporter paquet sync (.json)' }).click();
+  // The message line may still show the previous export: wait for the new file, then its message.
+  await expect.poll(() => paquets().filter((n) => !avant.has(n)).length).toBe(1);
+  const chemin = join(dossier, paquets().find((n) => !avant.has(n))!);
+  await expect(
+    page.getByText('Paquet de synchronisation exporté (incluant ' + suppressions + ' suppression(s)). Fichier enregistré dans : ' + chemin),
+  ).toBeVisible();
+  return chemin;
+}
+
+async function importerPaquet(page: Page, chemin: string, message: string) {
+  await page.getByLabel('Importer paquet sync (.json)').setInputFiles(chemin);
+  await expect(page.getByText(message)).toBeVisible();
+}
+
+let a: RunningHost;
+let b: RunningHost;
+test.beforeAll(async () => {
+  [a, b] = await Promise.all([startHost(), startHost()]);
+});
+test.afterAll(async () => {
+  await Promise.all([stopHost(a), stopHost(b)]);
+});
+
+test('a backup made on A restores on B: five tables and settings identical, B’s accounts untouched', async ({ browser }) => {
+  test.setTimeout(120_000);
+  const pageA = await installer(browser, a, 'patronA', true);
+  await pageA.getByLabel('Entreprise *').fill('Studio A Brazza');
+  await pageA.getByRole('button', { name: "Enregistrer l'identité" }).click();
+  await expect(pageA.getByText('Identité et préférences documentaires enregistrées.')).toBeVisible();
+
+  await pageA.getByRole('button', { name: 'Exporter sauvegarde AES-256-GCM' }).click();
+  const dialogueA = pageA.getByRole('dialog', { name: 'Sauvegarde chiffrée AES-256-GCM' });
+  await expect(dialogueA.getByRole('heading')).toHaveText('Exporter une sauvegarde chiffrée');
+  await dialogueA.getByLabel('Phrase secrète *').fill('court');
+  await dialogueA.getByRole('button', { name: 'Chiffrer et enregistrer' }).click();
+  await expect(dialogueA.getByRole('alert')).toHaveText('La phrase secrète doit contenir au moins 6 caractères.');
+  await pageA.screenshot({ path: test.info().outputPath('dialogue-sauvegarde.png') });
+  await dialogueA.getByLabel('Phrase secrète *').fill('Studio-Brazza-2026');
+  await dialogueA.getByRole('button', { name: 'Chiffrer et enregistrer' }).click();
+  await expect(dialogueA).toBeHidden({ timeout: 20_000 });
+  const dossier = join(a.home, 'Documents', 'VORELA Kadenzo');
+  const [nom] = readdirSync(dossier);
+  expect(nom).toMatch(/^kdz-sauvegarde-\d{13}\.vorela\.json$/);
+  await expect(pageA.getByText('Sauvegarde chiffrée AES-256-GCM créée. Fichier enregistré dans : ' + join(dossier, nom))).toBeVisible();
+
+  const pageB = await installer(browser, b, 'patronB', false);
+  const comptesB = await lire(pageB, 'comptes');
+  const avant = await cinqTables(pageB);
+
+  // One character off: refused, nothing changes, the dialog stays open.
+  await pageB.getByLabel('Restaurer sauvegarde').setInputFiles(join(dossier, nom));
+  const dialogueB = pageB.getByRole('dialog', { name: 'Sauvegarde chiffrée AES-256-GCM' });
+  await expect(dialogueB.getByRole('heading')).toHaveText('Restaurer une sauvegarde chiffrée');
+  await dialogueB.getByLabel('Phrase secrète *').fill('Studio-Brazza-2027');
+  await dialogueB.getByRole('button', { name: 'Déchiffrer et restaurer' }).click();
+  await expect(dialogueB.getByRole('alert')).toHaveText('Phrase secrète incorrecte ou fichier de sauvegarde invalide.', { timeout: 20_000 });
+  expect(await cinqTables(pageB)).toEqual(avant);
+
+  await dialogueB.getByLabel('Phrase secrète *').fill('Studio-Brazza-2026');
+  await dialogueB.getByRole('button', { name: 'Déchiffrer et restaurer' }).click();
+  await expect(pageB.getByText('Sauvegarde restaurée : 5 module(s), 15 fiche(s).')).toBeVisible({ timeout: 20_000 });
+  await expect(dialogueB).toBeHidden();
+  await expect(pageB.getByLabel('Entreprise *')).toHaveValue('Studio A Brazza');
+
+  expect(await cinqTables(pageB)).toEqual(await cinqTables(pageA));
+  expect((await lire(pageB, 'parametres', 'structure')).valeur).toEqual((await lire(pageA, 'parametres', 'structure')).valeur);
+  expect(await lire(pageB, 'comptes')).toEqual(comptesB);
+  const journalB = await lire(pageB, 'journal');
+  expect(journalB.filter((e: any) => e.action === 'RESTAURATION_SAUVEGARDE').map((e: any) => e.details)).toEqual(['tables=5;lignes=15']);
+});
+
+test('sync packages between two installations: records, deletions and conflicts', async ({ browser }) => {
+  test.setTimeout(120_000);
+  const pageA = await installer(browser, a, 'patronA', true, 'Équipe');
+  const pageB = await installer(browser, b, 'patronB', false, 'Équipe');
+  mkdirSync(join(a.home, 'Documents', 'VORELA Kadenzo'), { recursive: true });
+
+  // A's records reach B with their ids, versions and operation ids.
+  let chemin = await exporterPaquet(pageA, a, 0);
+  await importerPaquet(pageB, chemin, 'Synchronisation : 15 ajouté(s), 0 mis à jour, 0 supprimé(s), 0 conflit(s) à arbitrer.');
+  expect(await cinqTables(pageB)).toEqual(await cinqTables(pageA));
+
+  // The same sale edited on both sides to version 3 with different amounts; a deletion on A.
+  const [vente] = (await lire(pageA, 'ventes_licences_beats')).filter((f: any) => f.id === 'ex-module1-1');
+  await ecrire(pageA, 'ventes_licences_beats', { ...vente, version_enregistrement: 3, prix_unitaire: 70000, modifie_le: '2026-12-01T10:00:00.000Z' });
+  await ecrire(pageB, 'ventes_licences_beats', { ...vente, version_enregistrement: 3, prix_unitaire: 90000, modifie_le: '2026-12-02T10:00:00.000Z' });
+  await supprimerSurA(pageA, 'KDZ-LIC-002');
+  chemin = await exporterPaquet(pageA, a, 1);
+  await importerPaquet(pageB, chemin, 'Synchronisation : 0 ajouté(s), 0 mis à jour, 1 supprimé(s), 1 conflit(s) à arbitrer.');
+  expect((await lire(pageB, 'ventes_licences_beats')).map((f: any) => f.id)).toEqual(['ex-module1-1', 'ex-module1-3']);
+
+  const modale = pageB.getByRole('dialog', { name: 'Résolution de conflit de synchronisation' });
+  await expect(modale.getByRole('heading')).toHaveText('Conflit de synchronisation (1 restant)');
+  await expect(modale).toContainText('Conflit paquet local (.json)');
+  await expect(modale.locator('tr[data-differe] th')).toHaveText(['Tarif unitaire']);
+  await expect(modale.locator('tr[data-differe] td')).toHaveText(['90000', '70000']);
+  await modale.screenshot({ path: test.info().outputPath('conflit-paquet.png') });
+  await modale.getByRole('button', { name: 'Garder ma version locale' }).click();
+  await expect(modale).toBeHidden();
+  await expect(pageB.getByText('Conflit résolu sur ex-module1 (version locale conservée).')).toBeVisible();
+  const resolue = await lire(pageB, 'ventes_licences_beats', 'ex-module1-1');
+  expect([resolue.version_enregistrement, resolue.prix_unitaire]).toEqual([4, 90000]);
+  expect(resolue.op_uuid).not.toBe(vente.op_uuid);
+  const entree = (await lire(pageB, 'journal')).find((e: any) => e.action === 'CONFLIT_RESOLU_LOCAL');
+  expect([entree.cible, entree.details]).toEqual(['ventes_licences_beats:ex-module1-1', 'version=4']);
+
+  // Three conflicts put off: nothing written on B.
+  for (const [table, id] of [['catalogue_instrumentales', 'ex-module2-1'], ['sessions_enregistrement', 'ex-module3-1'], ['artistes_partenaires', 'ex-module4-1']]) {
+    const f = await lire(pageA, table, id);
+    await ecrire(pageA, table, { ...f, version_enregistrement: 5, observations: 'Version A' });
+    await ecrire(pageB, table, { ...f, version_enregistrement: 5, observations: 'Version B' });
+  }
+  const avant = await cinqTables(pageB);
+  const journal = (await lire(pageB, 'journal')).length;
+  chemin = await exporterPaquet(pageA, a, 1);
+  await importerPaquet(pageB, chemin, 'Synchronisation : 0 ajouté(s), 0 mis à jour, 0 supprimé(s), 3 conflit(s) à arbitrer.');
+  await expect(modale.getByRole('heading')).toHaveText('Conflit de synchronisation (3 restants)');
+  await modale.getByRole('button', { name: 'Reporter' }).click();
+  await expect(modale).toBeHidden();
+  expect(await cinqTables(pageB)).toEqual(avant);
+  expect((await lire(pageB, 'journal')).length).toBe(journal);
+});
+
+/** Deletes a sale through its list, as the owner would, then comes back to the team screen. */
+async function supprimerSurA(page: Page, numero: string) {
+  const navigation = page.getByRole('navigation', { name: 'Navigation principale' });
+  await navigation.getByRole('button', { name: /^Ventes d'instrumentales/ }).click();
+  await page.getByLabel('Sélectionner ' + numero).check();
+  await page.getByRole('button', { name: 'Supprimer (1)' }).click();
+  await page.getByRole('dialog', { name: 'Confirmer la suppression' }).getByRole('button', { name: 'Confirmer la suppression' }).click();
+  await expect(page.getByText('1 élément(s) supprimé(s) définitivement.')).toBeVisible();
+  await navigation.getByRole('button', { name: 'Équipe' }).click();
+}

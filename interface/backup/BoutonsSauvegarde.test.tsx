@@ -1,0 +1,62 @@
+// @vitest-environment happy-dom
+import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/preact';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { structureParDefaut } from '../store';
+import { BoutonsSauvegarde } from './BoutonsSauvegarde';
+import { dialogueSauvegardeOuvert, fermerDialogueSauvegarde } from './dialogueOuvert';
+import type { ServicesSauvegarde } from './sauvegarde';
+
+afterEach(cleanup);
+
+function monter() {
+  const messages: string[] = [];
+  const services: ServicesSauvegarde = {
+    lireToutesFiches: vi.fn(async () => ({})),
+    restaurerTables: vi.fn(),
+    enregistrerFichierEnMorceaux: vi.fn(async (nom: string) => ({ ok: true, chemin: nom, message: 'Fichier enregistré dans : /D/' + nom })),
+  };
+  render(
+    <BoutonsSauvegarde
+      parametres={structureParDefaut()}
+      identifiant="patron"
+      surMessage={(m) => messages.push(m)}
+      apresRestauration={() => {}}
+      services={services}
+      iterations={1000}
+    />,
+  );
+  return { messages, services };
+}
+
+describe('backup passphrase dialog', () => {
+  it('refuses a short passphrase before any work, clears the error on typing, then exports and closes', async () => {
+    const { messages, services } = monter();
+    fireEvent.click(screen.getByText('Exporter sauvegarde AES-256-GCM'));
+    const dialogue = screen.getByRole('dialog', { name: 'Sauvegarde chiffrée AES-256-GCM' });
+    expect(dialogue.textContent).toContain('Exporter une sauvegarde chiffrée');
+    const champ = screen.getByPlaceholderText('6 caractères minimum');
+    fireEvent.input(champ, { target: { value: '12345' } });
+    fireEvent.click(screen.getByText('Chiffrer et enregistrer'));
+    expect((await screen.findByRole('alert')).textContent).toBe('La phrase secrète doit contenir au moins 6 caractères.');
+    expect(services.lireToutesFiches).not.toHaveBeenCalled();
+
+    fireEvent.input(champ, { target: { value: '123456' } });
+    expect(screen.queryByRole('alert')).toBeNull();
+    fireEvent.click(screen.getByText('Chiffrer et enregistrer'));
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+    expect(messages).toEqual([expect.stringMatching(/^Sauvegarde chiffrée AES-256-GCM créée\. Fichier enregistré dans : \/D\/kdz-sauvegarde-\d+\.vorela\.json$/)]);
+  });
+
+  it('closes on "Annuler" and on the back action, without effect', async () => {
+    const { services } = monter();
+    fireEvent.click(screen.getByText('Exporter sauvegarde AES-256-GCM'));
+    fireEvent.click(screen.getByText('Annuler'));
+    expect(screen.queryByRole('dialog')).toBeNull();
+    fireEvent.click(screen.getByText('Exporter sauvegarde AES-256-GCM'));
+    expect(dialogueSauvegardeOuvert()).toBe(true);
+    fermerDialogueSauvegarde();
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+    expect(dialogueSauvegardeOuvert()).toBe(false);
+    expect(services.lireToutesFiches).not.toHaveBeenCalled();
+  });
+});

@@ -1,0 +1,100 @@
+// The passphrase dialog of the two backup actions.
+
+import { useLayoutEffect, useRef, useState } from 'preact/hooks';
+import { LONGUEUR_PHRASE_MIN, longueurPhrase } from './chiffrement';
+import { signalerDialogueSauvegarde } from './dialogueOuvert';
+import './backup.css';
+
+export type ModeSauvegarde = 'export' | 'import';
+
+export const MESSAGE_PHRASE_COURTE_DIALOGUE = 'La phrase secrète doit contenir au moins 6 caractères.';
+
+export interface DialogueSauvegardeProps {
+  mode: ModeSauvegarde;
+  /** Runs the action with the passphrase; gives the error to show, or null when the dialog may close. */
+  valider(phrase: string, etape: (texte: string) => void): Promise<string | null>;
+  fermer(): void;
+}
+
+export function DialogueSauvegarde(p: DialogueSauvegardeProps) {
+  const [phrase, setPhrase] = useState('');
+  const [erreur, setErreur] = useState<string | null>(null);
+  const [etape, setEtape] = useState<string | null>(null);
+  const [occupe, setOccupe] = useState(false);
+  const champ = useRef<HTMLInputElement>(null);
+  const occupeRef = useRef(false);
+
+  // The back action closes the dialog as "Annuler" does, unless work is running.
+  const fermer = useRef(p.fermer);
+  fermer.current = p.fermer;
+  useLayoutEffect(() => {
+    champ.current?.focus();
+    return signalerDialogueSauvegarde(() => {
+      if (!occupeRef.current) fermer.current();
+    });
+  }, []);
+
+  const soumettre = async (e: Event) => {
+    e.preventDefault();
+    if (occupeRef.current) return;
+    if (longueurPhrase(phrase) < LONGUEUR_PHRASE_MIN) return setErreur(MESSAGE_PHRASE_COURTE_DIALOGUE);
+    occupeRef.current = true;
+    setOccupe(true);
+    setErreur(null);
+    try {
+      const r = await p.valider(phrase, setEtape);
+      if (r !== null) setErreur(r);
+    } finally {
+      occupeRef.current = false;
+      setOccupe(false);
+      setEtape(null);
+    }
+  };
+
+  const exporter = p.mode === 'export';
+  return (
+    <div class="vorela-voile" role="presentation">
+      <div class="vorela-dialogue vorela-sauvegarde" role="dialog" aria-modal="true" aria-label="Sauvegarde chiffrée AES-256-GCM">
+        <h2>{exporter ? 'Exporter une sauvegarde chiffrée' : 'Restaurer une sauvegarde chiffrée'}</h2>
+        <p>
+          Chiffrement local AES-256-GCM (PBKDF2 600 000 itérations). Conservez soigneusement cette phrase secrète.
+        </p>
+        <form onSubmit={soumettre}>
+          <label class="vorela-champ">
+            <span>Phrase secrète *</span>
+            <input
+              ref={champ}
+              type="password"
+              autoComplete={exporter ? 'new-password' : 'current-password'}
+              placeholder="6 caractères minimum"
+              value={phrase}
+              disabled={occupe}
+              onInput={(e) => {
+                setPhrase(e.currentTarget.value);
+                setErreur(null);
+              }}
+            />
+          </label>
+          {etape && (
+            <p class="vorela-sauvegarde__progression" role="status" aria-live="polite">
+              {etape}
+            </p>
+          )}
+          {erreur && (
+            <p class="vorela-message vorela-message-erreur" role="alert">
+              {erreur}
+            </p>
+          )}
+          <div class="vorela-actions">
+            <button type="button" class="vorela-bouton" disabled={occupe} onClick={p.fermer}>
+              Annuler
+            </button>
+            <button type="submit" class="vorela-bouton vorela-bouton-principal" disabled={occupe}>
+              {exporter ? 'Chiffrer et enregistrer' : 'Déchiffrer et restaurer'}
+            </button>
+          </div>
+        </form>
+      </div>
+    </div>
+  );
+}
