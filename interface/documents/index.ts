@@ -1,4 +1,32 @@
 // Documents: official A4 PDF documents (record sheet, list report, blank
 // form), their in-app preview and the printable page.
 
+export type { DocumentRequest, PageGeometry } from './types';
 export { rendrePdf, rendrePdfBase64, type DefinitionDocument } from './moteur';
+export { FORMAT_COURT, GEOMETRIES, LIGNES_VIERGE, paddingPdf, taillePoliceTableau } from './geometrie';
+export { construireDefinitionDocument, texteBasDePage } from './definition';
+export {
+  avecExtensionPdf,
+  colonnesListe,
+  nomFichierDocument,
+  nomFichierPartage,
+  nomFichierVierge,
+  referenceFiche,
+  requeteFiche,
+  requeteListe,
+  requeteVierge,
+} from './modeles';
+export { echapperHtml, pageImprimable } from './imprimable';
+export { MESSAGE_FENETRE_IMPRESSION, MESSAGE_IMPRESSION_ENVOYEE, imprimerPage, type ResultatImpression } from './impression';
+export {
+  executerAction,
+  exporterPdf,
+  genererPdf,
+  imprimerDocument,
+  messageDocument,
+  pdfFicheVierge,
+  type Enregistreur,
+  type ResultatExport,
+  type ResultatImpressionDocument,
+  type ResultatPdf,
+} from './actions';
