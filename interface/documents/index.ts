@@ -30,3 +30,6 @@ export {
   type ResultatImpressionDocument,
   type ResultatPdf,
 } from './actions';
+export { DocumentPreview, MESSAGE_PARTAGE_IMPOSSIBLE, type ProprietesApercu } from './DocumentPreview';
+export { FeuilleApercu, type TypeApercu } from './FeuilleApercu';
+export { LIGNES_PAR_PAGE, TAILLE_FEUILLE, decouperPages, zoomAjuste, zoomPas, type ModeZoom } from './apercu';
