@@ -6,6 +6,7 @@ import type { ModuleDescriptor } from '../catalogue';
 import { LIBELLES_ORIENTATION, lireOrientation, type Orientation, type OrganisationSettings } from '../store';
 import { construireDefinitionDocument } from './definition';
 import { orientationDe } from './geometrie';
+import { avecImagesPdf } from './images';
 import { imprimerPage } from './impression';
 import { pageImprimable } from './imprimable';
 import { avecExtensionPdf, nomFichierVierge, requeteVierge } from './modeles';
@@ -35,7 +36,7 @@ export interface ResultatImpressionDocument {
 
 /** Builds and renders without saving. Rendering failures reject. */
 export async function genererPdf(r: DocumentRequest): Promise<ResultatPdf> {
-  const definition = construireDefinitionDocument(r);
+  const definition = construireDefinitionDocument(await avecImagesPdf(r));
   return { ok: true, base64: await rendrePdfBase64(definition), definition };
 }
 
@@ -57,7 +58,7 @@ export async function imprimerDocument(
   imprimer: typeof imprimerPage = imprimerPage,
 ): Promise<ResultatImpressionDocument> {
   const requete = { ...r, orientation: orientationDe(r.orientation) };
-  const definition = construireDefinitionDocument(requete);
+  const definition = construireDefinitionDocument(await avecImagesPdf(requete));
   await rendrePdfBase64(definition);
   const resultat = await imprimer(pageImprimable(requete), requete.titre, requete.orientation);
   return { ...resultat, definition };

@@ -1,7 +1,7 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { module1, module3, type ModuleDescriptor } from '../catalogue';
 import { agencementParDefaut, structureParDefaut, type TableLayout } from '../store';
-import { exporterPdf, messageDocument, pdfFicheVierge } from './actions';
+import { exporterPdf, genererPdf, messageDocument, pdfFicheVierge } from './actions';
 import {
   avecExtensionPdf,
   colonnesListe,
@@ -12,8 +12,12 @@ import {
   requeteListe,
   requeteVierge,
 } from './modeles';
+import { rendrePdf } from './moteur';
 
 const structure = structureParDefaut();
+
+// The engine's first load is slow on a busy machine; later renders are quick.
+beforeAll(() => rendrePdf({ content: [''] }), 120_000);
 
 function vente(id: string, numero: string, total: unknown, reste: unknown = 0) {
   return { id, numero_contrat: numero, date_vente: '01/12/2026', nom_artiste: 'Kaya', titre_instru: 'Nuit', montant_total: total, reste_a_payer: reste };
@@ -160,5 +164,15 @@ describe('saving', () => {
     const r = await pdfFicheVierge(module1, structure, undefined, enregistrer);
     expect(r).toMatchObject({ ok: false, message: "Échec d'enregistrement Windows : disque plein" });
     expect((enregistrer.mock.calls[0] as unknown[])[0]).toBe('fiche-vierge-module1-landscape.pdf');
+  });
+});
+
+describe('pictures', () => {
+  it('a picture the engine cannot embed (WebP here, where it cannot be redrawn) is left out instead of failing the document', async () => {
+    const webp = 'data:image/webp;base64,UklGRhoAAABXRUJQVlA4TA0AAAAvAAAAEAcQERGIiP4HAA==';
+    const r = requeteFiche(module1, { id: 'x' }, { ...structure, apposerSignature: true, signatureDataUrl: webp }, 'portrait');
+    const { base64, definition } = await genererPdf(r);
+    expect(atob(base64).startsWith('%PDF-')).toBe(true);
+    expect(JSON.stringify(definition.content)).toContain('Signature et cachet');
   });
 });

@@ -2,7 +2,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it } from 'vitest';
 import { rendrePdf, rendrePdfBase64 } from './moteur';
 
 function ecrire(octets: Uint8Array): string {
@@ -12,6 +12,9 @@ function ecrire(octets: Uint8Array): string {
 }
 
 describe('rendrePdf', () => {
+  // The engine's first load is slow on a busy machine.
+  beforeAll(() => rendrePdf({ content: [''] }), 120_000);
+
   it('renders French text with the embedded Roboto subsets', async () => {
     const texte = 'Licence « Exclusivité » — 435 000 FCFA · Œuvre déjà payée… ✔ 12 €';
     const octets = await rendrePdf({
