@@ -106,7 +106,7 @@ export function EspaceModule(p: ProprietesEspaceModule) {
           actions={c.actionsDe('fiche', fiche)}
           telephone={c.telephone}
           orientation={c.orientations.fiche}
-          onOrientation={(o: Orientation) => c.setOrientations(services.definirOrientation('fiche', o))}
+          onOrientation={(o: Orientation) => c.changerOrientation('fiche', o)}
           onModifier={() => c.ouvrirEdition(fiche)}
           onSupprimer={() => c.demanderSuppression([String(fiche.id)], 'cette fiche (' + module.objetCentral + ')')}
         />
@@ -136,7 +136,7 @@ export function EspaceModule(p: ProprietesEspaceModule) {
         tiroir={c.tiroir}
         onTiroir={c.setTiroir}
         orientationListe={c.orientations.liste}
-        onOrientationListe={(o) => c.setOrientations(services.definirOrientation('liste', o))}
+        onOrientationListe={(o) => c.changerOrientation('liste', o)}
         modeAlignement={c.modeAlignement}
         onAlignement={c.basculerAlignement}
         nombreAjustements={nombreAjustements(agencement)}

@@ -39,7 +39,7 @@ import {
   type CritereListe,
 } from './liste';
 import { ecrireMemoireListe, lireMemoireListe } from './memoire';
-import type { OrganisationSettings } from '../store';
+import type { Orientation, OrganisationSettings, TypeDocument } from '../store';
 import { useServices } from './services';
 import { PAS_LIGNES } from './SuiteLignes';
 import { useModeTelephone } from './telephone';
@@ -113,6 +113,7 @@ export function useEspaceModule(p: ProprietesEspaceModule) {
   const [tiroir, setTiroir] = useState(false);
   const [feuille, setFeuille] = useState<ValeursFiche | null>(null);
   const [orientations, setOrientations] = useState(() => services.lireOrientations());
+  const [orientationListeModifiee, setOrientationListeModifiee] = useState(false);
   const [limite, setLimite] = useState(PAS_LIGNES);
   const [modale, setModale] = useState<ComponentChildren | null>(null);
 
@@ -168,6 +169,7 @@ export function useEspaceModule(p: ProprietesEspaceModule) {
     setDialogueQuitter(false);
     alignement.reprendre();
     setOrientations(services.lireOrientations());
+    setOrientationListeModifiee(false);
     setLimite(PAS_LIGNES);
     setModale(null);
     void charger();
@@ -419,6 +421,12 @@ export function useEspaceModule(p: ProprietesEspaceModule) {
 
   // ---- Registered actions ------------------------------------------------
 
+  /** Stores a document kind's orientation; a list change is remembered for this visit (blank forms follow it). */
+  const changerOrientation = (genre: TypeDocument, o: Orientation) => {
+    setOrientations(services.definirOrientation(genre, o));
+    if (genre === 'liste') setOrientationListeModifiee(true);
+  };
+
   const contexteAction = (fiche: ValeursFiche | null): ContexteAction => ({
     module,
     affichees,
@@ -432,6 +440,9 @@ export function useEspaceModule(p: ProprietesEspaceModule) {
     devise: p.devise,
     modeFormation: p.modeFormation,
     telephone,
+    orientations,
+    orientationListeModifiee,
+    definirOrientation: changerOrientation,
     afficherMessage: (texte: string) => setMessage(texte),
     ouvrirModale: (contenu: ComponentChildren) => setModale(contenu),
     fermerModale: () => setModale(null),
@@ -481,6 +492,7 @@ export function useEspaceModule(p: ProprietesEspaceModule) {
     setFeuille,
     orientations,
     setOrientations,
+    changerOrientation,
     limite,
     setLimite,
     modale,

@@ -13,12 +13,13 @@
 // dialog of its own (wrap it in `Dialogue` from '../Dialogues').
 
 import { actionsCsv } from './csv';
+import { actionsDocuments } from './documents';
 import type { ActionEspace, ContexteAction, EmplacementAction } from './types';
 import { actionsWhatsApp } from './whatsapp';
 
 export type { ActionEspace, ContexteAction, EmplacementAction } from './types';
 
-export const ACTIONS_ESPACE: readonly ActionEspace[] = [...actionsCsv, ...actionsWhatsApp];
+export const ACTIONS_ESPACE: readonly ActionEspace[] = [...actionsCsv, ...actionsWhatsApp, ...actionsDocuments];
 
 /** The actions of one place that are visible in this context, in list order. */
 export function actionsVisibles(

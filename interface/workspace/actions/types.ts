@@ -3,7 +3,7 @@
 import type { ComponentChildren } from 'preact';
 import type { ModuleDescriptor, ValeursFiche } from '../../catalogue';
 import type { PermissionSet } from '../../access';
-import type { OrganisationSettings } from '../../store';
+import type { Orientation, OrientationPreferences, OrganisationSettings, TypeDocument } from '../../store';
 import type { ServicesEspace } from '../services';
 
 /**
@@ -33,6 +33,12 @@ export interface ContexteAction {
   devise: string;
   modeFormation: boolean;
   telephone: boolean;
+  /** The A4 orientation of each document kind, as the selectors show it. */
+  orientations: OrientationPreferences;
+  /** True once the list orientation was changed during this visit of the module. */
+  orientationListeModifiee: boolean;
+  /** Stores a kind's orientation and updates the selectors. */
+  definirOrientation: (genre: TypeDocument, o: Orientation) => void;
   /** Shows a line in the workspace's message box. */
   afficherMessage: (texte: string) => void;
   /** Shows a modal layer above the workspace (Back and `fermerModale` close it). */
