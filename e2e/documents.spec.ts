@@ -77,7 +77,7 @@ const message = (page: Page) => page.locator('.vorela-ws-message');
 
 /** The saved file's path, read from the workspace message. */
 async function cheminEnregistre(page: Page, dossierDocuments: string): Promise<string> {
-  await expect(message(page)).toContainText('Fichier enregistré dans : ');
+  await expect(message(page)).toContainText('Fichier enregistré dans : ', { timeout: 30_000 });
   const texte = (await message(page).locator('span').first().textContent()) ?? '';
   const chemin = /Fichier enregistré dans : (.*\.pdf)/.exec(texte)![1];
   expect(chemin.startsWith(dossierDocuments)).toBe(true);
@@ -142,4 +142,98 @@ test('list preview: pages, orientation, zoom limits and Escape', async ({ page }
   await page.screenshot({ path: info.outputPath('apercu-liste-360.png') });
   const boite = await apercu(page).locator('.vorela-doc-boite').boundingBox();
   expect([boite?.width, boite?.height]).toEqual([360, 740]);
+});
+
+test('saved PDFs read back with poppler: sizes, texts, pages, footers and fonts', async ({ page, host }, info) => {
+  await page.setViewportSize({ width: 1280, height: 800 });
+  const documents = join(host.home, 'Documents');
+  await demarrer(page);
+  await semerVentes(page, 40);
+  await ouvrirModule1(page);
+
+  // A 40-row portrait list from the viewer's "Enregistrer PDF".
+  await page.locator('.vorela-ws-outils').getByRole('radio', { name: 'Portrait' }).click();
+  await action(page, 'doc-apercu-liste').click();
+  await apercu(page).getByRole('button', { name: 'Enregistrer PDF' }).click();
+  // The first document of the session loads the engine.
+  await expect(apercu(page).getByRole('status')).toContainText('Fichier enregistré dans : ', { timeout: 30_000 });
+  const liste = await cheminEnregistre(page, documents);
+  expect(liste).toMatch(/module1-portrait-\d+\.pdf$/);
+  await page.keyboard.press('Escape');
+  expect(outil('pdfinfo', liste)).toMatch(/Page size:\s+595\.28 x 841\.89 pts \(A4\)/);
+  const feuilles = pages(liste);
+  expect(feuilles.length).toBeGreaterThan(1);
+  feuilles.forEach((texte, i) => {
+    const lignes = texte.split('\n').filter((l) => l.trim() !== '');
+    const entete = i === 0 ? lignes.findIndex((l) => l.includes('N° licence')) : 0;
+    expect(lignes[entete]).toMatch(/N° licence\s+Date commande\s+Artiste \/ Label\s+Titre instrumentale\s+Total contrat\s+Reste avant stems/);
+    expect(lignes.at(-1)!.trim()).toBe(`A4 Portrait · Page ${i + 1} sur ${feuilles.length}`);
+  });
+  expect(feuilles[0]).toContain('ÉTAT — VENTES D');
+  expect(feuilles.at(-1)).toMatch(/TOTAL \(40\)\s+17 400 000 FCFA/);
+
+  // A landscape record sheet.
+  await page.getByRole('row').filter({ hasText: 'VEN-001' }).getByRole('button', { name: /^Ouvrir/ }).click();
+  await page.getByRole('radio', { name: 'Paysage' }).click();
+  await action(page, 'doc-pdf-fiche').click();
+  const fiche = await cheminEnregistre(page, documents);
+  await expect(message(page)).toContainText('(Paysage (A4 horizontal))');
+  expect(outil('pdfinfo', fiche)).toMatch(/Page size:\s+841\.89 x 595\.28 pts/);
+  const texte = outil('pdftotext', '-enc', 'UTF-8', fiche, '-');
+  for (const attendu of ['LICENCE BEAT', 'Réf. : VEN-001', '435 000 FCFA', 'Élodie « Kaya » Mbemba', 'Nuit à Brazzaville', 'Fait à Brazzaville, le', 'A4 Paysage · Page 1 sur 1']) {
+    expect(texte).toContain(attendu);
+  }
+  const polices = outil('pdffonts', fiche).trim().split('\n').slice(2);
+  expect(polices.length).toBeGreaterThan(0);
+  for (const ligne of polices) expect(ligne).toMatch(/^[A-Z]{6}\+Roboto-(Regular|Medium|Italic|MediumItalic)\s+CID TrueType\s+Identity-H\s+yes yes /);
+  info.attach('pdffonts', { body: polices.join('\n'), contentType: 'text/plain' });
+
+  // Rendered first pages, kept with the test output to be looked at.
+  outil('pdftoppm', '-png', '-r', '60', '-f', '1', '-l', '1', '-singlefile', fiche, info.outputPath('fiche-paysage'));
+  outil('pdftoppm', '-png', '-r', '60', '-f', '1', '-l', '1', '-singlefile', liste, info.outputPath('liste-portrait'));
+});
+
+test('blank form and printing', async ({ page, host }) => {
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await demarrer(page);
+  await page.getByRole('button', { name: 'Paramètres' }).click();
+  await page.getByLabel('Entreprise *').fill('<b>Kaya</b> & Fils');
+  await page.getByRole('button', { name: "Enregistrer l'identité" }).click();
+  await semerVentes(page, 3);
+  await ouvrirModule1(page);
+
+  await action(page, 'doc-fiche-vierge').click();
+  const vierge = await cheminEnregistre(page, join(host.home, 'Documents'));
+  expect(vierge.endsWith('/fiche-vierge-module1-landscape.pdf')).toBe(true);
+  await expect(message(page)).toContainText('(Paysage (A4 horizontal))');
+  expect(outil('pdftotext', '-layout', vierge, '-')).toMatch(/Repère\s+N° licence/);
+
+  // Changed during this visit, the list orientation applies to the blank form too.
+  await page.locator('.vorela-ws-outils').getByRole('radio', { name: 'Portrait' }).click();
+  await action(page, 'doc-fiche-vierge').click();
+  await expect(message(page)).toContainText('fiche-vierge-module1-portrait.pdf');
+  await page.locator('.vorela-ws-outils').getByRole('radio', { name: 'Paysage' }).click();
+
+  // Printing: the printable page in its frame, the print dialog stubbed.
+  await page.evaluate(() => {
+    (window as any).__impressions = 0;
+    new MutationObserver((changements) => {
+      for (const c of changements)
+        for (const n of c.addedNodes)
+          if (n instanceof HTMLIFrameElement) n.contentWindow!.print = () => (window as any).__impressions++;
+    }).observe(document.body, { childList: true });
+  });
+  await action(page, 'doc-imprimer-liste').click();
+  const cadre = page.frameLocator('iframe[data-vorela-impression]');
+  await expect(cadre.locator('.organisme')).toHaveText('<b>Kaya</b> & Fils');
+  const imprimee = await page.evaluate(() => {
+    const doc = document.querySelector<HTMLIFrameElement>('iframe[data-vorela-impression]')!.contentDocument!;
+    return { style: doc.querySelector('style')!.textContent, gras: doc.querySelectorAll('.organisme b').length, pied: doc.querySelector('.pied')!.textContent, titre: doc.title };
+  });
+  expect(imprimee.style).toContain('@page { size: A4 landscape; margin: 10mm; }');
+  expect(imprimee.gras).toBe(0);
+  expect(imprimee.pied).toBe('A4 Paysage · Page 1 / 1');
+  await expect(message(page)).toHaveText(/Aperçu d'impression A4 envoyé vers l'imprimante\. \(Paysage \(A4 horizontal\)\)/);
+  expect(await page.evaluate(() => (window as any).__impressions)).toBe(1);
+  await expect(page.locator('iframe[data-vorela-impression]')).toHaveCount(0, { timeout: 6000 });
 });
