@@ -193,14 +193,49 @@ test('saved PDFs read back with poppler: sizes, texts, pages, footers and fonts'
   outil('pdftoppm', '-png', '-r', '60', '-f', '1', '-l', '1', '-singlefile', liste, info.outputPath('liste-portrait'));
 });
 
-test('blank form and printing', async ({ page, host }) => {
+test('pictures, blank form and printing', async ({ page, host }, info) => {
   await page.setViewportSize({ width: 1280, height: 800 });
   await demarrer(page);
   await page.getByRole('button', { name: 'Paramètres' }).click();
   await page.getByLabel('Entreprise *').fill('<b>Kaya</b> & Fils');
   await page.getByRole('button', { name: "Enregistrer l'identité" }).click();
+  // Logo and seal as PNG, the signature as WebP (redrawn as PNG for the PDF engine).
+  const png = readFileSync(join(racine, 'interface', 'public', 'icon-192.png'));
+  const webp = await page.evaluate(() => {
+    const toile = document.createElement('canvas');
+    toile.width = 240;
+    toile.height = 120;
+    const g = toile.getContext('2d')!;
+    g.strokeStyle = '#1D3F91';
+    g.lineWidth = 6;
+    g.beginPath();
+    g.moveTo(10, 90);
+    g.bezierCurveTo(60, 0, 90, 130, 140, 50);
+    g.bezierCurveTo(170, 10, 200, 110, 230, 40);
+    g.stroke();
+    return toile.toDataURL('image/webp').split(',')[1];
+  });
+  for (const [libelle, nom, mimeType, buffer] of [
+    ['Importer mon logo', 'logo.png', 'image/png', png],
+    ['Importer ma signature', 'signature.webp', 'image/webp', Buffer.from(webp, 'base64')],
+    ['Importer mon cachet', 'cachet.png', 'image/png', png],
+  ] as const) {
+    await page.getByLabel(libelle).setInputFiles({ name: nom, mimeType, buffer });
+    await expect(page.getByText('Visuel importé et activé pour vos documents A4.')).toBeVisible();
+    await page.locator('.vorela-message').getByRole('button', { name: /Fermer/ }).first().click();
+  }
   await semerVentes(page, 3);
   await ouvrirModule1(page);
+
+  await page.getByRole('row').filter({ hasText: 'VEN-002' }).getByRole('button', { name: /^Ouvrir/ }).click();
+  await action(page, 'doc-pdf-fiche').click();
+  const fiche = await cheminEnregistre(page, join(host.home, 'Documents'));
+  const images = outil('pdfimages', '-list', fiche).trim().split('\n').slice(2).map((l) => l.trim().split(/\s+/));
+  // Logo, signature (the WebP, now 240 × 120 RGB) and seal, besides their transparency masks.
+  expect(images.filter((c) => c[2] === 'image').map((c) => c[3] + '×' + c[4])).toEqual(['192×192', '240×120', '192×192']);
+  expect(outil('pdftotext', fiche, '-')).toContain('Signature importée');
+  outil('pdftoppm', '-png', '-r', '60', '-f', '1', '-l', '1', '-singlefile', fiche, info.outputPath('fiche-portrait-images'));
+  await page.getByRole('button', { name: 'Fermer', exact: true }).click();
 
   await action(page, 'doc-fiche-vierge').click();
   const vierge = await cheminEnregistre(page, join(host.home, 'Documents'));
