@@ -72,6 +72,13 @@ async function ouvrirModule1(page: Page) {
 }
 
 const action = (page: Page, id: string) => page.locator(`[data-action="${id}"]`);
+
+/** Clears the workspace message, then runs a document action (so the next message is its own). */
+async function lancer(page: Page, id: string) {
+  const fermer = page.getByRole('button', { name: 'Fermer le message' });
+  if (await fermer.isVisible()) await fermer.click();
+  await action(page, id).click();
+}
 const apercu = (page: Page) => page.getByRole('dialog', { name: /^État — |^Licence beat$/ });
 const message = (page: Page) => page.locator('.vorela-ws-message');
 
@@ -147,6 +154,17 @@ test('list preview: pages, orientation, zoom limits and Escape', async ({ page }
 test('saved PDFs read back with poppler: sizes, texts, pages, footers and fonts', async ({ page, host }, info) => {
   await page.setViewportSize({ width: 1280, height: 800 });
   const documents = join(host.home, 'Documents');
+  // The engine must work under a page policy that forbids eval.
+  await page.route(host.url, async (route) => {
+    const reponse = await route.fetch();
+    const html = (await reponse.text()).replace(" 'unsafe-eval'", '');
+    expect(html).not.toContain('unsafe-eval');
+    await route.fulfill({ response: reponse, body: html });
+  });
+  const violations: string[] = [];
+  page.on('console', (m) => {
+    if (/Content Security Policy|unsafe-eval/i.test(m.text())) violations.push(m.text());
+  });
   await demarrer(page);
   await semerVentes(page, 40);
   await ouvrirModule1(page);
@@ -175,7 +193,7 @@ test('saved PDFs read back with poppler: sizes, texts, pages, footers and fonts'
   // A landscape record sheet.
   await page.getByRole('row').filter({ hasText: 'VEN-001' }).getByRole('button', { name: /^Ouvrir/ }).click();
   await page.getByRole('radio', { name: 'Paysage' }).click();
-  await action(page, 'doc-pdf-fiche').click();
+  await lancer(page, 'doc-pdf-fiche');
   const fiche = await cheminEnregistre(page, documents);
   await expect(message(page)).toContainText('(Paysage (A4 horizontal))');
   expect(outil('pdfinfo', fiche)).toMatch(/Page size:\s+841\.89 x 595\.28 pts/);
@@ -191,6 +209,7 @@ test('saved PDFs read back with poppler: sizes, texts, pages, footers and fonts'
   // Rendered first pages, kept with the test output to be looked at.
   outil('pdftoppm', '-png', '-r', '60', '-f', '1', '-l', '1', '-singlefile', fiche, info.outputPath('fiche-paysage'));
   outil('pdftoppm', '-png', '-r', '60', '-f', '1', '-l', '1', '-singlefile', liste, info.outputPath('liste-portrait'));
+  expect(violations).toEqual([]);
 });
 
 test('pictures, blank form and printing', async ({ page, host }, info) => {
@@ -228,7 +247,7 @@ test('pictures, blank form and printing', async ({ page, host }, info) => {
   await ouvrirModule1(page);
 
   await page.getByRole('row').filter({ hasText: 'VEN-002' }).getByRole('button', { name: /^Ouvrir/ }).click();
-  await action(page, 'doc-pdf-fiche').click();
+  await lancer(page, 'doc-pdf-fiche');
   const fiche = await cheminEnregistre(page, join(host.home, 'Documents'));
   const images = outil('pdfimages', '-list', fiche).trim().split('\n').slice(2).map((l) => l.trim().split(/\s+/));
   // Logo, signature (the WebP, now 240 × 120 RGB) and seal, besides their transparency masks.
@@ -237,7 +256,7 @@ test('pictures, blank form and printing', async ({ page, host }, info) => {
   outil('pdftoppm', '-png', '-r', '60', '-f', '1', '-l', '1', '-singlefile', fiche, info.outputPath('fiche-portrait-images'));
   await page.getByRole('button', { name: 'Fermer', exact: true }).click();
 
-  await action(page, 'doc-fiche-vierge').click();
+  await lancer(page, 'doc-fiche-vierge');
   const vierge = await cheminEnregistre(page, join(host.home, 'Documents'));
   expect(vierge.endsWith('/fiche-vierge-module1-landscape.pdf')).toBe(true);
   await expect(message(page)).toContainText('(Paysage (A4 horizontal))');
@@ -245,7 +264,7 @@ test('pictures, blank form and printing', async ({ page, host }, info) => {
 
   // Changed during this visit, the list orientation applies to the blank form too.
   await page.locator('.vorela-ws-outils').getByRole('radio', { name: 'Portrait' }).click();
-  await action(page, 'doc-fiche-vierge').click();
+  await lancer(page, 'doc-fiche-vierge');
   await expect(message(page)).toContainText('fiche-vierge-module1-portrait.pdf');
   await page.locator('.vorela-ws-outils').getByRole('radio', { name: 'Paysage' }).click();
 
@@ -258,7 +277,7 @@ test('pictures, blank form and printing', async ({ page, host }, info) => {
           if (n instanceof HTMLIFrameElement) n.contentWindow!.print = () => (window as any).__impressions++;
     }).observe(document.body, { childList: true });
   });
-  await action(page, 'doc-imprimer-liste').click();
+  await lancer(page, 'doc-imprimer-liste');
   const cadre = page.frameLocator('iframe[data-vorela-impression]');
   await expect(cadre.locator('.organisme')).toHaveText('<b>Kaya</b> & Fils');
   const imprimee = await page.evaluate(() => {
