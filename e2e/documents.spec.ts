@@ -254,6 +254,10 @@ test('pictures, blank form and printing', async ({ page, host }, info) => {
   expect(images.filter((c) => c[2] === 'image').map((c) => c[3] + '×' + c[4])).toEqual(['192×192', '240×120', '192×192']);
   expect(outil('pdftotext', fiche, '-')).toContain('Signature importée');
   outil('pdftoppm', '-png', '-r', '60', '-f', '1', '-l', '1', '-singlefile', fiche, info.outputPath('fiche-portrait-images'));
+  await lancer(page, 'doc-apercu-fiche');
+  await expect(apercu(page).locator('.vorela-doc-signature__images img')).toHaveCount(2);
+  await page.screenshot({ path: info.outputPath('apercu-fiche-1280.png') });
+  await apercu(page).getByRole('button', { name: "Retour à l'écran précédent" }).click();
   await page.getByRole('button', { name: 'Fermer', exact: true }).click();
 
   await lancer(page, 'doc-fiche-vierge');

@@ -80,6 +80,13 @@ export function FeuilleApercu(p: ProprietesFeuille) {
       <div class="vorela-doc-feuille__sous-titre">{SOUS_TITRE[p.orientation] + (n > 0 ? ' · ' + n + ' colonnes' : '')}</div>
       {n > 0 && (
         <table class={'vorela-doc-table' + (p.typeDocument === 'fiche' ? ' vorela-doc-table--fiche' : '')}>
+          {r.largeursColonnes && r.largeursColonnes.length === n && (
+            <colgroup>
+              {r.largeursColonnes.map((l, j) => (
+                <col key={j} style={{ width: l }} />
+              ))}
+            </colgroup>
+          )}
           <thead>
             <tr>
               {r.entetes.map((t, j) => (
