@@ -72,7 +72,7 @@ test('500-row landscape list: click to saved PDF', async ({ page }) => {
       await stopHost(host);
     }
   }
-  figure('500-row landscape list, first document of a session, click to saved file (ms, median of 3)', median(premiers));
-  figure('500-row landscape list, later document, click to saved file (ms, median of 15)', median(suivants));
+  figure('landscape list of 500 rows, first document of a session, click to saved file (ms, median of 3)', median(premiers));
+  figure('landscape list of 500 rows, later document, click to saved file (ms, median of 15)', median(suivants));
   figure('later documents, best (ms)', Math.min(...suivants));
 });
