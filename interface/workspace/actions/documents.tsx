@@ -17,6 +17,7 @@ import {
 } from '../../documents';
 import { structureSurDefauts, type Orientation } from '../../store';
 import type { ValeursFiche } from '../../catalogue';
+import { partagerWhatsApp } from '../echanges';
 import type { ActionEspace, ContexteAction } from './types';
 
 type Genre = 'fiche' | 'liste';
@@ -50,6 +51,15 @@ function ApercuEspace(p: { ctx: ContexteAction; genre: Genre; fiches: readonly V
   const [statut, setStatut] = useState<string | null>(null);
   const r = requete(ctx, genre, p.fiches, p.titre, orientation);
   const suivre = async (travail: Promise<string>) => setStatut(await travail);
+  // One record: sharing sends its WhatsApp summary; several: the PDF is saved under the share name.
+  const seule = p.fiches.length === 1 ? p.fiches[0] : null;
+  const partager = seule
+    ? async () => {
+        const message = await partagerWhatsApp(ctx.module, seule, structure(ctx).nomOrganisme, ctx.devise);
+        ctx.afficherMessage(message);
+        setStatut(message);
+      }
+    : undefined;
   return (
     <DocumentPreview
       requete={r}
@@ -64,6 +74,7 @@ function ApercuEspace(p: { ctx: ContexteAction; genre: Genre; fiches: readonly V
       onImprimer={() => suivre(imprimer(ctx, r, orientation))}
       onEnregistrer={() => suivre(exporter(ctx, r, orientation))}
       onExterne={() => suivre(exporter(ctx, r, orientation, true))}
+      onPartager={partager}
       onFermer={ctx.fermerModale}
     />
   );
