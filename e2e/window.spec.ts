@@ -4,11 +4,14 @@ import { tmpdir } from 'node:os';
 import { join, relative } from 'node:path';
 import { runWindow, screenshot, startDisplay } from './window';
 
-// Every file below HOME, relative to it.
+// Every file below HOME, relative to it. The web view's processes may still be
+// closing their database journals: a file gone between listing and reading is skipped.
 function filesUnder(root: string, dir = root): string[] {
   return readdirSync(dir).flatMap((name) => {
     const full = join(dir, name);
-    return statSync(full).isDirectory() ? filesUnder(root, full) : [relative(root, full)];
+    const info = statSync(full, { throwIfNoEntry: false });
+    if (!info) return [];
+    return info.isDirectory() ? filesUnder(root, full) : [relative(root, full)];
   });
 }
 
