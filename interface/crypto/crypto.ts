@@ -10,8 +10,7 @@
 import { pbkdf2Async } from '@noble/hashes/pbkdf2.js';
 import { sha256 } from '@noble/hashes/sha2.js';
 import { bytesToHex, hexToBytes, utf8ToBytes } from '@noble/hashes/utils.js';
-import { pbkdf2Wasm } from './empreinteWasm';
-import type { DemandeEmpreinte, ReponseEmpreinte } from './empreinteWorker';
+import { pbkdf2HorsFil } from './empreinteIsolee';
 
 /** PBKDF2 iterations of the credential hash (and the default of backups). */
 export const ITERATIONS_EMPREINTE = 600000;
@@ -60,46 +59,6 @@ export async function deriverEmpreinteNoble(
   return bytesToHex(sortie);
 }
 
-// One worker for the page, started on the first hash that needs it.
-let travailleur: Worker | null = null;
-let prochainId = 1;
-const attentes = new Map<number, { ok: (cle: Uint8Array) => void; echec: (e: Error) => void }>();
-
-function travailleurEmpreinte(): Worker | null {
-  if (travailleur) return travailleur;
-  if (typeof Worker !== 'function') return null;
-  try {
-    travailleur = new Worker(new URL('./empreinteWorker.ts', import.meta.url), { type: 'module' });
-  } catch {
-    return null;
-  }
-  travailleur.onmessage = (e: MessageEvent<ReponseEmpreinte>) => {
-    const attente = attentes.get(e.data.id);
-    attentes.delete(e.data.id);
-    if (!attente) return;
-    if ('cle' in e.data) attente.ok(e.data.cle);
-    else attente.echec(new Error(e.data.erreur));
-  };
-  travailleur.onerror = () => {
-    // A worker that cannot start (blocked by the page's policy) fails every
-    // pending hash; the caller falls back to the in-page paths.
-    for (const attente of attentes.values()) attente.echec(new Error('Calcul sécurisé indisponible.'));
-    attentes.clear();
-    travailleur?.terminate();
-    travailleur = null;
-  };
-  return travailleur;
-}
-
-function pbkdf2DansTravailleur(w: Worker, secret: Uint8Array, sel: Uint8Array, iterations: number): Promise<Uint8Array> {
-  const id = prochainId++;
-  return new Promise((ok, echec) => {
-    attentes.set(id, { ok, echec });
-    const demande: DemandeEmpreinte = { id, secret, sel, iterations };
-    w.postMessage(demande);
-  });
-}
-
 /**
  * PBKDF2-HMAC-SHA-256 through the WebAssembly module, in a worker when the
  * page can start one (else on this thread), then plain JavaScript as a last resort.
@@ -110,18 +69,8 @@ export async function deriverEmpreinteWasm(
   iterations: number = ITERATIONS_EMPREINTE,
 ): Promise<string> {
   verifierIterations(iterations);
-  const octetsSecret = utf8ToBytes(secret);
-  const sel = selEnOctets(selHex);
-  const w = travailleurEmpreinte();
-  if (w) {
-    try {
-      return bytesToHex(await pbkdf2DansTravailleur(w, octetsSecret, sel, iterations));
-    } catch {
-      /* the worker could not run it: try on this thread */
-    }
-  }
   try {
-    return bytesToHex(await pbkdf2Wasm(octetsSecret, sel, iterations));
+    return bytesToHex(await pbkdf2HorsFil(utf8ToBytes(secret), selEnOctets(selHex), iterations));
   } catch {
     return deriverEmpreinteNoble(secret, selHex, iterations);
   }
