@@ -1,5 +1,5 @@
 import type { ComponentType } from 'preact';
-import { useCallback, useEffect, useState } from 'preact/hooks';
+import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
 import {
   Assistant,
   EcranVerrou,
@@ -15,7 +15,9 @@ import {
   ecrireMarqueurSession,
   lireMarqueurSession,
   type Compte,
+  type InfoMaitre,
 } from '../access';
+import { AppSecondaire } from './AppSecondaire';
 import { libelleRoleShell, permissionsDuRoleShell } from './permissions';
 import { Accueil } from './Accueil';
 import { JournalEcran } from './JournalEcran';
@@ -24,7 +26,9 @@ import { BoutonsPaquetSync, ModaleConflitsSync } from '../backup';
 import { ECRANS_DISPONIBLES } from './ecrans';
 import { estModeTelephone, fenetreCourante } from './affichage';
 import { appliquerTheme, enregistrerTheme, lireTheme, themeInverse, type Theme } from './theme';
-import type { EntreeJournal, ServicesShell, Structure } from './services';
+import type { ControleurPartage, EntreeJournal, ServicesShell, Structure } from './services';
+import { PERIODE_CYCLE_PARTAGE_MS } from './services';
+import { EnteteReduite } from './EnteteReduite';
 import type { ProprietesEcranEquipe } from '../team';
 import './shell.css';
 
@@ -47,7 +51,7 @@ export interface ProprietesParametres {
   donneesModifiees?: () => void;
 }
 
-type Face = 'chargement' | 'assistant' | 'verrou' | 'espace';
+type Face = 'chargement' | 'assistant' | 'verrou' | 'espace' | 'secondaire';
 
 export function App({ services, EspaceModule, EcranParametres, EcranEquipe }: Props) {
   const [face, setFace] = useState<Face>('chargement');
@@ -62,17 +66,34 @@ export function App({ services, EspaceModule, EcranParametres, EcranEquipe }: Pr
   const [journal, setJournal] = useState<EntreeJournal[]>([]);
   const [resultatJournal, setResultatJournal] = useState('');
   const [chargementExemples, setChargementExemples] = useState(false);
+  const [infoMaitre, setInfoMaitre] = useState<InfoMaitre | null>(null);
+  const [revisionDonnees, setRevisionDonnees] = useState(0);
 
   const recompter = useCallback(() => {
     services.compterFiches().then(setCompteurs, () => {});
   }, [services]);
 
+  // A change of module data or settings here reaches collaborators at once.
+  const apresChangement = useCallback(() => {
+    recompter();
+    void services.partage?.cyclePartage();
+  }, [services, recompter]);
+
+  usePartage(services.partage, face !== 'chargement' && face !== 'secondaire', () => {
+    recompter();
+    setRevisionDonnees((r) => r + 1);
+  });
+
   // Start-up: accounts, session marker, settings, counts.
   useEffect(() => {
     let annule = false;
     (async () => {
-      if (await services.detecterModeSecondaire()) {
+      const info = await services.detecterModeSecondaire();
+      if (info) {
         // A collaborator's browser never opens the owner's store.
+        if (annule) return;
+        setInfoMaitre(info);
+        setFace('secondaire');
         return;
       }
       const tous = await services.lireComptes();
@@ -144,6 +165,7 @@ export function App({ services, EspaceModule, EcranParametres, EcranEquipe }: Pr
   };
 
   if (face === 'chargement') return <p class="vorela-chargement">Chargement de VORELA Kadenzo...</p>;
+  if (face === 'secondaire' && infoMaitre) return <AppSecondaire info={infoMaitre} EspaceModule={EspaceModule} />;
 
   if (face === 'assistant' || face === 'verrou' || !compte) {
     return (
@@ -191,7 +213,8 @@ export function App({ services, EspaceModule, EcranParametres, EcranEquipe }: Pr
         verrouiller={() => verrouiller(RAISON_MANUELLE)}
         modeTelephone={modeTelephone}
         compteurs={compteurs}
-        recompter={recompter}
+        recompter={apresChangement}
+        revisionDonnees={revisionDonnees}
         devise={structure?.devise ?? 'FCFA'}
         structure={structure}
         EspaceModule={EspaceModule}
@@ -229,7 +252,7 @@ export function App({ services, EspaceModule, EcranParametres, EcranEquipe }: Pr
               identifiant={compte.identifiant}
               compteId={compte.id}
               modeTelephone={modeTelephone}
-              donneesModifiees={recompter}
+              donneesModifiees={apresChangement}
             />
           )
         }
@@ -263,18 +286,29 @@ export function App({ services, EspaceModule, EcranParametres, EcranEquipe }: Pr
   );
 }
 
-function EnteteReduite() {
-  return (
-    <header class="vorela-entete vorela-entete-reduite">
-      <div class="vorela-entete-gauche">
-        <img class="vorela-icone-app" src="/medias/logos/favicon.svg" alt="" aria-hidden="true" />
-        <span class="vorela-logo-marque bureau-seulement">
-          <img src="/medias/logos/logo-kadenzo-hdr.svg" alt="" aria-hidden="true" />
-        </span>
-        <span class="vorela-titre-produit">VORELA Kadenzo</span>
-      </div>
-    </header>
-  );
+// The main device's sharing: the state asked once at start-up, then one
+// cycle every 2 seconds while sharing is active, whatever the face (the
+// lock screen included).
+function usePartage(partage: ControleurPartage | undefined, actif: boolean, donneesAppliquees: () => void) {
+  const rappel = useRef(donneesAppliquees);
+  rappel.current = donneesAppliquees;
+  const [enMarche, setEnMarche] = useState(false);
+  useEffect(() => {
+    if (!partage || !actif) return;
+    partage.evenements.donneesAppliquees = () => rappel.current();
+    const fin = partage.abonner((e) => setEnMarche(e.actif));
+    partage.initialiser().catch(() => {});
+    setEnMarche(partage.etat.actif);
+    return () => {
+      fin();
+      partage.evenements.donneesAppliquees = undefined;
+    };
+  }, [partage, actif]);
+  useEffect(() => {
+    if (!partage || !actif || !enMarche) return;
+    const minuterie = window.setInterval(() => void partage.cyclePartage(), PERIODE_CYCLE_PARTAGE_MS);
+    return () => window.clearInterval(minuterie);
+  }, [partage, actif, enMarche]);
 }
 
 // On narrow windows the on-screen keyboard hides the bottom bar: the root

@@ -52,6 +52,22 @@ export async function fermerBase(): Promise<void> {
   }
 }
 
+// Committed read-write transactions, in all and per table: a reader that
+// keeps something derived from the store (the Wi-Fi snapshot) rebuilds only
+// what changed since. Counts this page's writes only.
+let generation = 0;
+const generationsTables = new Map<string, number>();
+
+/** Changes with every committed write to the store. */
+export function generationDonnees(): number {
+  return generation;
+}
+
+/** Changes with every committed write that involved `table`. */
+export function generationTable(table: string): number {
+  return generationsTables.get(table) ?? 0;
+}
+
 /**
  * Runs `travail` in one transaction over `tables` and resolves once the
  * transaction has committed. `travail` must await nothing but requests of
@@ -82,5 +98,9 @@ export async function executer<T>(
     throw erreur;
   }
   await fin;
+  if (mode === 'readwrite') {
+    generation++;
+    for (const t of tables) generationsTables.set(t, (generationsTables.get(t) ?? 0) + 1);
+  }
   return resultat;
 }

@@ -1,0 +1,44 @@
+// The page's one sharing controller, over the host's commands and the local store.
+
+import { commandesPartage } from '../bridge';
+import type { Compte } from '../store';
+import {
+  CLE_INVITATIONS,
+  ajouterJournal,
+  ecrireMeta,
+  enregistrerComptes,
+  enregistrerFiche,
+  generationDonnees,
+  supprimerFiches,
+} from '../store';
+import { Partage } from './partage';
+import { creerConstructeurSnapshot } from './snapshot';
+
+// The invitation list the team screen holds in memory (used when none is stored).
+let invitationsEnMemoire: readonly Record<string, unknown>[] = [];
+export function definirInvitationsEnMemoire(liste: readonly Record<string, unknown>[]) {
+  invitationsEnMemoire = liste;
+}
+
+export const construireSnapshot = creerConstructeurSnapshot({
+  structureCourante: () => null,
+  invitationsCourantes: () => invitationsEnMemoire,
+});
+
+export const partage = new Partage({
+  commandes: commandesPartage,
+  construireSnapshot,
+  generationDonnees,
+  enregistrerFiche: (table, record, utilisateur) => enregistrerFiche(table, record, utilisateur, false),
+  supprimerFiches,
+  enregistrerComptes: (comptes) => enregistrerComptes(comptes as unknown as Compte[]),
+  enregistrerInvitations: async (liste) => {
+    invitationsEnMemoire = liste;
+    await ecrireMeta(CLE_INVITATIONS, liste);
+  },
+  ajouterJournal,
+  stockage: typeof localStorage === 'undefined' ? undefined : localStorage,
+});
+
+/** One sharing cycle now (after a change of module data, settings or an account). */
+export const cyclePartage = () => partage.cyclePartage();
