@@ -30,7 +30,7 @@ import { estModeTelephone, fenetreCourante } from './affichage';
 import { appliquerTheme, enregistrerTheme, lireTheme, themeInverse, type Theme } from './theme';
 import { servicesEspaceSecondaires } from './servicesSecondaires';
 import { EnteteReduite } from './EnteteReduite';
-import { ConflitsWifi } from './ConflitsWifi';
+import { ModaleConflitsSync, ajouterConflits } from '../backup';
 
 export const PERIODE_CYCLE_SECONDAIRE_MS = 4000;
 
@@ -41,7 +41,7 @@ interface Props {
   session?: SessionWifi;
 }
 
-function sessionDeLaPage(ajouterConflits: (c: ConflitWifi[]) => void): SessionWifi {
+function sessionDeLaPage(ajouterConflits: (c: readonly ConflitWifi[]) => void): SessionWifi {
   return new SessionWifi({
     api: creerApiWifi(),
     sessionStorage: window.sessionStorage,
@@ -54,11 +54,7 @@ function sessionDeLaPage(ajouterConflits: (c: ConflitWifi[]) => void): SessionWi
 // A collaborator's browser: the join page while signed out, the workspace
 // writing through the main device once signed in.
 export function AppSecondaire({ info, EspaceModule, session: donnee }: Props) {
-  const [conflits, setConflits] = useState<ConflitWifi[]>([]);
-  const session = useMemo(
-    () => donnee ?? sessionDeLaPage((c) => setConflits((l) => [...l, ...c])),
-    [donnee],
-  );
+  const session = useMemo(() => donnee ?? sessionDeLaPage(ajouterConflits), [donnee]);
   const [etat, setEtat] = useState<EtatSessionWifi>(session.courant);
   const [pret, setPret] = useState(false);
   const [theme, setTheme] = useState<Theme>(() => lireTheme());
@@ -174,13 +170,12 @@ export function AppSecondaire({ info, EspaceModule, session: donnee }: Props) {
           rendreJournal={() => null}
           rendreParametres={() => null}
         />
-        <ConflitsWifi
-          conflits={conflits}
-          regler={async (conflit, choix) => {
-            setConflits((l) => l.filter((c) => c !== conflit));
-            await session.reglerConflit(conflit, choix);
+        <ModaleConflitsSync
+          utilisateur={compte.identifiant}
+          enregistrer={async () => {
+            throw new Error("Action réservée à l'appareil maître.");
           }}
-          reporter={() => setConflits([])}
+          resoudreWifi={(c, choix) => session.reglerConflit({ ...c, source: 'wifi' }, choix)}
         />
       </div>
     </ContexteServices.Provider>
