@@ -137,12 +137,12 @@ async function connecterCollaborateur(page: Page, base: string, c: Collaborateur
   await page.getByLabel('Mot de passe personnel *').fill(c.motDePasse);
   await page.getByLabel('Code PIN personnel à 6 chiffres *').fill(c.pin);
   await page.getByRole('button', { name: "Se connecter à l'équipe" }).click();
-  await expect(page.getByText('Connecté au Wi-Fi équipe')).toBeVisible();
+  await expect(page.getByText('Connecté au Wi-Fi équipe')).toBeVisible({ timeout: 15_000 });
 }
 
-async function ouvrirModule(page: Page, nom: string) {
-  await page.getByRole('button', { name: 'Modules', exact: false }).first().click();
-  await page.getByRole('navigation', { name: 'Modules' }).getByRole('button', { name: nom }).click();
+/** Opens a module from the collaborator's home screen (phone layout). */
+async function ouvrirModule(page: Page, nomCourt: string, nom: string) {
+  await page.locator('.vorela-acces-module').filter({ hasText: nomCourt }).click();
   await expect(page.getByRole('heading', { name: nom, level: 2 })).toBeVisible();
 }
 
@@ -194,13 +194,14 @@ test('a collaborator joins, writes through the main device, and changes flow whi
   await collab.getByLabel('Nouveau PIN (6 chiffres) *').fill('222222');
   await collab.getByLabel('Confirmer le nouveau PIN *').fill('222222');
   await collab.getByRole('button', { name: "Enregistrer mes accès et ouvrir l'application" }).click();
-  await expect(collab.getByText('Connecté au Wi-Fi équipe · Collaborateur awa (Gestionnaire)')).toBeVisible();
+  // Four 600,000-iteration hashes in the page's worker.
+  await expect(collab.getByText('Connecté au Wi-Fi équipe · Collaborateur awa (Gestionnaire)')).toBeVisible({ timeout: 20_000 });
   await expect(collab.getByText('Mode collaborateur')).toBeVisible();
   await expect(collab.getByText('Wi-Fi synchronisé')).toBeVisible();
   await collab.screenshot({ path: test.info().outputPath('accueil-collaborateur-360.png') });
 
   // A record created by the collaborator reaches the main device's store under its name.
-  await ouvrirModule(collab, MODULE4);
+  await ouvrirModule(collab, 'Artistes & Labels', MODULE4);
   const debut = Date.now();
   await creerArtiste(collab, 'Fally Wi-Fi');
   await expect.poll(async () => (await lireTable(page, TABLE4)).map((r) => r.nom_scene), { timeout: 3000 }).toContain('Fally Wi-Fi');
@@ -209,15 +210,15 @@ test('a collaborator joins, writes through the main device, and changes flow whi
   expect(journal.some((e) => e.action === 'CREATION' && e.utilisateur === 'awa' && e.cible.startsWith(TABLE4 + ':'))).toBe(true);
 
   // The team table shows the first access done.
-  await expect(page.getByText('Personnalisé')).toBeVisible({ timeout: 5000 });
+  await expect.poll(async () => (await lireTable(page, 'comptes')).find((c) => c.identifiant === 'awa')?.premier_acces, { timeout: 3000 }).toBe(false);
   // The sessions panel lists the device.
   await expect(page.getByRole('heading', { name: 'Appareils secondaires connectés (1)' })).toBeVisible();
 
   // A delete leaves a deletion marker on the main device.
   const cree = (await lireTable(page, TABLE4)).find((r) => r.nom_scene === 'Fally Wi-Fi');
-  await collab.locator('tbody tr, .vorela-ws-carte').filter({ hasText: 'Fally Wi-Fi' }).first().getByRole('button', { name: /Actions|Ouvrir/ }).first().click();
-  await collab.getByRole('button', { name: /Supprimer/ }).first().click();
-  await collab.getByRole('dialog').getByRole('button', { name: /Supprimer/ }).last().click();
+  await collab.getByRole('button', { name: /^Actions / }).first().click();
+  await collab.getByRole('dialog').getByRole('button', { name: 'Supprimer' }).click();
+  await collab.getByRole('button', { name: 'Confirmer la suppression' }).click();
   await expect
     .poll(async () => (await lireTable(page, 'meta')).find((m) => m.cle === 'tombstones_sync')?.valeur?.some((t: any) => t.id === cree.id && t.deleted_by === 'awa'), { timeout: 4000 })
     .toBe(true);

@@ -77,6 +77,9 @@ export function AppSecondaire({ info, EspaceModule, session: donnee }: Props) {
 
   const connecte = !!etat.jeton && !!etat.compte;
 
+  // The join page may have been scrolled: the workspace opens at its top.
+  useEffect(() => window.scrollTo?.(0, 0), [connecte]);
+
   useEffect(() => {
     if (!connecte) return;
     const minuterie = window.setInterval(() => void session.cycle(), PERIODE_CYCLE_SECONDAIRE_MS);
