@@ -210,7 +210,7 @@ test('a collaborator joins, writes through the main device, and changes flow whi
   expect(journal.some((e) => e.action === 'CREATION' && e.utilisateur === 'awa' && e.cible.startsWith(TABLE4 + ':'))).toBe(true);
 
   // The team table shows the first access done.
-  await expect.poll(async () => (await lireTable(page, 'comptes')).find((c) => c.identifiant === 'awa')?.premier_acces, { timeout: 3000 }).toBe(false);
+  await expect(page.locator('tr').filter({ hasText: 'awa' }).getByText('Personnalisé')).toBeVisible({ timeout: 5000 });
   // The sessions panel lists the device.
   await expect(page.getByRole('heading', { name: 'Appareils secondaires connectés (1)' })).toBeVisible();
 
@@ -333,7 +333,18 @@ test('a concurrent edit gives the Wi-Fi conflict modal, and the local version wi
     await page.getByRole('textbox', { name: 'Nom de scène / Label *', exact: true }).fill('Version maître');
     await page.locator('form').getByRole('button', { name: 'Mettre à jour', exact: true }).click();
     await expect(page.getByText('Version maître').first()).toBeVisible();
-    await page.waitForTimeout(2500); // the main device's next cycle pushes the new version
+    // The main device's next cycle pushes the new version to its server.
+    await expect
+      .poll(
+        () =>
+          collab.evaluate(async () => {
+            const jeton = sessionStorage.getItem('vorela-wifi-secondary-token');
+            const r = await fetch('/api/wifi/snapshot', { headers: { Authorization: 'Bearer ' + jeton } });
+            return ((await r.json()).tables?.artistes_partenaires ?? []).map((f: { nom_scene: string }) => f.nom_scene);
+          }),
+        { timeout: 8000 },
+      )
+      .toEqual(['Version maître']);
 
     await collab.locator('form').getByRole('button', { name: 'Mettre à jour', exact: true }).click();
     const modale = collab.getByRole('dialog', { name: 'Résolution de conflit de synchronisation' });

@@ -29,7 +29,7 @@ import { appliquerTheme, enregistrerTheme, lireTheme, themeInverse, type Theme }
 import type { ControleurPartage, EntreeJournal, ServicesShell, Structure } from './services';
 import { PERIODE_CYCLE_PARTAGE_MS } from './services';
 import { EnteteReduite } from './EnteteReduite';
-import type { ProprietesEcranEquipe } from '../team';
+import { CartePartage, type ProprietesEcranEquipe } from '../team';
 import './shell.css';
 
 interface Props {
@@ -79,10 +79,16 @@ export function App({ services, EspaceModule, EcranParametres, EcranEquipe }: Pr
     void services.partage?.cyclePartage();
   }, [services, recompter]);
 
-  usePartage(services.partage, face !== 'chargement' && face !== 'secondaire', () => {
-    recompter();
-    setRevisionDonnees((r) => r + 1);
-  });
+  const [revisionComptes, setRevisionComptes] = useState(0);
+  const adresseBase = usePartage(
+    services.partage,
+    face !== 'chargement' && face !== 'secondaire',
+    () => {
+      recompter();
+      setRevisionDonnees((r) => r + 1);
+    },
+    () => setRevisionComptes((r) => r + 1),
+  );
 
   // Start-up: accounts, session marker, settings, counts.
   useEffect(() => {
@@ -262,12 +268,19 @@ export function App({ services, EspaceModule, EcranParametres, EcranEquipe }: Pr
             <EcranEquipe
               compte={compte}
               paysCode={structure?.paysCode ?? 'CG'}
-              carteHaut={undefined}
+              carteHaut={
+                services.partage &&
+                ((signaler) => (
+                  <CartePartage identifiant={compte.identifiant} message={(texte, erreur) => signaler({ texte, erreur })} />
+                ))
+              }
+              adresseBase={adresseBase}
+              revisionComptes={revisionComptes}
               actionsBas={(signaler) => (
                 <BoutonsPaquetSync
                   identifiant={compte.identifiant}
                   surMessage={(texte, erreur) => signaler({ texte, erreur })}
-                  apresImport={recompter}
+                  apresImport={apresChangement}
                 />
               )}
             />
@@ -289,19 +302,31 @@ export function App({ services, EspaceModule, EcranParametres, EcranEquipe }: Pr
 // The main device's sharing: the state asked once at start-up, then one
 // cycle every 2 seconds while sharing is active, whatever the face (the
 // lock screen included).
-function usePartage(partage: ControleurPartage | undefined, actif: boolean, donneesAppliquees: () => void) {
-  const rappel = useRef(donneesAppliquees);
-  rappel.current = donneesAppliquees;
+function usePartage(
+  partage: ControleurPartage | undefined,
+  actif: boolean,
+  donneesAppliquees: () => void,
+  comptesModifies: () => void,
+): string | undefined {
+  const rappels = useRef({ donneesAppliquees, comptesModifies });
+  rappels.current = { donneesAppliquees, comptesModifies };
   const [enMarche, setEnMarche] = useState(false);
+  const [adresse, setAdresse] = useState<string | undefined>(undefined);
   useEffect(() => {
     if (!partage || !actif) return;
-    partage.evenements.donneesAppliquees = () => rappel.current();
-    const fin = partage.abonner((e) => setEnMarche(e.actif));
+    partage.evenements.donneesAppliquees = () => rappels.current.donneesAppliquees();
+    partage.evenements.comptesModifies = () => rappels.current.comptesModifies();
+    const suivre = (e: { actif: boolean; url_base: string }) => {
+      setEnMarche(e.actif);
+      setAdresse(e.actif && e.url_base ? e.url_base : undefined);
+    };
+    const fin = partage.abonner(suivre);
     partage.initialiser().catch(() => {});
-    setEnMarche(partage.etat.actif);
+    suivre(partage.etat);
     return () => {
       fin();
       partage.evenements.donneesAppliquees = undefined;
+      partage.evenements.comptesModifies = undefined;
     };
   }, [partage, actif]);
   useEffect(() => {
@@ -309,6 +334,7 @@ function usePartage(partage: ControleurPartage | undefined, actif: boolean, donn
     const minuterie = window.setInterval(() => void partage.cyclePartage(), PERIODE_CYCLE_PARTAGE_MS);
     return () => window.clearInterval(minuterie);
   }, [partage, actif, enMarche]);
+  return adresse;
 }
 
 // On narrow windows the on-screen keyboard hides the bottom bar: the root

@@ -28,9 +28,9 @@ export const PERIODE_CYCLE_PARTAGE_MS = 2000;
 
 // The main device's Wi-Fi sharing as the shell drives it (interface/team).
 export interface ControleurPartage {
-  readonly etat: { actif: boolean };
-  evenements: { donneesAppliquees?: () => void };
-  abonner(f: (e: { actif: boolean }) => void): () => void;
+  readonly etat: { actif: boolean; url_base: string };
+  evenements: { donneesAppliquees?: () => void; comptesModifies?: () => void };
+  abonner(f: (e: { actif: boolean; url_base: string }) => void): () => void;
   initialiser(): Promise<void>;
   cyclePartage(): Promise<void>;
 }

@@ -23,7 +23,14 @@ export function servicesEspaceSecondaires(session: SessionWifi): ServicesEspace 
         : undefined;
       const base = existante ? (version(valeurs.version_enregistrement) ?? version(existante.version_enregistrement) ?? 1) : undefined;
       const { op_uuid: _ancien, ...champs } = valeurs;
-      const record: ValeursFiche = { ...(existante ?? {}), ...champs, id: valeurs.id ? String(valeurs.id) : nouvelUuid() };
+      // Every save is a new operation: the stored record's op_uuid would make
+      // the main device take it for a repeat of the earlier change.
+      const record: ValeursFiche = {
+        ...(existante ?? {}),
+        ...champs,
+        id: valeurs.id ? String(valeurs.id) : nouvelUuid(),
+        op_uuid: nouvelUuid(),
+      };
       const r = await session.envoyerMutation({ type: 'upsert', table, record, base_version: base });
       if (!r.ok) throw new RefusEcriture(r.message ?? "Action refusée par l'appareil maître.");
       return (r.record ?? record) as Fiche;

@@ -7,9 +7,7 @@ import './partage.css';
 export interface ProprietesCartePartage {
   identifiant: string;
   // The team screen's message line; the card keeps its own when none is given.
-  message?: (texte: string) => void;
-  // Sharing just started on this base address (the shown invitation is rebuilt on it).
-  demarre?: (urlBase: string) => void;
+  message?: (texte: string, erreur: boolean) => void;
 }
 
 const heure = (ms: number) =>
@@ -25,15 +23,14 @@ export function CartePartage(p: ProprietesCartePartage) {
     setEtat(e);
     setBloquees(partage.enAttente());
   }), []);
-  const dire = (t: string) => (p.message ? p.message(t) : setMessageLocal(t));
+  const dire = (t: string, erreur = false) => (p.message ? p.message(t, erreur) : setMessageLocal(t));
 
   const basculer = async () => {
     if (attente) return;
     setAttente(true);
     const r = await partage.basculer(p.identifiant);
     setAttente(false);
-    dire(r.message);
-    if (r.ok && r.etat.actif && r.etat.url_base) p.demarre?.(r.etat.url_base);
+    dire(r.message, !r.ok);
   };
 
   return (

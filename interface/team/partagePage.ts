@@ -12,6 +12,7 @@ import {
   supprimerFiches,
 } from '../store';
 import { Partage } from './partage';
+import { definirAdresseBaseEquipe, definirSignalEquipe } from './services';
 import { creerConstructeurSnapshot } from './snapshot';
 
 // The invitation list the team screen holds in memory (used when none is stored).
@@ -42,3 +43,13 @@ export const partage = new Partage({
 
 /** One sharing cycle now (after a change of module data, settings or an account). */
 export const cyclePartage = () => partage.cyclePartage();
+
+// Team changes reach the server: a new snapshot after every change, one whole
+// cycle at once after a revocation or re-activation (the server then ends the
+// account's sessions). Join links use the server's address while it runs.
+definirSignalEquipe((changement) => {
+  if (!partage.etat.actif) return;
+  const travail = changement.cycleImmediat ? partage.cyclePartage() : partage.pousserSnapshot();
+  travail.catch(() => {});
+});
+definirAdresseBaseEquipe(() => (partage.etat.actif && partage.etat.url_base ? partage.etat.url_base : undefined));
