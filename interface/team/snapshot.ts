@@ -11,9 +11,11 @@ import {
   TABLE_COMPTES,
   TABLE_META,
   TABLE_PARAMETRES,
+  changementsDepuis,
   generationTable,
   lireComptes,
   lireFiches,
+  lireFichesParIds,
   lireMeta,
   lireParametres,
   lireTombstones,
@@ -45,8 +47,43 @@ export interface SourceSnapshot {
   invitationsCourantes: () => readonly Invitation[];
 }
 
+// A module table as the server receives it: each record's JSON text by id,
+// in store order, training records left out.
+interface TableEnCache {
+  generation: number;
+  textes: Map<string, string>;
+}
+
 export function creerConstructeurSnapshot(source: SourceSnapshot) {
   const cache = new Map<string, Morceau>();
+  const tablesEnCache = new Map<string, TableEnCache>();
+
+  // Only the records written since the last build are read again, when the
+  // store can tell which; otherwise the whole table.
+  async function table(nom: string): Promise<string> {
+    const generation = generationTable(nom);
+    const connue = tablesEnCache.get(nom);
+    const changes = connue ? changementsDepuis(nom, connue.generation) : null;
+    let textes: Map<string, string>;
+    if (connue && changes) {
+      textes = connue.textes;
+      if (changes.size > 0) {
+        const lues = new Map((await lireFichesParIds(nom, [...changes])).map((f) => [String(f.id), f]));
+        for (const id of changes) {
+          const f = lues.get(id);
+          if (f && f.est_formation !== true) textes.set(id, JSON.stringify(f));
+          else textes.delete(id);
+        }
+        // Store order (by id) for new records, as a full read gives.
+        if ([...changes].some((id) => lues.has(id))) textes = new Map([...textes].sort((a, b) => (a[0] < b[0] ? -1 : a[0] > b[0] ? 1 : 0)));
+      }
+    } else {
+      textes = new Map();
+      for (const f of await lireFiches(nom)) if (f.est_formation !== true) textes.set(String(f.id), JSON.stringify(f));
+    }
+    tablesEnCache.set(nom, { generation, textes });
+    return '[' + [...textes.values()].join(',') + ']';
+  }
 
   async function morceau(cle: string, tables: readonly string[], lire: () => Promise<unknown>): Promise<string> {
     const generation = tables.map(generationTable).join('.');
@@ -68,10 +105,7 @@ export function creerConstructeurSnapshot(source: SourceSnapshot) {
     );
     const tables: string[] = [];
     for (const m of CATALOGUE) {
-      const texte = await morceau('table:' + m.table, [m.table], async () =>
-        (await lireFiches(m.table)).filter((f) => f.est_formation !== true),
-      );
-      tables.push(JSON.stringify(m.table) + ':' + texte);
+      tables.push(JSON.stringify(m.table) + ':' + (await table(m.table)));
     }
     const tombstones = await morceau('tombstones', [TABLE_META], lireTombstones);
     return (

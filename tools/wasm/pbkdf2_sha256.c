@@ -54,7 +54,9 @@ static const u32 H0[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
     ROUND(b, c, d, e, f, g, h, a, K[i + 7], W7)
 #define STEP(w0, w1, w9, w14) (w0 += G1(w14) + w9 + G0(w1))
 
-static void compress(u32 st[8], const u32 blk[16]) {
+// Kept out of line: engines move a function to their optimising compiler
+// after enough calls, and a single long call would never get there.
+__attribute__((noinline)) static void compress(u32 st[8], const u32 blk[16]) {
     u32 a = st[0], b = st[1], c = st[2], d = st[3], e = st[4], f = st[5], g = st[6], h = st[7];
     u32 w0 = blk[0], w1 = blk[1], w2 = blk[2], w3 = blk[3], w4 = blk[4], w5 = blk[5], w6 = blk[6], w7 = blk[7];
     u32 w8 = blk[8], w9 = blk[9], w10 = blk[10], w11 = blk[11], w12 = blk[12], w13 = blk[13], w14 = blk[14],
