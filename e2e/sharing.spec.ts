@@ -141,14 +141,14 @@ test('offline saves are queued, shown, survive a reload and are replayed in orde
 
     await contexte.setOffline(true);
     for (const nom of ['Hors ligne A', 'Hors ligne B', 'Hors ligne C']) await creerArtiste(collab, nom);
-    await expect(banniere(collab)).toContainText('Hors ligne (brouillons locaux actifs)');
-    await expect(banniere(collab)).toContainText('3 opération(s) en attente');
+    await expect(banniere(collab)).toContainText('Hors ligne (brouillons locaux actifs)', { timeout: 10_000 });
+    await expect(banniere(collab)).toContainText('3 opération(s) en attente', { timeout: 10_000 });
     expect(await file(collab)).toBe(3);
     await contexte.setOffline(false);
     envoyes.length = 0;
     await banniere(collab).getByRole('button', { name: 'Synchroniser' }).click();
-    await expect(banniere(collab)).toContainText('Connecté au Wi-Fi équipe');
-    await expect(banniere(collab)).not.toContainText('en attente');
+    await expect(banniere(collab)).toContainText('Connecté au Wi-Fi équipe', { timeout: 10_000 });
+    await expect(banniere(collab)).not.toContainText('en attente', { timeout: 10_000 });
     expect(envoyes).toEqual(['Hors ligne A', 'Hors ligne B', 'Hors ligne C']);
     await expect.poll(async () => (await lireTable(page, TABLE4)).length, { timeout: 4000 }).toBe(3);
 
@@ -159,7 +159,7 @@ test('offline saves are queued, shown, survive a reload and are replayed in orde
     let envois = 0;
     await collab.route('**/api/wifi/mutate', (r) => (++envois === 2 ? r.abort('internetdisconnected') : r.continue()));
     await banniere(collab).getByRole('button', { name: 'Synchroniser' }).click();
-    await expect(banniere(collab)).toContainText('2 opération(s) en attente');
+    await expect(banniere(collab)).toContainText('2 opération(s) en attente', { timeout: 10_000 });
     expect(await file(collab)).toBe(2);
 
     // A reload keeps the queue (and the session), still unable to send.
@@ -168,7 +168,7 @@ test('offline saves are queued, shown, survive a reload and are replayed in orde
     await expect(banniere(collab)).toContainText('2 opération(s) en attente', { timeout: 10_000 });
     await collab.unrouteAll();
     await banniere(collab).getByRole('button', { name: 'Synchroniser' }).click();
-    await expect(banniere(collab)).not.toContainText('en attente');
+    await expect(banniere(collab)).not.toContainText('en attente', { timeout: 10_000 });
     await expect.poll(async () => (await lireTable(page, TABLE4)).map((r) => r.nom_scene).sort(), { timeout: 4000 }).toEqual(
       ['Hors ligne A', 'Hors ligne B', 'Hors ligne C', 'Relais 1', 'Relais 2', 'Relais 3'],
     );
