@@ -11,6 +11,7 @@ packages=(
   poppler-utils qpdf fonts-roboto-unhinted python3-fonttools
   librsvg2-bin zbar-tools
   python3 python3-cryptography # the CSV and backup tests' independent readers
+  webkit2gtk-driver # the collaborator's WebKit check (MiniBrowser comes with libwebkit2gtk)
 )
 if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
   packages+=(nodejs npm)

@@ -41,3 +41,26 @@ export {
   verifierAssistant,
 } from './session';
 export type { BrouillonAssistant, ChoixDemarrage, Compte } from './session';
+
+// A collaborator's browser on the main device's Wi-Fi: the probe, the join
+// page, the session with its offline queue, the banner.
+export {
+  creerApiWifi,
+  detecterModeSecondaire,
+  indicesDeLaPage,
+  libelleAppareil,
+} from './wifiApi';
+export type { ApiWifi, IndicesPage, InfoMaitre, Requete } from './wifiApi';
+export { CLE_FILE_HORS_LIGNE, CLE_JETON_WIFI, appliquerMutations, compterTables, lireFile } from './wifiFile';
+export type { MutationWifi, TablesWifi } from './wifiFile';
+export {
+  MESSAGE_ARRIERE_PLAN_WIFI,
+  MESSAGE_CONFLIT_WIFI,
+  MESSAGE_DECONNEXION,
+  MESSAGE_HORS_LIGNE,
+  MESSAGE_INACTIVITE_WIFI,
+  SessionWifi,
+} from './wifiSession';
+export type { CompteWifi, ConflitWifi, DemandeMutation, EtatSessionWifi, ResultatMutation } from './wifiSession';
+export { PageRejoindre } from './PageRejoindre';
+export { BanniereWifi } from './BanniereWifi';

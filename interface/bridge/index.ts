@@ -4,6 +4,7 @@
 
 import { creerPont } from './pont';
 import { environnementPage } from './environnement';
+import { creerCommandesPartage } from './wifi';
 
 export type {
   EnvironnementPont,
@@ -37,3 +38,9 @@ export const enregistrerFichierEnMorceaux = pontPage.enregistrerFichierEnMorceau
 export const ouvrirWhatsApp = pontPage.ouvrirWhatsApp;
 /** The device identifier: the machine's, else the mobile's, else this browser's own. */
 export const identifiantAppareil = pontPage.identifiantAppareil;
+
+export { PORT_WIFI, creerCommandesPartage, etatPartageInitial, lireEtatPartage } from './wifi';
+export type { CommandesPartage, EtatPartage, MutationTiree, ResultatTirage, SessionPartage } from './wifi';
+
+/** The host's Wi-Fi sharing commands (the six of the main device). */
+export const commandesPartage = creerCommandesPartage(environnementPage, () => window.location.origin);

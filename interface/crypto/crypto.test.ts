@@ -3,6 +3,7 @@ import { describe, expect, it } from 'vitest';
 import {
   deriverEmpreinte,
   deriverEmpreinteNoble,
+  deriverEmpreinteWasm,
   deriverEmpreinteWebCrypto,
   genererSelHex,
   nouvelUuid,
@@ -27,15 +28,23 @@ describe('deriverEmpreinte', () => {
   it.each(VECTEURS)('gives the published vector on both paths ($secret, c=$c)', async ({ secret, sel, c, attendu }) => {
     expect(await deriverEmpreinteNoble(secret, hex(sel), c)).toBe(attendu);
     expect(await deriverEmpreinteWebCrypto(subtle, secret, hex(sel), c)).toBe(attendu);
+    expect(await deriverEmpreinteWasm(secret, hex(sel), c)).toBe(attendu);
     expect(await deriverEmpreinte(secret, hex(sel), c)).toBe(attendu);
   });
 
   it('agrees between the two paths on PINs, accents, blanks and the empty secret', async () => {
     const sel = 'a3f09c11d2e84b7766554433221100ff';
-    for (const secret of ['123456', ' 123456 ', 'Kadénzo « Brazza » ✓', '']) {
+    // 64 and 65 bytes: the longest key used as it is and the first one hashed.
+    for (const secret of ['123456', ' 123456 ', 'Kadénzo « Brazza » ✓', '', 'p'.repeat(64), 'p'.repeat(65)]) {
       const noble = await deriverEmpreinteNoble(secret, sel, 1000);
       expect(noble).toMatch(/^[0-9a-f]{64}$/);
       expect(await deriverEmpreinteWebCrypto(subtle, secret, sel, 1000)).toBe(noble);
+      expect(await deriverEmpreinteWasm(secret, sel, 1000)).toBe(noble);
+    }
+    // Salts that end on either side of a block boundary inside the first round.
+    for (const octets of [0, 55, 56, 64, 200]) {
+      const long = 'ab'.repeat(octets);
+      expect(await deriverEmpreinteWasm('123456', long, 3)).toBe(await deriverEmpreinteNoble('123456', long, 3));
     }
     // The secret is used exactly as typed: no trimming.
     expect(await deriverEmpreinte(' 123456', sel, 10)).not.toBe(await deriverEmpreinte('123456', sel, 10));
@@ -47,6 +56,7 @@ describe('deriverEmpreinte', () => {
     const sel = '00112233445566778899aabbccddeeff';
     const web = await deriverEmpreinteWebCrypto(subtle, '482915', sel);
     expect(await deriverEmpreinteNoble('482915', sel)).toBe(web);
+    expect(await deriverEmpreinteWasm('482915', sel)).toBe(web);
     expect(await deriverEmpreinte('482915', sel)).toBe(web);
   }, 20_000);
 

@@ -10,6 +10,7 @@
 import { pbkdf2Async } from '@noble/hashes/pbkdf2.js';
 import { sha256 } from '@noble/hashes/sha2.js';
 import { bytesToHex, hexToBytes, utf8ToBytes } from '@noble/hashes/utils.js';
+import { pbkdf2HorsFil } from './empreinteIsolee';
 
 /** PBKDF2 iterations of the credential hash (and the default of backups). */
 export const ITERATIONS_EMPREINTE = 600000;
@@ -58,6 +59,23 @@ export async function deriverEmpreinteNoble(
   return bytesToHex(sortie);
 }
 
+/**
+ * PBKDF2-HMAC-SHA-256 through the WebAssembly module, in a worker when the
+ * page can start one (else on this thread), then plain JavaScript as a last resort.
+ */
+export async function deriverEmpreinteWasm(
+  secret: string,
+  selHex: string,
+  iterations: number = ITERATIONS_EMPREINTE,
+): Promise<string> {
+  verifierIterations(iterations);
+  try {
+    return bytesToHex(await pbkdf2HorsFil(utf8ToBytes(secret), selEnOctets(selHex), iterations));
+  } catch {
+    return deriverEmpreinteNoble(secret, selHex, iterations);
+  }
+}
+
 /** PBKDF2-HMAC-SHA-256 through WebCrypto; only where `subtle` exists. */
 export async function deriverEmpreinteWebCrypto(
   subtle: SubtleCrypto,
@@ -98,7 +116,7 @@ export async function deriverEmpreinte(
       // implementation gives the same bytes.
     }
   }
-  return deriverEmpreinteNoble(secret, selHex, iterations);
+  return deriverEmpreinteWasm(secret, selHex, iterations);
 }
 
 function octetsAleatoires(nombre: number): Uint8Array {

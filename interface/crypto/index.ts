@@ -7,6 +7,7 @@ export {
   OCTETS_SEL,
   deriverEmpreinte,
   deriverEmpreinteNoble,
+  deriverEmpreinteWasm,
   deriverEmpreinteWebCrypto,
   genererSelHex,
   nouvelUuid,

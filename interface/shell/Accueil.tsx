@@ -16,6 +16,8 @@ interface Props {
   ouvrirModule: (id: string) => void;
   ouvrirEcran: (e: Ecran, reset?: boolean) => void;
   aideDisponible: boolean;
+  // Replaces the device identifier figure (a collaborator's device).
+  appareil?: { libelle: string; valeur: string };
 }
 
 export function Accueil(p: Props) {
@@ -66,8 +68,8 @@ export function Accueil(p: Props) {
           <span class="vorela-chiffre-valeur">5</span>
         </div>
         <div class="vorela-chiffre">
-          <span class="vorela-chiffre-libelle">ID court appareil</span>
-          <span class="vorela-chiffre-valeur vorela-chiffre-15">{p.identifiantCourt}</span>
+          <span class="vorela-chiffre-libelle">{p.appareil?.libelle ?? 'ID court appareil'}</span>
+          <span class="vorela-chiffre-valeur vorela-chiffre-15">{p.appareil?.valeur ?? p.identifiantCourt}</span>
         </div>
       </div>
       <h3 class="vorela-sous-titre">Accès rapide aux cinq modules</h3>

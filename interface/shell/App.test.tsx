@@ -27,7 +27,7 @@ function fakeServices(comptes: Compte[]): ServicesShell & { crees: unknown[] } {
   const crees: unknown[] = [];
   return {
     crees,
-    detecterModeSecondaire: async () => false,
+    detecterModeSecondaire: async () => null,
     lireComptes: async () => comptes,
     creerProprietaire: async (d) => {
       crees.push(d);

@@ -1,5 +1,5 @@
 import type { ComponentType } from 'preact';
-import { useCallback, useEffect, useState } from 'preact/hooks';
+import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
 import {
   Assistant,
   EcranVerrou,
@@ -15,7 +15,9 @@ import {
   ecrireMarqueurSession,
   lireMarqueurSession,
   type Compte,
+  type InfoMaitre,
 } from '../access';
+import { AppSecondaire } from './AppSecondaire';
 import { libelleRoleShell, permissionsDuRoleShell } from './permissions';
 import { Accueil } from './Accueil';
 import { JournalEcran } from './JournalEcran';
@@ -24,8 +26,10 @@ import { BoutonsPaquetSync, ModaleConflitsSync } from '../backup';
 import { ECRANS_DISPONIBLES } from './ecrans';
 import { estModeTelephone, fenetreCourante } from './affichage';
 import { appliquerTheme, enregistrerTheme, lireTheme, themeInverse, type Theme } from './theme';
-import type { EntreeJournal, ServicesShell, Structure } from './services';
-import type { ProprietesEcranEquipe } from '../team';
+import type { ControleurPartage, EntreeJournal, ServicesShell, Structure } from './services';
+import { PERIODE_CYCLE_PARTAGE_MS } from './services';
+import { EnteteReduite } from './EnteteReduite';
+import { CartePartage, type ProprietesEcranEquipe } from '../team';
 import './shell.css';
 
 interface Props {
@@ -47,7 +51,7 @@ export interface ProprietesParametres {
   donneesModifiees?: () => void;
 }
 
-type Face = 'chargement' | 'assistant' | 'verrou' | 'espace';
+type Face = 'chargement' | 'assistant' | 'verrou' | 'espace' | 'secondaire';
 
 export function App({ services, EspaceModule, EcranParametres, EcranEquipe }: Props) {
   const [face, setFace] = useState<Face>('chargement');
@@ -62,17 +66,40 @@ export function App({ services, EspaceModule, EcranParametres, EcranEquipe }: Pr
   const [journal, setJournal] = useState<EntreeJournal[]>([]);
   const [resultatJournal, setResultatJournal] = useState('');
   const [chargementExemples, setChargementExemples] = useState(false);
+  const [infoMaitre, setInfoMaitre] = useState<InfoMaitre | null>(null);
+  const [revisionDonnees, setRevisionDonnees] = useState(0);
 
   const recompter = useCallback(() => {
     services.compterFiches().then(setCompteurs, () => {});
   }, [services]);
 
+  // A change of module data or settings here reaches collaborators at once.
+  const apresChangement = useCallback(() => {
+    recompter();
+    void services.partage?.cyclePartage();
+  }, [services, recompter]);
+
+  const [revisionComptes, setRevisionComptes] = useState(0);
+  const adresseBase = usePartage(
+    services.partage,
+    face !== 'chargement' && face !== 'secondaire',
+    () => {
+      recompter();
+      setRevisionDonnees((r) => r + 1);
+    },
+    () => setRevisionComptes((r) => r + 1),
+  );
+
   // Start-up: accounts, session marker, settings, counts.
   useEffect(() => {
     let annule = false;
     (async () => {
-      if (await services.detecterModeSecondaire()) {
+      const info = await services.detecterModeSecondaire();
+      if (info) {
         // A collaborator's browser never opens the owner's store.
+        if (annule) return;
+        setInfoMaitre(info);
+        setFace('secondaire');
         return;
       }
       const tous = await services.lireComptes();
@@ -144,6 +171,7 @@ export function App({ services, EspaceModule, EcranParametres, EcranEquipe }: Pr
   };
 
   if (face === 'chargement') return <p class="vorela-chargement">Chargement de VORELA Kadenzo...</p>;
+  if (face === 'secondaire' && infoMaitre) return <AppSecondaire info={infoMaitre} EspaceModule={EspaceModule} />;
 
   if (face === 'assistant' || face === 'verrou' || !compte) {
     return (
@@ -191,7 +219,8 @@ export function App({ services, EspaceModule, EcranParametres, EcranEquipe }: Pr
         verrouiller={() => verrouiller(RAISON_MANUELLE)}
         modeTelephone={modeTelephone}
         compteurs={compteurs}
-        recompter={recompter}
+        recompter={apresChangement}
+        revisionDonnees={revisionDonnees}
         devise={structure?.devise ?? 'FCFA'}
         structure={structure}
         EspaceModule={EspaceModule}
@@ -229,7 +258,7 @@ export function App({ services, EspaceModule, EcranParametres, EcranEquipe }: Pr
               identifiant={compte.identifiant}
               compteId={compte.id}
               modeTelephone={modeTelephone}
-              donneesModifiees={recompter}
+              donneesModifiees={apresChangement}
             />
           )
         }
@@ -239,12 +268,19 @@ export function App({ services, EspaceModule, EcranParametres, EcranEquipe }: Pr
             <EcranEquipe
               compte={compte}
               paysCode={structure?.paysCode ?? 'CG'}
-              carteHaut={undefined}
+              carteHaut={
+                services.partage &&
+                ((signaler) => (
+                  <CartePartage identifiant={compte.identifiant} message={(texte, erreur) => signaler({ texte, erreur })} />
+                ))
+              }
+              adresseBase={adresseBase}
+              revisionComptes={revisionComptes}
               actionsBas={(signaler) => (
                 <BoutonsPaquetSync
                   identifiant={compte.identifiant}
                   surMessage={(texte, erreur) => signaler({ texte, erreur })}
-                  apresImport={recompter}
+                  apresImport={apresChangement}
                 />
               )}
             />
@@ -263,18 +299,42 @@ export function App({ services, EspaceModule, EcranParametres, EcranEquipe }: Pr
   );
 }
 
-function EnteteReduite() {
-  return (
-    <header class="vorela-entete vorela-entete-reduite">
-      <div class="vorela-entete-gauche">
-        <img class="vorela-icone-app" src="/medias/logos/favicon.svg" alt="" aria-hidden="true" />
-        <span class="vorela-logo-marque bureau-seulement">
-          <img src="/medias/logos/logo-kadenzo-hdr.svg" alt="" aria-hidden="true" />
-        </span>
-        <span class="vorela-titre-produit">VORELA Kadenzo</span>
-      </div>
-    </header>
-  );
+// The main device's sharing: the state asked once at start-up, then one
+// cycle every 2 seconds while sharing is active, whatever the face (the
+// lock screen included).
+function usePartage(
+  partage: ControleurPartage | undefined,
+  actif: boolean,
+  donneesAppliquees: () => void,
+  comptesModifies: () => void,
+): string | undefined {
+  const rappels = useRef({ donneesAppliquees, comptesModifies });
+  rappels.current = { donneesAppliquees, comptesModifies };
+  const [enMarche, setEnMarche] = useState(false);
+  const [adresse, setAdresse] = useState<string | undefined>(undefined);
+  useEffect(() => {
+    if (!partage || !actif) return;
+    partage.evenements.donneesAppliquees = () => rappels.current.donneesAppliquees();
+    partage.evenements.comptesModifies = () => rappels.current.comptesModifies();
+    const suivre = (e: { actif: boolean; url_base: string }) => {
+      setEnMarche(e.actif);
+      setAdresse(e.actif && e.url_base ? e.url_base : undefined);
+    };
+    const fin = partage.abonner(suivre);
+    partage.initialiser().catch(() => {});
+    suivre(partage.etat);
+    return () => {
+      fin();
+      partage.evenements.donneesAppliquees = undefined;
+      partage.evenements.comptesModifies = undefined;
+    };
+  }, [partage, actif]);
+  useEffect(() => {
+    if (!partage || !actif || !enMarche) return;
+    const minuterie = window.setInterval(() => void partage.cyclePartage(), PERIODE_CYCLE_PARTAGE_MS);
+    return () => window.clearInterval(minuterie);
+  }, [partage, actif, enMarche]);
+  return adresse;
 }
 
 // On narrow windows the on-screen keyboard hides the bottom bar: the root

@@ -35,6 +35,12 @@ export interface ProprietesShell {
   devise: string;
   /** Organisation settings, passed on to the module workspace. */
   structure?: ProprietesEspaceModule['structure'];
+  // A collaborator's device: no team, journal or settings screen for any
+  // role, and the padlock signs out of the Wi-Fi session instead of locking.
+  collaborateur?: boolean;
+  // Raised when records changed on another device; the open module reads them again.
+  revisionDonnees?: number;
+  banniere?: ComponentChildren;
 }
 
 interface EtatNavigation {
@@ -61,6 +67,7 @@ export function Shell(p: ProprietesShell) {
 
   const ecranPermis = (e: Ecran) =>
     ECRANS_DISPONIBLES.has(e) &&
+    !(p.collaborateur && (e === 'equipe' || e === 'journal' || e === 'parametres')) &&
     (e !== 'equipe' || (permissions.peutGererEquipe && p.rendreEquipe !== undefined)) &&
     (e !== 'journal' || permissions.peutVoirAudit) &&
     (e !== 'parametres' || permissions.peutGererParametres);
@@ -202,6 +209,7 @@ export function Shell(p: ProprietesShell) {
       class={`vorela-shell${barreRepliee ? ' barre-repliee' : ''}${barreInferieureVisible ? '' : ' sans-barre-inferieure'}`}
       data-ecran={nav.ecran}
     >
+      {p.banniere}
       {modeFormation && (
         <div class="vorela-banniere vorela-banniere-formation" role="status">
           <span>Mode formation — Données fictives isolées</span>
@@ -269,8 +277,8 @@ export function Shell(p: ProprietesShell) {
           <button
             type="button"
             class="vorela-bouton-entete vorela-bouton-verrou"
-            aria-label="Verrouiller la session"
-            title={`Verrouiller (${p.compte.identifiant})`}
+            aria-label={p.collaborateur ? 'Déconnecter la session Wi-Fi' : 'Verrouiller la session'}
+            title={p.collaborateur ? `Déconnexion (${p.compte.identifiant})` : `Verrouiller (${p.compte.identifiant})`}
             onClick={() => {
               fermerMenus();
               p.verrouiller();
@@ -295,7 +303,7 @@ export function Shell(p: ProprietesShell) {
           ))}
           <h2>Session & Affichage</h2>
           {entreeTheme}
-          <Entree libelle="Verrouiller la session" icone="cadenas" rouge action={p.verrouiller} />
+          <Entree libelle={p.collaborateur ? 'Déconnexion Wi-Fi' : 'Verrouiller la session'} icone="cadenas" rouge action={p.verrouiller} />
         </nav>
       )}
       {menuPlus && (
@@ -311,7 +319,7 @@ export function Shell(p: ProprietesShell) {
           ))}
           <h2>Affichage & Session</h2>
           {entreeTheme}
-          <Entree libelle="Verrouiller" icone="cadenas" rouge action={p.verrouiller} />
+          <Entree libelle={p.collaborateur ? 'Déconnexion Wi-Fi' : 'Verrouiller'} icone="cadenas" rouge action={p.verrouiller} />
         </nav>
       )}
 
@@ -387,6 +395,7 @@ export function Shell(p: ProprietesShell) {
               signalerModification={setSale}
               signalerSousVue={setSousVue}
               donneesModifiees={p.recompter}
+              revisionDonnees={p.revisionDonnees}
             />
           )}
         </main>

@@ -1,7 +1,7 @@
 // What the shell needs from the store, the access helpers and the bridge.
 // One object, so that tests can hand the shell a fake.
 
-import type { Compte, DonneesAssistant } from '../access';
+import type { Compte, DonneesAssistant, InfoMaitre } from '../access';
 import type { OrganisationSettings } from '../store';
 import type { ChoixConflit, ConflitSync } from '../backup';
 
@@ -24,11 +24,23 @@ export interface ResultatVerification {
 
 export type Structure = OrganisationSettings;
 
+export const PERIODE_CYCLE_PARTAGE_MS = 2000;
+
+// The main device's Wi-Fi sharing as the shell drives it (interface/team).
+export interface ControleurPartage {
+  readonly etat: { actif: boolean; url_base: string };
+  evenements: { donneesAppliquees?: () => void; comptesModifies?: () => void };
+  abonner(f: (e: { actif: boolean; url_base: string }) => void): () => void;
+  initialiser(): Promise<void>;
+  cyclePartage(): Promise<void>;
+}
+
 export interface ServicesShell {
-  // True when the page was served by a main device's local-network server
-  // (the host marker is present and its info route confirms it): the page
-  // then works as a collaborator's secondary device. Asked once, first.
-  detecterModeSecondaire(): Promise<boolean>;
+  // The main device's information when the page was served by its
+  // local-network server (the host marker and its info route, or a join
+  // address): the page then works as a collaborator's secondary device.
+  // Null on the installation itself. Asked once, first.
+  detecterModeSecondaire(): Promise<InfoMaitre | null>;
   lireComptes(): Promise<Compte[]>;
   creerProprietaire(donnees: DonneesAssistant): Promise<Compte>;
   verifierPin(compte: Compte, pin: string): Promise<boolean>;
@@ -38,6 +50,8 @@ export interface ServicesShell {
   lireJournalRecent(nombre: number): Promise<EntreeJournal[]>;
   verifierJournal(): Promise<ResultatVerification>;
   identifiantCourtAppareil(): Promise<string>;
+  // Wi-Fi sharing of the main device; absent in tests that do not need it.
+  partage?: ControleurPartage;
   // Sets the form display tokens for the device kind and the account.
   appliquerAffichage?(modeTelephone: boolean, compteId?: string): void;
   // Stores the version chosen in a sync conflict with its audit entry.

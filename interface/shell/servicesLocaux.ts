@@ -1,7 +1,8 @@
 // The shell's services on the main device: the local store, the credential
 // hash and the bridge helpers.
 
-import { deriverEmpreinte, genererSelHex, nouvelUuid } from '../access';
+import { creerApiWifi, deriverEmpreinte, detecterModeSecondaire, genererSelHex, indicesDeLaPage, nouvelUuid } from '../access';
+import { hotePresent } from '../bridge';
 import { structureDepuisAssistant, type DonneesAssistant } from '../access';
 import type { Compte } from '../access';
 import type { Fiche } from '../store';
@@ -18,6 +19,7 @@ import {
   structureSurDefauts,
   verifierJournal,
 } from '../store';
+import { partage } from '../team';
 import { identifiantCourtAppareil } from './appareil';
 import type { ServicesShell } from './services';
 
@@ -40,8 +42,7 @@ async function creerProprietaire({ brouillon, pin }: DonneesAssistant): Promise<
 }
 
 export const servicesLocaux: ServicesShell = {
-  // This build has no collaborator client yet: every page is the main device.
-  detecterModeSecondaire: async () => false,
+  detecterModeSecondaire: () => detecterModeSecondaire(indicesDeLaPage(hotePresent()), creerApiWifi()),
   lireComptes,
   creerProprietaire,
   verifierPin: async (compte, pin) => (await deriverEmpreinte(pin, compte.sel_hex)) === compte.pin_hash_hex,
@@ -51,6 +52,7 @@ export const servicesLocaux: ServicesShell = {
   lireJournalRecent,
   verifierJournal,
   identifiantCourtAppareil,
+  partage,
   appliquerAffichage: (telephone, compteId) => appliquerJetonsAffichage(lireAffichageFormulaire(telephone, compteId)),
   enregistrerResolutionConflit: (table, fiche, utilisateur, action) =>
     enregistrerResolutionConflit(table, fiche as unknown as Fiche, utilisateur, action),

@@ -52,6 +52,57 @@ export async function fermerBase(): Promise<void> {
   }
 }
 
+// Committed read-write transactions, in all and per table: a reader that
+// keeps something derived from the store (the Wi-Fi snapshot) rebuilds only
+// what changed since. Counts this page's writes only.
+let generation = 0;
+const generationsTables = new Map<string, number>();
+
+// Which records each committed write touched, per table, when the operation
+// said so (null: anything may have changed). Short: a reader that fell
+// further behind reads the whole table again.
+const JOURNAL_CHANGEMENTS_MAX = 256;
+const changementsTables = new Map<string, { generation: number; ids: readonly string[] | null }[]>();
+const declares = new WeakMap<object, Map<string, Set<string>>>();
+
+/** Declares, inside a write transaction, the records of `table` it changes. */
+export function noterChangement(tx: Transaction, table: string, ids: readonly string[]): void {
+  let parTable = declares.get(tx);
+  if (!parTable) declares.set(tx, (parTable = new Map()));
+  let ensemble = parTable.get(table);
+  if (!ensemble) parTable.set(table, (ensemble = new Set()));
+  for (const id of ids) ensemble.add(id);
+}
+
+/**
+ * The ids of `table` changed by the writes committed since generation
+ * `depuis`, or null when that cannot be told (a write that did not declare
+ * them, or a history longer than the one kept).
+ */
+export function changementsDepuis(table: string, depuis: number): Set<string> | null {
+  const courant = generationTable(table);
+  if (courant === depuis) return new Set();
+  const liste = changementsTables.get(table) ?? [];
+  if (liste.length === 0 || liste[0].generation > depuis + 1) return null;
+  const ids = new Set<string>();
+  for (const c of liste) {
+    if (c.generation <= depuis) continue;
+    if (c.ids === null) return null;
+    for (const id of c.ids) ids.add(id);
+  }
+  return ids;
+}
+
+/** Changes with every committed write to the store. */
+export function generationDonnees(): number {
+  return generation;
+}
+
+/** Changes with every committed write that involved `table`. */
+export function generationTable(table: string): number {
+  return generationsTables.get(table) ?? 0;
+}
+
 /**
  * Runs `travail` in one transaction over `tables` and resolves once the
  * transaction has committed. `travail` must await nothing but requests of
@@ -82,5 +133,17 @@ export async function executer<T>(
     throw erreur;
   }
   await fin;
+  if (mode === 'readwrite') {
+    generation++;
+    const parTable = declares.get(tx);
+    for (const t of tables) {
+      const g = (generationsTables.get(t) ?? 0) + 1;
+      generationsTables.set(t, g);
+      const liste = changementsTables.get(t) ?? [];
+      liste.push({ generation: g, ids: parTable?.has(t) ? [...parTable.get(t)!] : null });
+      if (liste.length > JOURNAL_CHANGEMENTS_MAX) liste.shift();
+      changementsTables.set(t, liste);
+    }
+  }
   return resultat;
 }

@@ -4,7 +4,7 @@
 
 import { nouvelUuid } from '../crypto';
 import { CATALOGUE, TABLES_MODULES, evaluerChampsCalcules, idExemple, type ValeursFiche } from '../catalogue';
-import { executer } from './base';
+import { executer, noterChangement } from './base';
 import { ajouterJournalDans, ajouterJournauxDans, derniereEntree } from './journal';
 import { CLE_STRUCTURE, TABLE_JOURNAL, TABLE_META, TABLE_PARAMETRES } from './noms';
 import {
@@ -73,6 +73,7 @@ export async function enregistrerFiche(
     marques?.catch(() => {});
     precedente?.catch(() => {});
     const stockee = (await lecture) as Fiche | undefined;
+    noterChangement(tx, table, []);
     if (stockee && stockee.op_uuid === op) return stockee;
     const fiche: Fiche = {
       ...(stockee ?? {}),
@@ -85,6 +86,7 @@ export async function enregistrerFiche(
       est_exemple: (valeurs.est_exemple ?? stockee?.est_exemple ?? false) as boolean,
       est_formation: formation === true,
     };
+    noterChangement(tx, table, [id]);
     const ecriture = tx.objectStore(table).put(fiche);
     ecriture.catch(() => {}); // awaited below; a failure also fails the requests awaited before
     if (precedente) {
@@ -148,6 +150,7 @@ export async function enregistrerNouvellesFiches(
       ecritures.push(ecriture);
       fiches.push(fiche);
     }
+    noterChangement(tx, table, fiches.map((f) => f.id));
     if (precedente) {
       const actes = fiches.map((f) => ({ utilisateur, action: 'CREATION', cible: table + ':' + f.id, details: 'version=1' }));
       await ajouterJournauxDans(tx, actes, precedente);
@@ -169,6 +172,7 @@ export async function supprimerFiches(table: string, ids: readonly string[], uti
   const maintenant = new Date().toISOString();
   const textes = ids.map((id) => String(id));
   await executer([table, TABLE_JOURNAL, TABLE_META], 'readwrite', async (tx) => {
+    noterChangement(tx, table, textes);
     const suppressions = Promise.all(textes.map((id) => tx.objectStore(table).delete(id)));
     const lues = lireTombstonesDans(tx);
     const precedente = derniereEntree(tx);
@@ -318,6 +322,15 @@ export async function compterFiches(): Promise<{ [moduleId: string]: number }> {
 export async function lireFiches(table: string): Promise<Fiche[]> {
   verifierTable(table);
   return executer([table], 'readonly', async (tx) => (await tx.objectStore(table).getAll()) as Fiche[]);
+}
+
+/** The stored records of a module table among `ids`, absent ones left out. */
+export async function lireFichesParIds(table: string, ids: readonly string[]): Promise<Fiche[]> {
+  verifierTable(table);
+  return executer([table], 'readonly', async (tx) => {
+    const lues = await Promise.all(ids.map((id) => tx.objectStore(table).get(id)));
+    return lues.filter((f) => f !== undefined) as Fiche[];
+  });
 }
 
 /** Every record of every module table, by table name in catalogue order (backups, snapshots, sync packages). */

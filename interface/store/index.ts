@@ -20,7 +20,7 @@ export {
 export type { AuditEntry, Compte, Fiche, Fiche as Record, ResultatRestauration, ResultatVerification, Tombstone } from './types';
 
 // The connection (opened once, on first use).
-export { ouvrirBase } from './base';
+export { changementsDepuis, generationDonnees, generationTable, ouvrirBase } from './base';
 
 // Record operations.
 export {
@@ -31,6 +31,7 @@ export {
   enregistrerFiche,
   enregistrerNouvellesFiches,
   lireFiches,
+  lireFichesParIds,
   lireToutesFiches,
   restaurerTables,
   supprimerFiches,

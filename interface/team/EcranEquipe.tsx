@@ -37,6 +37,8 @@ export interface ProprietesEcranEquipe {
   /** When given, the shown invitation's link is rebuilt on it as soon as it changes. */
   adresseBase?: string;
   services?: ServicesEquipe;
+  /** Raised when accounts changed elsewhere (a collaborator's first access): the table is read again. */
+  revisionComptes?: number;
 }
 
 const MESSAGE_ECHEC = "L'opération n'a pas pu être enregistrée sur cet appareil. Réessayez.";
@@ -59,7 +61,7 @@ export function EcranEquipe(p: ProprietesEcranEquipe) {
   }));
 
   const recharger = () => s.lireComptes().then(setComptes, () => {});
-  useEffect(() => void recharger(), [s]);
+  useEffect(() => void recharger(), [s, p.revisionComptes]);
 
   // Sharing started while an invitation is shown: its link follows the new address.
   useEffect(() => {

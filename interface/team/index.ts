@@ -28,3 +28,16 @@ export {
   signalerChangementEquipe,
 } from './services';
 export type { ChangementEquipe, ServicesEquipe } from './services';
+
+// Wi-Fi sharing of the main device.
+export {
+  CLE_MUTATIONS_EN_ATTENTE,
+  MESSAGE_ARRET,
+  MESSAGE_SANS_HOTE,
+  PERIODE_CYCLE_PARTAGE_MS,
+  Partage,
+} from './partage';
+export type { DependancesPartage, EnAttente, Evenements, ResultatBascule } from './partage';
+export { VERSION_APPLICATION, creerConstructeurSnapshot, invitationsPourServeur } from './snapshot';
+export { construireSnapshot, cyclePartage, definirInvitationsEnMemoire, partage } from './partagePage';
+export { CartePartage } from './CartePartage';

@@ -88,6 +88,9 @@ export function valeursEdition(module: ModuleDescriptor, fiche: ValeursFiche): V
     valeurs[champ.cle] = v === undefined || v === null ? '' : v;
   }
   valeurs.id = fiche.id;
+  // The version the form started from: a collaborator's save sends it so that
+  // the main device can detect a change made meanwhile.
+  if (typeof fiche.version_enregistrement === 'number') valeurs.version_enregistrement = fiche.version_enregistrement;
   return valeurs;
 }
 

@@ -40,7 +40,7 @@ import {
 } from './liste';
 import { ecrireMemoireListe, lireMemoireListe } from './memoire';
 import type { Orientation, OrganisationSettings, TypeDocument } from '../store';
-import { useServices } from './services';
+import { RefusEcriture, useServices } from './services';
 import { PAS_LIGNES } from './SuiteLignes';
 import { useModeTelephone } from './telephone';
 
@@ -72,6 +72,8 @@ export interface ProprietesEspaceModule {
   structure?: OrganisationSettings | null;
   /** Actions offered in the workspace (the registered ones by default). */
   actions?: readonly ActionEspace[];
+  /** Raised when the records changed elsewhere (another device): the list is read again, the form is left alone. */
+  revisionDonnees?: number;
 }
 
 interface Suppression {
@@ -147,6 +149,13 @@ export function useEspaceModule(p: ProprietesEspaceModule) {
       if (g === generation.current) setChargement(false);
     }
   };
+
+  const revisionLue = useRef(p.revisionDonnees);
+  useEffect(() => {
+    if (revisionLue.current === p.revisionDonnees) return;
+    revisionLue.current = p.revisionDonnees;
+    void charger();
+  }, [p.revisionDonnees]);
 
   // Opening a module, or switching training mode: everything but alignment mode starts afresh.
   useEffect(() => {
@@ -329,7 +338,8 @@ export function useEspaceModule(p: ProprietesEspaceModule) {
       p.donneesModifiees();
     } catch (e) {
       // The form stays open with its values; the user may try again.
-      console.error(e);
+      if (e instanceof RefusEcriture) setMessage(e.message);
+      else console.error(e);
       setDialogueQuitter(false);
     } finally {
       setEnregistrement(false);
@@ -368,9 +378,10 @@ export function useEspaceModule(p: ProprietesEspaceModule) {
       await charger();
       p.donneesModifiees();
     } catch (e) {
-      console.error(e);
+      if (!(e instanceof RefusEcriture)) console.error(e);
       setSuppression(null);
-      setMessage('Suppression non appliquée : les enregistrements sont inchangés.');
+      setMessage(e instanceof RefusEcriture ? e.message : 'Suppression non appliquée : les enregistrements sont inchangés.');
+      await charger();
     } finally {
       setSuppressionEnCours(false);
     }

@@ -1,0 +1,41 @@
+// PBKDF2-HMAC-SHA-256 through our WebAssembly module (tools/wasm), for pages
+// without WebCrypto. The module runs the whole iteration loop itself; here we
+// only copy the inputs in and the 32-byte result out.
+
+import { PBKDF2_WASM_BASE64 } from './pbkdf2Wasm';
+
+interface ExportsPbkdf2 {
+  memory: WebAssembly.Memory;
+  io: WebAssembly.Global;
+  pbkdf2(longueurSecret: number, longueurSel: number, iterations: number): number;
+}
+
+/** Room for the secret and the salt together, in bytes. */
+export const TAILLE_ENTREES_WASM = 4096;
+
+let instance: Promise<ExportsPbkdf2> | null = null;
+
+function octets(base64: string): Uint8Array {
+  const binaire = atob(base64);
+  const sortie = new Uint8Array(binaire.length);
+  for (let i = 0; i < binaire.length; i++) sortie[i] = binaire.charCodeAt(i);
+  return sortie;
+}
+
+function charger(): Promise<ExportsPbkdf2> {
+  instance ??= WebAssembly.instantiate(octets(PBKDF2_WASM_BASE64) as BufferSource).then(
+    (r) => (r as unknown as WebAssembly.WebAssemblyInstantiatedSource).instance.exports as unknown as ExportsPbkdf2,
+  );
+  return instance;
+}
+
+/** The 32-byte derived key of a secret and a salt given as bytes. */
+export async function pbkdf2Wasm(secret: Uint8Array, sel: Uint8Array, iterations: number): Promise<Uint8Array> {
+  if (secret.length + sel.length > TAILLE_ENTREES_WASM) throw new Error('Secret ou sel trop long.');
+  const m = await charger();
+  const adresse = m.io.value as number;
+  new Uint8Array(m.memory.buffer, adresse, secret.length).set(secret);
+  new Uint8Array(m.memory.buffer, adresse + secret.length, sel.length).set(sel);
+  if (m.pbkdf2(secret.length, sel.length, iterations) !== 0) throw new Error('Dérivation PBKDF2 impossible.');
+  return new Uint8Array(m.memory.buffer, adresse, 32).slice();
+}

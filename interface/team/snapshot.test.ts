@@ -1,0 +1,47 @@
+import { beforeEach, describe, expect, it } from 'vitest';
+import { baseNeuve } from '../store/outils-test';
+import { chargerExemples, enregistrerFiche, restaurerTables, supprimerFiches } from '../store';
+import { creerConstructeurSnapshot } from './snapshot';
+
+const source = { structureCourante: () => null, invitationsCourantes: () => [] };
+const T = 'ventes_licences_beats';
+
+beforeEach(baseNeuve);
+
+describe('construireSnapshot', () => {
+  it('gives after each kind of write the same text as a build from scratch', async () => {
+    const construire = creerConstructeurSnapshot(source);
+    const premiere = await enregistrerFiche(T, { id: 'b', nom_artiste: 'B' }, 'patron');
+    await enregistrerFiche(T, { id: 'd', nom_artiste: 'D' }, 'patron');
+    const ecritures: (() => Promise<unknown>)[] = [
+      async () => undefined, // nothing changed
+      () => enregistrerFiche(T, { id: 'b', nom_artiste: 'B modifié' }, 'awa'),
+      () => enregistrerFiche(T, { id: 'a', nom_artiste: 'Nouveau, rangé avant' }, 'awa'),
+      () => enregistrerFiche(T, { id: 'c', nom_artiste: 'Formation' }, 'awa', true),
+      () => supprimerFiches(T, ['d', 'absent'], 'awa'),
+      () => enregistrerFiche(T, { ...premiere, nom_artiste: 'Rejoué' }, 'awa'), // same op_uuid: unchanged
+      () => chargerExemples('patron'), // a write that does not say which records
+      () => restaurerTables({ [T]: [{ id: 'z', nom_artiste: 'Restauré' }] }, 'patron'),
+    ];
+    for (const ecrire of ecritures) {
+      await construire();
+      await ecrire();
+      const texte = await construire();
+      expect(texte).toBe(await creerConstructeurSnapshot(source)());
+    }
+    const snap = JSON.parse(await construire());
+    expect(Object.keys(snap)).toEqual(['app_nom', 'app_version', 'identifiant_paquet', 'structure', 'comptes', 'invitations', 'tables', 'tombstones']);
+    expect(snap.tables[T].map((f: { id: string }) => f.id)).toEqual(['z']);
+  });
+
+  it('leaves training records out and gives invitations their expiry in milliseconds', async () => {
+    await enregistrerFiche(T, { id: 'f', nom_artiste: 'Formation' }, 'patron', true);
+    const construire = creerConstructeurSnapshot({
+      structureCourante: () => null,
+      invitationsCourantes: () => [{ code: '123456', expire_le: '2026-12-13T10:15:00.000Z' }],
+    });
+    const snap = JSON.parse(await construire());
+    expect(snap.tables[T]).toEqual([]);
+    expect(snap.invitations).toEqual([{ code: '123456', expire_le: '2026-12-13T10:15:00.000Z', expire_le_ms: Date.parse('2026-12-13T10:15:00.000Z') }]);
+  });
+});
