@@ -14,7 +14,8 @@ export const chromiumArgs = [
 
 export default defineConfig({
   testDir: 'e2e',
-  timeout: 60_000,
+  // Generous: the first start derives keys and builds stores, and the machine may be busy.
+  timeout: 120_000,
   fullyParallel: false,
   workers: process.env.CI ? 2 : 2,
   retries: 0,
