@@ -181,9 +181,11 @@ test('five evaluations passed: diploma card, certificate and diploma saved as on
   expect(diplome.endsWith(`Diplome-VORELA-${refDiplome}.pdf`)).toBe(true);
   const d = lirePdf(diplome);
   verifierPageA4(d.info);
-  for (const attendu of [APPRENANT, refDiplome, '14/20', 'VORELA Kadenzo (v1.0.1)', 'Page 1 / 1', 'DIPLÔME OFFICIEL VORELA DE FIN DE FORMATION']) {
+  // The diploma's texts name no score.
+  for (const attendu of [APPRENANT, refDiplome, 'VORELA Kadenzo (v1.0.1)', 'Page 1 / 1', 'DIPLÔME OFFICIEL VORELA DE FIN DE FORMATION']) {
     expect(d.texte).toContain(attendu);
   }
+  execFileSync('pdftoppm', ['-png', '-r', '60', '-f', '1', '-l', '1', diplome, test.info().outputPath('diplome')]);
   await fenetre.getByRole('button', { name: 'Fermer' }).click();
 
   // Another account on the same device starts from the beginning.

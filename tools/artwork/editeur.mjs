@@ -10,14 +10,14 @@
 //
 // Usage (from the repository root): node tools/artwork/editeur.mjs
 import { spawnSync } from 'node:child_process';
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const racine = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const dossierSvg = join(racine, 'interface', 'medias', 'editeur');
 const dossierPng = join(racine, 'interface', 'training', 'images');
-const logoEntete = join(racine, 'interface', 'medias', 'logos', 'logo-kadenzo-hdr.svg');
 
 const ACCENT = '#1D3F91';
 const OR = '#E8A808';
@@ -120,6 +120,31 @@ export function svgSignature() {
   );
 }
 
+/**
+ * The header logo for printed titles: the mark, then the product name in
+ * DejaVu Sans at sizes that fit without textLength (which rsvg-convert does
+ * not apply), so the rasterised name is never cut.
+ */
+export function svgLogoTitre() {
+  const barres = [
+    { x: 10, h: 24, couleur: '#FFFFFF' },
+    { x: 22, h: 40, couleur: OR },
+    { x: 34, h: 32, couleur: '#FFFFFF' },
+    { x: 46, h: 16, couleur: '#FFFFFF' },
+  ]
+    .map(({ x, h, couleur }) => `<rect x="${x}" y="${32 - h / 2}" width="8" height="${h}" rx="4" fill="${couleur}"/>`)
+    .join('');
+  const police = "font-family=\"'DejaVu Sans', Arial, sans-serif\" font-size=\"27\"";
+  return (
+    '<svg xmlns="http://www.w3.org/2000/svg" width="340" height="64" viewBox="0 0 340 64">' +
+    '<title>VORELA Kadenzo</title>' +
+    `<rect width="64" height="64" rx="14" fill="${ACCENT}"/>${barres}` +
+    `<text x="76" y="42" ${police} font-weight="700" fill="${ACCENT}">VORELA</text>` +
+    `<text x="210" y="42" ${police} font-weight="400" fill="#111318">Kadenzo</text>` +
+    '</svg>\n'
+  );
+}
+
 function lancer(commande, args) {
   const r = spawnSync(commande, args, { stdio: ['ignore', 'pipe', 'pipe'] });
   if (r.error) throw new Error(`${commande} introuvable ou impossible à lancer : ${r.error.message}`);
@@ -145,7 +170,10 @@ function main() {
   // About three pixels per point at their printed sizes (94 pt, 118 pt, 120 pt).
   rendrePng(sceau, 300, join(dossierPng, 'sceau.png'));
   rendrePng(signature, 380, join(dossierPng, 'signature.png'));
-  rendrePng(logoEntete, 400, join(dossierPng, 'logo.png'));
+  const logo = join(mkdtempSync(join(tmpdir(), 'vorela-logo-')), 'logo.svg');
+  writeFileSync(logo, svgLogoTitre());
+  rendrePng(logo, 400, join(dossierPng, 'logo.png'));
+  rmSync(dirname(logo), { recursive: true, force: true });
   console.log('Signature, sceau et images des titres écrits.');
 }
 
