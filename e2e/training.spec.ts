@@ -125,6 +125,13 @@ test('practice records stay in training mode and count only on the training card
   await expect(banniere).toHaveCount(0);
   await expect(page.locator('tbody tr')).toHaveCount(3);
   await expect(page.locator('tbody')).not.toContainText('Apprenti Test');
+  // The creation form offers practice too; it brings the practice list back.
+  await page.getByRole('button', { name: 'Ajouter Licence beat' }).click();
+  await page.getByRole('button', { name: "S'entraîner sur ce formulaire" }).click();
+  await expect(banniere).toBeVisible();
+  await expect(page.locator('tbody tr')).toHaveCount(1);
+  await banniere.getByRole('button', { name: 'Revenir au mode opérationnel' }).click();
+
   await navigation(page).getByRole('button', { name: 'Accueil' }).click();
   await expect(page.locator('[data-chiffre="total"]')).toHaveText('15');
   await expect(page.locator('[data-compte="module1"]')).toHaveText('3');
@@ -201,7 +208,7 @@ test('five evaluations passed: diploma card, certificate and diploma saved as on
   await expect(page.locator('.vorela-formation__diplome')).toHaveCount(0);
 });
 
-test('help opens a module and "Retour" comes back; the publisher card stays white in the dark theme', async ({ page }) => {
+test('help opens a module and "Retour" comes back; the publisher card stays white in the dark theme', async ({ page }, info) => {
   await demarrer(page);
   await page.getByRole('button', { name: 'Guide interactif' }).click();
   await expect(page.getByRole('heading', { name: 'Aide interactive hors ligne — VORELA Kadenzo' })).toBeVisible();
@@ -226,6 +233,7 @@ test('help opens a module and "Retour" comes back; the publisher card stays whit
   await expect(page.locator('html')).toHaveAttribute('data-theme', 'sombre');
   const fond = await page.locator('[data-carte-editeur]').evaluate((el) => getComputedStyle(el).backgroundColor);
   expect(fond).toBe('rgb(255, 255, 255)');
+  await page.screenshot({ path: info.outputPath('apropos-sombre-1280.png') });
 });
 
 test('screens at phone and desktop sizes', async ({ page }, info) => {
