@@ -1,3 +1,4 @@
+import AxeBuilder from '@axe-core/playwright';
 import type { Page } from '@playwright/test';
 import { execFileSync } from 'node:child_process';
 import { pbkdf2Sync, randomBytes, randomUUID } from 'node:crypto';
@@ -63,6 +64,12 @@ function lirePdf(chemin: string) {
 function verifierPageA4(info: string) {
   expect(info).toMatch(/Pages:\s+1\n/);
   expect(info).toMatch(/Page size:\s+595\.2\d* x 841\.8\d* pts \(A4\)/);
+}
+
+async function sansViolationGrave(page: Page, zone: string) {
+  const { violations } = await new AxeBuilder({ page }).include(zone).analyze();
+  const graves = violations.filter((v) => v.impact === 'serious' || v.impact === 'critical');
+  expect(graves.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(', ')}`)).toEqual([]);
 }
 
 /** Adds an active account straight into the store (the team screen is another feature). */
@@ -237,6 +244,7 @@ test('help opens a module and "Retour" comes back; the publisher card stays whit
 });
 
 test('screens at phone and desktop sizes', async ({ page }, info) => {
+  test.setTimeout(120_000);
   await demarrer(page);
   for (const t of [
     { nom: '360', width: 360, height: 740 },
@@ -259,6 +267,7 @@ test('screens at phone and desktop sizes', async ({ page }, info) => {
       const largeur = await page.evaluate(() => document.documentElement.scrollWidth);
       expect(largeur).toBeLessThanOrEqual(t.width);
       await page.screenshot({ path: info.outputPath(`${ecran === 'À propos' ? 'apropos' : ecran.toLowerCase()}-${t.nom}.png`), fullPage: true });
+      if (t.width > 640) await sansViolationGrave(page, '.vorela-principal');
     }
   }
   // The quiz and the title window, on a phone.
@@ -268,9 +277,11 @@ test('screens at phone and desktop sizes', async ({ page }, info) => {
   await evaluer(page, 'module1', 5);
   await carte(page, 'module1').getByRole('button', { name: "Passer l'évaluation (/20)" }).click();
   await page.screenshot({ path: info.outputPath('quiz-360.png') });
+  await sansViolationGrave(page, '.vorela-quiz');
   await page.getByRole('button', { name: 'Annuler' }).click();
   await carte(page, 'module1').getByRole('button', { name: 'Certificat officiel' }).click();
   await page.screenshot({ path: info.outputPath('titre-360.png') });
+  await sansViolationGrave(page, '.vorela-titre-fenetre');
   await page.setViewportSize({ width: 1280, height: 800 });
   await page.screenshot({ path: info.outputPath('titre-1280.png') });
 });
