@@ -1,3 +1,7 @@
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
 import { definitionCertificat } from './certificat';
 import type { CertificateRequest } from './quiz';
@@ -66,5 +70,34 @@ describe('definitionCertificat', () => {
       "VORELA certifie que Awa Mbemba a complété et réussi avec succès l'ensemble des 5 modules de la formation officielle à l'utilisation de l'application métier VORELA Kadenzo (v1.0.1).",
     );
     expect(t).not.toContain('Module validé');
+  });
+});
+
+describe('the rendered title', () => {
+  it('stays on one A4 page with the longest module name and a long learner name', async () => {
+    const { rendrePdf } = await import('../documents');
+    const { IMAGES_TITRE } = await import('./images');
+    const octets = await rendrePdf(
+      definitionCertificat(
+        {
+          ...certificat,
+          apprenant: 'Marie-Christelle Nkounkou-Mabiala Tchicaya',
+          moduleNom: "Ventes d'instrumentales, licences (MP3, WAV, Stems, Exclusivité) et livraisons",
+        },
+        IMAGES_TITRE,
+      ),
+    );
+    const dossier = mkdtempSync(join(tmpdir(), 'vorela-titre-'));
+    const chemin = join(dossier, 'titre.pdf');
+    writeFileSync(chemin, octets);
+    const info = execFileSync('pdfinfo', [chemin], { encoding: 'utf8' });
+    expect(info).toMatch(/Pages:\s+1\n/);
+    expect(info).toMatch(/A4/);
+    const texte = execFileSync('pdftotext', ['-enc', 'UTF-8', chemin, '-'], { encoding: 'utf8' });
+    expect(texte).toContain('Marie-Christelle Nkounkou-Mabiala Tchicaya');
+    expect(texte).toContain('Page 1 / 1');
+    // The three pictures are embedded.
+    expect(execFileSync('pdfimages', ['-list', chemin], { encoding: 'utf8' }).trim().split('\n').length - 2).toBeGreaterThanOrEqual(3);
+    rmSync(dossier, { recursive: true, force: true });
   });
 });
