@@ -33,8 +33,7 @@ export interface ProprietesFormation {
 }
 
 async function pdfParDefaut(d: CertificateRequest) {
-  const { pdfCertificat } = await import('./pdf');
-  return pdfCertificat(d);
+  return (await import('./pdf')).pdfCertificat(d);
 }
 
 export function TrainingScreen(p: ProprietesFormation) {

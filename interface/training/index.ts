@@ -1,6 +1,9 @@
 // Training, help and about: practice mode, five-question evaluations, the
 // certificate and diploma titles, the offline guide and the publisher's page.
 
+import type { CertificateRequest } from './quiz';
+import type { ResultatTitre } from './pdf';
+
 export { AboutScreen } from './AboutScreen';
 export { HelpScreen, type ProprietesAide } from './HelpScreen';
 export { TrainingScreen, type ProprietesFormation } from './TrainingScreen';
@@ -22,7 +25,9 @@ export {
   type QuizQuestion,
   type TrainingResult,
 } from './quiz';
-/** Saves a title as an A4 PDF file (the PDF engine is loaded on first use). */
-export async function pdfCertificat(demande: import('./quiz').CertificateRequest) {
+export type { ResultatTitre } from './pdf';
+
+/** Saves a title as an A4 PDF file; the title code and the PDF engine load on first use. */
+export async function pdfCertificat(demande: CertificateRequest): Promise<ResultatTitre> {
   return (await import('./pdf')).pdfCertificat(demande);
 }
