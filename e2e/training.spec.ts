@@ -2,7 +2,7 @@ import AxeBuilder from '@axe-core/playwright';
 import type { Page } from '@playwright/test';
 import { execFileSync } from 'node:child_process';
 import { pbkdf2Sync, randomBytes, randomUUID } from 'node:crypto';
-import { existsSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import { test, expect } from './fixtures';
 
 // Training, help and about, as a new employee of the studio would use them
@@ -142,6 +142,17 @@ test('practice records stay in training mode and count only on the training card
   await navigation(page).getByRole('button', { name: 'Accueil' }).click();
   await expect(page.locator('[data-chiffre="total"]')).toHaveText('15');
   await expect(page.locator('[data-compte="module1"]')).toHaveText('3');
+
+  // A sync package exported now carries the real records only.
+  await navigation(page).getByRole('button', { name: 'Équipe' }).click();
+  await page.getByRole('button', { name: 'Exporter paquet sync (.json)' }).click();
+  const exporte = page.getByText(/Paquet de synchronisation exporté/);
+  await expect(exporte).toContainText('Fichier enregistré dans : ', { timeout: 20_000 });
+  const chemin = /Fichier enregistré dans : (.+\.json)/.exec((await exporte.textContent()) ?? '')![1];
+  const paquet = JSON.parse(readFileSync(chemin, 'utf8'));
+  const fiches = Object.values(paquet.tables as Record<string, any[]>).flat();
+  expect(fiches).toHaveLength(15);
+  expect(fiches.filter((f) => f.est_formation === true || f.nom_artiste === 'Apprenti Test')).toEqual([]);
 
   await ouvrirFormation(page);
   await expect(carte(page, 'module1')).toContainText("Fiches d'entraînement créées : 1 · Note : À évaluer");
