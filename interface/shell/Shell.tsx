@@ -10,6 +10,7 @@ import type { Theme } from './theme';
 import { Icone } from './Icone';
 import { calendrierDateOuvert } from '../ui';
 import { dialogueSauvegardeOuvert, fermerDialogueSauvegarde, lireConflits, viderConflits } from '../backup';
+import { AboutScreen, HelpScreen, TrainingScreen } from '../training';
 
 // The module screen's contract is the workspace's own.
 import type { ProprietesEspaceModule, SousVue } from '../workspace';
@@ -163,6 +164,12 @@ export function Shell(p: ProprietesShell) {
     if (p.modeTelephone) ajusterTexteLargeur(el, { min: 10, max: 16.5 });
     else effacerAjustement(el);
   }, [p.modeTelephone, p.nomOrganisme]);
+
+  // Practice: training mode on, then the module (from the training screen or the record form).
+  const demarrerEntrainement = (moduleId: string) => {
+    setModeFormation(true);
+    if (nav.ecran !== 'module' || nav.moduleId !== moduleId) ouvrirModule(moduleId);
+  };
 
   const descripteur = descripteurEcran(nav.ecran);
   const moduleCourant = moduleParId(nav.moduleId) ?? CATALOGUE[0];
@@ -382,6 +389,17 @@ export function Shell(p: ProprietesShell) {
           {nav.ecran === 'journal' && p.rendreJournal()}
           {nav.ecran === 'parametres' && p.rendreParametres()}
           {nav.ecran === 'equipe' && p.rendreEquipe?.()}
+          {nav.ecran === 'formation' && (
+            <TrainingScreen
+              modules={CATALOGUE}
+              apprenant={p.compte.nom_complet || p.compte.identifiant}
+              demarrerEntrainement={demarrerEntrainement}
+            />
+          )}
+          {nav.ecran === 'aide' && (
+            <HelpScreen modules={CATALOGUE} ouvrirModule={ouvrirModule} ouvrirFormation={() => ouvrirEcran('formation')} />
+          )}
+          {nav.ecran === 'apropos' && <AboutScreen />}
           {nav.ecran === 'module' && (
             <p.EspaceModule
               module={moduleCourant}
@@ -392,6 +410,7 @@ export function Shell(p: ProprietesShell) {
               devise={p.devise}
               structure={p.structure}
               modeFormation={modeFormation}
+              proposerEntrainement={() => demarrerEntrainement(moduleCourant.id)}
               signalerModification={setSale}
               signalerSousVue={setSousVue}
               donneesModifiees={p.recompter}

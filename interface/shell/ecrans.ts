@@ -61,4 +61,13 @@ export function descripteurEcran(ecran: Ecran): ScreenDescriptor {
 
 // Screens that exist in this build. Screens whose feature has not landed yet
 // are never offered in menus nor opened.
-export const ECRANS_DISPONIBLES: ReadonlySet<Ecran> = new Set<Ecran>(['accueil', 'module', 'journal', 'parametres', 'equipe']);
+export const ECRANS_DISPONIBLES: ReadonlySet<Ecran> = new Set<Ecran>([
+  'accueil',
+  'module',
+  'journal',
+  'parametres',
+  'equipe',
+  'formation',
+  'aide',
+  'apropos',
+]);

@@ -17,7 +17,16 @@ export {
   TABLE_PARAMETRES,
   VERSION_BASE,
 } from './noms';
-export type { AuditEntry, Compte, Fiche, Fiche as Record, ResultatRestauration, ResultatVerification, Tombstone } from './types';
+export type {
+  AuditEntry,
+  Compte,
+  Fiche,
+  Fiche as Record,
+  ResultatFormation,
+  ResultatRestauration,
+  ResultatVerification,
+  Tombstone,
+} from './types';
 
 // The connection (opened once, on first use).
 export { changementsDepuis, generationDonnees, generationTable, ouvrirBase } from './base';
@@ -38,6 +47,9 @@ export {
 } from './fiches';
 export { LIMITE_TOMBSTONES, fusionnerTombstones, lireTombstones } from './tombstones';
 export { ecrireFichesTelles, enregistrerResolutionConflit } from './synchro';
+
+// Training results and practice records.
+export { compterFichesFormation, lireResultatsFormation, majResultatFormation } from './formation';
 
 // Audit journal.
 export { sha256Hex } from '../crypto';

@@ -91,3 +91,22 @@ export interface ResultatRestauration {
   /** The settings record carried by the backup, when it had one. */
   structure?: { [cle: string]: unknown };
 }
+
+/** One training result: a learner's best evaluation of one module (table "formation"). */
+export interface ResultatFormation {
+  /** Learner + "::" + module id. */
+  id: string;
+  /** The learner's full name. */
+  apprenant_id: string;
+  module_id: string;
+  /** "reussi" when `note` reaches the pass mark, else "en_cours". */
+  etat: 'reussi' | 'en_cours';
+  /** Best score obtained, 0 to 20. */
+  note: number;
+  /** JJ/MM/AAAA, the day the module was first passed. */
+  date_reussite?: string;
+  /** JJ/MM/AAAA, the day the certificate was first issued. */
+  date_delivrance?: string;
+  /** Certificate reference, fixed at the first evaluation. */
+  reference: string;
+}
