@@ -22,6 +22,7 @@ import {
   cleBrouillon,
   ecrireBrouillon,
   effacerBrouillon,
+  erreurSaisieNombre,
   ficheAffichee,
   lireBrouillon,
   valeursAEcrire,
@@ -283,6 +284,15 @@ export function useEspaceModule(p: ProprietesEspaceModule) {
     setValeurs(suivantes);
     setSale(true);
     if (idEdition === null) ecrireBrouillon(brouillon, suivantes);
+    // A refused number shows its reason at once; any other change clears the field's error.
+    const champ = module.champs.find((c) => c.cle === cle);
+    const refus = champ ? erreurSaisieNombre(champ, v) : null;
+    setErreurs((avant) => {
+      if (refus) return avant[cle] === refus ? avant : { ...avant, [cle]: refus };
+      if (!(cle in avant)) return avant;
+      const { [cle]: _retiree, ...reste } = avant;
+      return reste;
+    });
   };
 
   const quitterFormulaire = () => {
