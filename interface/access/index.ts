@@ -39,5 +39,6 @@ export {
   nettoyerPin,
   preparerDeverrouillage,
   verifierAssistant,
+  MESSAGE_PINS_DIFFERENTS,
 } from './session';
 export type { BrouillonAssistant, ChoixDemarrage, Compte } from './session';
