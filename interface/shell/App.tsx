@@ -279,7 +279,10 @@ function EnteteReduite() {
 
 // On narrow windows the on-screen keyboard hides the bottom bar: the root
 // gets "vorela-kb-open" while a text field has the focus or the visible
-// viewport is under 78 % of the window height.
+// viewport is under 78 % of its full height. Only the visual viewport and
+// the focused control count: its full height is the tallest seen at the
+// current width (zoom taken out), never the page's own size, which grows
+// when content is wider than the window.
 function useClavierVirtuel() {
   useEffect(() => {
     const racine = document.documentElement;
@@ -289,10 +292,19 @@ function useClavierVirtuel() {
       if (!(el instanceof HTMLInputElement)) return false;
       return !['checkbox', 'radio', 'range', 'file', 'button', 'submit'].includes(el.type);
     };
+    let largeurReference = 0;
+    let hauteurPleine = 0;
     const evaluer = () => {
       if (window.innerWidth >= 640) return racine.classList.remove('vorela-kb-open');
-      const vue = window.visualViewport?.height ?? window.innerHeight;
-      const ouvert = vue < window.innerHeight * 0.78 || estChampTexte(document.activeElement);
+      const vv = window.visualViewport;
+      const vue = vv ? vv.height * vv.scale : window.innerHeight;
+      const largeur = vv ? Math.round(vv.width * vv.scale) : window.innerWidth;
+      if (largeur !== largeurReference) {
+        largeurReference = largeur;
+        hauteurPleine = 0;
+      }
+      hauteurPleine = Math.max(hauteurPleine, vue);
+      const ouvert = vue < hauteurPleine * 0.78 || estChampTexte(document.activeElement);
       racine.classList.toggle('vorela-kb-open', ouvert);
     };
     let differe = 0;

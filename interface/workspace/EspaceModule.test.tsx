@@ -301,12 +301,13 @@ describe('phone table, back requests and alignment', () => {
     expect(screen.getByText('Ligne 1 · N° licence')).toBeTruthy();
     fireEvent.click(screen.getByRole('button', { name: 'Droite' }));
     expect(screen.getByRole('button', { name: 'Alignement (1)' })).toBeTruthy();
-    expect((screen.getByText('KDZ-LIC-001') as HTMLElement).style.textAlign).toBe('right');
-    expect((screen.getByText('KDZ-LIC-002') as HTMLElement).style.textAlign).toBe('center');
+    const cellule = (texte: string) => screen.getByText(texte).closest('td') as HTMLElement;
+    expect(cellule('KDZ-LIC-001').style.textAlign).toBe('right');
+    expect(cellule('KDZ-LIC-002').style.textAlign).toBe('center');
     fireEvent.click(screen.getByText('Artiste / Label'));
     expect(screen.getByText('En-tête · Artiste / Label')).toBeTruthy();
     fireEvent.click(screen.getByRole('button', { name: 'Centré' }));
-    expect((screen.getByText('MC Bokeli') as HTMLElement).style.textAlign).toBe('center');
+    expect(cellule('MC Bokeli').style.textAlign).toBe('center');
     fireEvent.click(screen.getByRole('button', { name: 'Réinitialiser' }));
     expect(screen.getByRole('button', { name: 'Alignement' })).toBeTruthy();
   });

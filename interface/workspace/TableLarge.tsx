@@ -3,6 +3,7 @@
 import { useRef } from 'preact/hooks';
 import { cleAffichage, champParCle, estChampMontant, formaterMontant, type ModuleDescriptor, type ValeursFiche } from '../catalogue';
 import { Badge, BadgeExemple } from './Badge';
+import { TexteCellule } from './TexteCellule';
 import { ID_ENTETE, PADDING_DENSITE, type CellStyle, type TableLayout } from '../store';
 import type { CibleAlignement } from './alignement';
 import type { CritereListe } from './liste';
@@ -101,13 +102,15 @@ export function TableLarge(p: TableLargeProps) {
         <thead>
           <tr>
             <th class="vorela-ws-col-choix" scope="col">
-              <input
-                type="checkbox"
-                aria-label="Tout sélectionner"
-                title="Tout sélectionner"
-                checked={toutCoche}
-                onChange={basculerTout}
-              />
+              <label class="vorela-ws-choix">
+                <input
+                  type="checkbox"
+                  aria-label="Tout sélectionner"
+                  title="Tout sélectionner"
+                  checked={toutCoche}
+                  onChange={basculerTout}
+                />
+              </label>
             </th>
             {colonnes.map((cle) => {
               const champ = champParCle(module, cle);
@@ -145,12 +148,14 @@ export function TableLarge(p: TableLargeProps) {
             return (
               <tr key={id} class={p.selection.has(id) ? 'vorela-ws-ligne-choisie' : undefined}>
                 <td class="vorela-ws-col-choix">
-                  <input
-                    type="checkbox"
-                    aria-label={'Sélectionner ' + cleFiche}
-                    checked={p.selection.has(id)}
-                    onChange={() => basculer(id)}
-                  />
+                  <label class="vorela-ws-choix">
+                    <input
+                      type="checkbox"
+                      aria-label={'Sélectionner ' + cleFiche}
+                      checked={p.selection.has(id)}
+                      onChange={() => basculer(id)}
+                    />
+                  </label>
                 </td>
                 {colonnes.map((cle, i) => {
                   const champ = champParCle(module, cle);
@@ -166,7 +171,7 @@ export function TableLarge(p: TableLargeProps) {
                   let contenu;
                   if (champ?.type === 'statut') contenu = v === undefined || v === null || v === '' ? '' : <Badge statut={String(v)} />;
                   else if (champ && estChampMontant(champ)) contenu = formaterMontant(v ?? 0, p.devise);
-                  else contenu = v === undefined || v === null ? '' : String(v);
+                  else contenu = v === undefined || v === null ? '' : <TexteCellule texte={String(v)} />;
                   return (
                     <td
                       key={cle}

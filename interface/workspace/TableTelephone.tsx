@@ -3,6 +3,7 @@
 import { useMemo } from 'preact/hooks';
 import { cleAffichage, colonnesMobiles, formaterMontant, type ModuleDescriptor, type ValeursFiche } from '../catalogue';
 import { Badge, BadgeExemple } from './Badge';
+import { TexteCellule } from './TexteCellule';
 import { ligneTotaux, type CritereListe } from './liste';
 
 export interface TableTelephoneProps {
@@ -38,14 +39,16 @@ export function TableTelephone(p: TableTelephoneProps) {
         <thead>
           <tr>
             <th class="vorela-ws-col-choix" scope="col">
-              <input
-                type="checkbox"
-                aria-label="Tout sélectionner"
-                checked={toutCoche}
-                onChange={() =>
-                  p.onSelection(toutCoche ? new Set() : new Set(affichees.map((f) => String(f.id))))
-                }
-              />
+              <label class="vorela-ws-choix">
+                <input
+                  type="checkbox"
+                  aria-label="Tout sélectionner"
+                  checked={toutCoche}
+                  onChange={() =>
+                    p.onSelection(toutCoche ? new Set() : new Set(affichees.map((f) => String(f.id))))
+                  }
+                />
+              </label>
             </th>
             {colonnes.map((c) => {
               const trie = p.critere.triColonne === c.cle ? (p.critere.triSens === 'asc' ? ' ▲' : ' ▼') : '';
@@ -76,19 +79,21 @@ export function TableTelephone(p: TableTelephoneProps) {
             return (
               <tr key={id} class={p.selection.has(id) ? 'vorela-ws-ligne-choisie' : undefined}>
                 <td class="vorela-ws-col-choix">
-                  <input
-                    type="checkbox"
-                    aria-label={'Sélectionner ' + cleFiche}
-                    checked={p.selection.has(id)}
-                    onChange={() => basculer(id)}
-                  />
+                  <label class="vorela-ws-choix">
+                    <input
+                      type="checkbox"
+                      aria-label={'Sélectionner ' + cleFiche}
+                      checked={p.selection.has(id)}
+                      onChange={() => basculer(id)}
+                    />
+                  </label>
                 </td>
                 {colonnes.map((c, i) => {
                   const v = fiche[c.cle];
                   let contenu;
                   if (c.champ?.type === 'statut') contenu = v === undefined || v === null || v === '' ? '' : <Badge statut={String(v)} petit />;
                   else if (c.estArgent) contenu = formaterMontant(v ?? 0, p.devise);
-                  else contenu = v === undefined || v === null ? '' : String(v);
+                  else contenu = v === undefined || v === null ? '' : <TexteCellule texte={String(v)} />;
                   return (
                     <td
                       key={c.cle}
