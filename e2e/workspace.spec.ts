@@ -172,6 +172,7 @@ test('an edited example survives "Effacer les exemples"', async ({ page }) => {
 
   await page.getByRole('button', { name: 'Paramètres' }).click();
   await page.getByRole('button', { name: 'Effacer les exemples' }).click();
+  await page.getByRole('dialog', { name: 'Effacer les exemples ?' }).getByRole('button', { name: 'Effacer', exact: true }).click();
   await expect(page.getByText('14 exemples supprimés (vos fiches réelles sont préservées).')).toBeVisible();
   await ouvrirModule(page, MODULE1);
   await expect(page.locator('tbody tr')).toHaveCount(1);
@@ -417,5 +418,6 @@ test('settings: identity, orientations, form display and examples', async ({ pag
   await page.getByRole('button', { name: 'Générer des exemples' }).click();
   await expect(page.getByText('15 exemples créés.')).toBeVisible();
   await page.getByRole('button', { name: 'Effacer les exemples' }).click();
+  await page.getByRole('dialog', { name: 'Effacer les exemples ?' }).getByRole('button', { name: 'Effacer', exact: true }).click();
   await expect(page.getByText('15 exemples supprimés (vos fiches réelles sont préservées).')).toBeVisible();
 });
