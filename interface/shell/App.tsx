@@ -24,7 +24,7 @@ import { BoutonsPaquetSync, ModaleConflitsSync } from '../backup';
 import { ECRANS_DISPONIBLES } from './ecrans';
 import { estModeTelephone, fenetreCourante } from './affichage';
 import { appliquerTheme, enregistrerTheme, lireTheme, themeInverse, type Theme } from './theme';
-import type { EntreeJournal, ServicesShell, Structure } from './services';
+import type { EntreeJournal, ResultatVerification, ServicesShell, Structure } from './services';
 import type { ProprietesEcranEquipe } from '../team';
 import './shell.css';
 
@@ -60,7 +60,7 @@ export function App({ services, EspaceModule, EcranParametres, EcranEquipe }: Pr
   const [modeTelephone, setModeTelephone] = useState(() => estModeTelephone(fenetreCourante()));
   const [identifiantCourt, setIdentifiantCourt] = useState('');
   const [journal, setJournal] = useState<EntreeJournal[]>([]);
-  const [resultatJournal, setResultatJournal] = useState('');
+  const [resultatJournal, setResultatJournal] = useState<ResultatVerification | null>(null);
   const [chargementExemples, setChargementExemples] = useState(false);
 
   const recompter = useCallback(() => {
