@@ -265,6 +265,7 @@ export function Shell(p: ProprietesShell) {
             type="button"
             class="vorela-bouton-entete vorela-bouton-modules pas-bureau"
             aria-label="Modules"
+            title="Modules"
             aria-expanded={menuModules}
             onClick={() => {
               setMenuPlus(false);

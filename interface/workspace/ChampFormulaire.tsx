@@ -1,6 +1,6 @@
 // One field of the record form, rendered by its type.
 
-import { useLayoutEffect, useRef } from 'preact/hooks';
+import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 import type { TargetedEvent } from 'preact';
 import {
   afficherNombreSaisi,
@@ -112,11 +112,18 @@ export function ChampFormulaire({ champ, valeur, devise, erreur, onChange, id }:
     }
   }
 
+  const [aideOuverte, setAideOuverte] = useState(false);
+  const basculerAide = (e: Event) => {
+    e.preventDefault();
+    setAideOuverte((o) => !o);
+  };
+
   return (
-    <div class="vorela-ws-champ">
+    <div class={'vorela-ws-champ' + (aideOuverte ? ' vorela-aide-ouverte' : '')}>
       <label class="vorela-ws-champ__libelle" for={id} title={p.tooltip}>
         {p.label + (obligatoire ? ' *' : '')}
-        <span class="vorela-aide-marque" title={p.hint} aria-hidden="true">
+        {/* A tap shows the hint line (hidden on narrow screens); assistive technology reads it as the input's description. */}
+        <span class="vorela-aide-marque" title={p.hint} aria-hidden="true" onClick={basculerAide}>
           ?
         </span>
       </label>
