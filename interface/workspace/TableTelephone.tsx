@@ -5,7 +5,7 @@ import { useMemo, useRef } from 'preact/hooks';
 import type { Ref } from 'preact';
 import { cleAffichage, colonnesMobiles, formaterMontant, type ModuleDescriptor, type ValeursFiche } from '../catalogue';
 import { Badge, BadgeExemple } from './Badge';
-import { TexteCellule } from './TexteCellule';
+import { TexteCellule, TexteMontant } from './TexteCellule';
 import { ligneTotaux, type CritereListe } from './liste';
 
 export interface TableTelephoneProps {
@@ -91,7 +91,7 @@ export function TableTelephone(p: TableTelephoneProps) {
               <td />
               {totaux.map((t, i) => (
                 <td key={colonnes[i].cle} style={{ textAlign: i === 0 ? 'left' : colonnes[i].alignement }} class={colonnes[i].estArgent && i > 0 ? 'vorela-ws-argent' : undefined}>
-                  {t}
+                  {colonnes[i].estArgent && i > 0 ? <TexteMontant texte={t} /> : t}
                 </td>
               ))}
               <td />
@@ -133,7 +133,7 @@ const LigneTelephone = memo(function LigneTelephone(p: {
         const v = fiche[c.cle];
         let contenu;
         if (c.champ?.type === 'statut') contenu = v === undefined || v === null || v === '' ? '' : <Badge statut={String(v)} petit />;
-        else if (c.estArgent) contenu = formaterMontant(v ?? 0, p.devise);
+        else if (c.estArgent) contenu = <TexteMontant texte={formaterMontant(v ?? 0, p.devise)} />;
         else contenu = v === undefined || v === null ? '' : <TexteCellule texte={String(v)} />;
         return (
           <td
