@@ -136,7 +136,7 @@ test('360 × 740: no screen is wider than the window, the bottom bar and "⋮" s
   await sansViolationGrave(page, 'paramètres');
   await capture(page, info, 'tel-parametres');
 
-  await page.evaluate(() => window.dispatchEvent(new Event('vorela-back')));
+  await page.getByRole('button', { name: 'Accueil', exact: true }).first().click();
   await expect(page.getByRole('heading', { name: TITRE_ACCUEIL })).toBeVisible();
   await page.getByRole('button', { name: 'Plus', exact: true }).click();
   await page.getByRole('button', { name: /Audit SHA-256|Journal SHA-256/ }).first().click();
