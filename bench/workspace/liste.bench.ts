@@ -119,8 +119,8 @@ async function defiler(p: Page, url: string, largeur: number, hauteur: number, n
   const r = await p.evaluate(async () => {
     const intervalles: number[] = [];
     let avant = performance.now();
-    for (let i = 0; i < 500; i++) {
-      window.scrollBy(0, 160);
+    for (let i = 0; i < 400; i++) {
+      window.scrollBy(0, 200);
       const t = await new Promise<number>((ok) => requestAnimationFrame(ok));
       intervalles.push(t - avant);
       avant = t;
