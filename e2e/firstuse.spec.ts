@@ -83,7 +83,7 @@ function lireTable(page: Page, table: string): Promise<any[]> {
   );
 }
 
-test('360 × 740: no screen is wider than the window, the bottom bar and "⋮" stay usable', async ({ page }, info) => {
+test('360 × 740: dashboard, list, sheet and form are no wider than the window; the bottom bar and "⋮" stay usable', async ({ page }, info) => {
   await page.setViewportSize({ width: 360, height: 740 });
   await demarrer(page);
   await page.getByRole('button', { name: 'Charger des exemples (5 modules)' }).click();
@@ -129,6 +129,14 @@ test('360 × 740: no screen is wider than the window, the bottom bar and "⋮" s
   await page.getByRole('button', { name: 'Annuler', exact: true }).first().click();
   await expect(page.getByRole('heading', { name: MODULE1, level: 2 })).toBeVisible();
 
+});
+
+test('360 × 740: settings and journal are no wider than the window', async ({ page }, info) => {
+  await page.setViewportSize({ width: 360, height: 740 });
+  await demarrer(page);
+  await creerVente(page);
+  await page.evaluate(() => window.dispatchEvent(new Event('vorela-back')));
+  await expect(page.getByRole('heading', { name: TITRE_ACCUEIL })).toBeVisible();
   await page.getByRole('button', { name: 'Plus', exact: true }).click();
   await page.getByRole('button', { name: 'Paramètres' }).first().click();
   await expect(page.getByRole('heading', { name: /Identité de votre entreprise/ })).toBeVisible();
