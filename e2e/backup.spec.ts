@@ -60,6 +60,7 @@ async function installer(browser: Browser, host: RunningHost, identifiant: strin
   await page.goto('/');
   await page.getByLabel('Identifiant du Propriétaire *').fill(identifiant);
   await page.getByLabel('Code PIN personnel (6 chiffres) *').fill('123456');
+  await page.getByLabel('Confirmer le PIN *').fill('123456');
   await page.getByRole('button', { name: 'Créer le compte et démarrer' }).click();
   await expect(page.getByRole('heading', { name: /^Tableau de bord — / })).toBeVisible();
   if (exemples) {

@@ -17,6 +17,7 @@ async function demarrer(page: Page) {
   await page.goto('/');
   await page.getByLabel('Identifiant du Propriétaire *').fill('proprietaire');
   await page.getByLabel('Code PIN personnel (6 chiffres) *').fill('123456');
+  await page.getByLabel('Confirmer le PIN *').fill('123456');
   await page.getByRole('button', { name: 'Créer le compte et démarrer' }).click();
   await expect(page.getByRole('heading', { name: 'Tableau de bord — Mon Entreprise' })).toBeVisible();
 }

@@ -116,6 +116,7 @@ async function preparer(page: Page, url: string, collaborateurs: Collaborateur[]
   await page.goto(url);
   await page.getByLabel('Identifiant du Propriétaire *').fill('proprietaire');
   await page.getByLabel('Code PIN personnel (6 chiffres) *').fill('123456');
+  await page.getByLabel('Confirmer le PIN *').fill('123456');
   await page.getByRole('button', { name: 'Créer le compte et démarrer' }).click();
   await expect(page.getByRole('heading', { name: 'Tableau de bord — Mon Entreprise' })).toBeVisible();
   for (const c of collaborateurs) await ajouterCollaborateur(page, c);

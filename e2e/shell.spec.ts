@@ -7,6 +7,7 @@ const TITRE_ACCUEIL = 'Tableau de bord — Mon Entreprise';
 async function creerProprietaire(page: Page, pin = '123456') {
   await page.goto('/');
   await page.getByLabel('Code PIN personnel (6 chiffres) *').fill(pin);
+  await page.getByLabel('Confirmer le PIN *').fill(pin);
   await page.getByRole('button', { name: 'Créer le compte et démarrer' }).click();
   await expect(page.getByRole('heading', { name: TITRE_ACCUEIL })).toBeVisible();
 }
@@ -78,6 +79,7 @@ test('closing during set-up reopens the saved step with an empty PIN', async ({ 
   await p2.getByRole('button', { name: 'Précédent' }).click();
   await expect(p2.getByLabel('Identifiant du Propriétaire *')).toHaveValue('Studio.Boss');
   await expect(p2.getByLabel('Code PIN personnel (6 chiffres) *')).toHaveValue('');
+  await expect(p2.getByLabel('Confirmer le PIN *')).toHaveValue('');
   await relance.close();
 });
 

@@ -68,6 +68,7 @@ test('the owner creates a collaborator, hands over the invitation, checks it, re
   await page.setViewportSize({ width: 1280, height: 800 });
   await page.goto('/');
   await page.getByLabel('Code PIN personnel (6 chiffres) *').fill('123456');
+  await page.getByLabel('Confirmer le PIN *').fill('123456');
   await page.getByRole('button', { name: 'Créer le compte et démarrer' }).click();
   await page.getByRole('navigation', { name: 'Navigation principale' }).getByRole('button', { name: 'Équipe' }).click();
 
@@ -191,6 +192,7 @@ test('refusals: the combined message, an identifier taken in any case, a code th
   await page.goto('/');
   await page.getByLabel('Identifiant du Propriétaire *').fill('Boss');
   await page.getByLabel('Code PIN personnel (6 chiffres) *').fill('123456');
+  await page.getByLabel('Confirmer le PIN *').fill('123456');
   await page.getByRole('button', { name: 'Créer le compte et démarrer' }).click();
   await page.getByRole('navigation', { name: 'Navigation principale' }).getByRole('button', { name: 'Équipe' }).click();
   await page.getByLabel('Nom complet *').fill('Jean');

@@ -17,6 +17,7 @@ async function demarrer(page: Page) {
   await page.goto('/');
   await page.getByLabel('Identifiant du Propriétaire *').fill('proprietaire');
   await page.getByLabel('Code PIN personnel (6 chiffres) *').fill('123456');
+  await page.getByLabel('Confirmer le PIN *').fill('123456');
   await page.getByRole('button', { name: 'Configurer ma structure' }).click();
   await page.getByLabel('Nom complet du signataire').fill(APPRENANT);
   await page.getByRole('button', { name: 'Créer le compte et démarrer' }).click();

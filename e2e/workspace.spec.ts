@@ -15,6 +15,7 @@ async function demarrer(page: Page, exemples = true) {
   await page.goto('/');
   await page.getByLabel('Identifiant du Propriétaire *').fill('proprietaire');
   await page.getByLabel('Code PIN personnel (6 chiffres) *').fill('123456');
+  await page.getByLabel('Confirmer le PIN *').fill('123456');
   await page.getByRole('button', { name: 'Créer le compte et démarrer' }).click();
   await expect(page.getByRole('heading', { name: 'Tableau de bord — Mon Entreprise' })).toBeVisible();
   if (exemples) {
@@ -171,6 +172,7 @@ test('an edited example survives "Effacer les exemples"', async ({ page }) => {
 
   await page.getByRole('button', { name: 'Paramètres' }).click();
   await page.getByRole('button', { name: 'Effacer les exemples' }).click();
+  await page.getByRole('dialog', { name: 'Effacer les exemples ?' }).getByRole('button', { name: 'Effacer', exact: true }).click();
   await expect(page.getByText('14 exemples supprimés (vos fiches réelles sont préservées).')).toBeVisible();
   await ouvrirModule(page, MODULE1);
   await expect(page.locator('tbody tr')).toHaveCount(1);
@@ -416,5 +418,6 @@ test('settings: identity, orientations, form display and examples', async ({ pag
   await page.getByRole('button', { name: 'Générer des exemples' }).click();
   await expect(page.getByText('15 exemples créés.')).toBeVisible();
   await page.getByRole('button', { name: 'Effacer les exemples' }).click();
+  await page.getByRole('dialog', { name: 'Effacer les exemples ?' }).getByRole('button', { name: 'Effacer', exact: true }).click();
   await expect(page.getByText('15 exemples supprimés (vos fiches réelles sont préservées).')).toBeVisible();
 });

@@ -12,6 +12,7 @@ async function preparer(page: Page, url: string) {
   await page.goto(url);
   await page.getByLabel('Identifiant du Propriétaire *').fill('proprietaire');
   await page.getByLabel('Code PIN personnel (6 chiffres) *').fill('123456');
+  await page.getByLabel('Confirmer le PIN *').fill('123456');
   await page.getByRole('button', { name: 'Créer le compte et démarrer' }).click();
   await page.getByRole('heading', { name: 'Tableau de bord — Mon Entreprise' }).waitFor();
   await page.evaluate(

@@ -97,3 +97,55 @@ test('module 1 list with 10,000 records', async ({ page: p }) => {
     serveur.close();
   }
 });
+
+// Scrolling down the list as a wheel or a flick would, one step per frame:
+// the time between frames while rows are added, and the list's first paint.
+async function defiler(p: Page, url: string, largeur: number, hauteur: number, nom: string) {
+  await p.setViewportSize({ width: largeur, height: hauteur });
+  await p.addInitScript(() => {
+    const debut = performance.now();
+    const obs = new MutationObserver(() => {
+      if (!document.querySelector('tbody tr')) return;
+      obs.disconnect();
+      requestAnimationFrame(() => ((window as any).__premierePeinture = performance.now() - debut));
+    });
+    obs.observe(document, { childList: true, subtree: true });
+  });
+  await p.goto(url);
+  await p.waitForSelector('tbody tr');
+  await p.waitForFunction(() => (window as any).__premierePeinture !== undefined);
+  figure(`${nom}: list first paint after start, 10000 records (ms)`, await p.evaluate(() => (window as any).__premierePeinture));
+  await p.waitForTimeout(1500);
+  const r = await p.evaluate(async () => {
+    const intervalles: number[] = [];
+    let avant = performance.now();
+    for (let i = 0; i < 400; i++) {
+      window.scrollBy(0, 200);
+      const t = await new Promise<number>((ok) => requestAnimationFrame(ok));
+      intervalles.push(t - avant);
+      avant = t;
+    }
+    return { intervalles, y: window.scrollY, lignes: document.querySelectorAll('tbody tr').length };
+  });
+  const tri = [...r.intervalles].sort((a, b) => a - b);
+  figure(`${nom}: frame time while scrolling 80000 px (ms, median)`, median(r.intervalles));
+  figure(`${nom}: frame time while scrolling (ms, 99th percentile)`, tri[Math.floor(tri.length * 0.99) - 1]);
+  figure(`${nom}: frame time while scrolling (ms, worst)`, tri[tri.length - 1]);
+  figure(`${nom}: rows in the page after scrolling to ${Math.round(r.y)} px`, r.lignes);
+}
+
+test('scrolling module 1 with 10,000 records', async ({ browser }) => {
+  const { url, serveur } = await servir();
+  try {
+    for (const [nom, l, h, suffixe] of [
+      ['wide 1280 x 800', 1280, 800, ''],
+      ['phone 360 x 740', 360, 740, '&telephone=1'],
+    ] as const) {
+      const contexte = await browser.newContext();
+      await defiler(await contexte.newPage(), url + '?n=10000' + suffixe, l, h, nom);
+      await contexte.close();
+    }
+  } finally {
+    serveur.close();
+  }
+});

@@ -39,6 +39,7 @@ interface Props {
 export function Assistant({ creer }: Props) {
   const [brouillon, setBrouillon] = useState<BrouillonAssistant>(lireBrouillon);
   const [pin, setPin] = useState('');
+  const [confirmation, setConfirmation] = useState('');
   const [message, setMessage] = useState('');
   const [occupe, setOccupe] = useState(false);
 
@@ -47,12 +48,26 @@ export function Assistant({ creer }: Props) {
   const changer = (cle: keyof BrouillonAssistant) => (e: Event) => {
     const valeur = (e.currentTarget as HTMLInputElement).value;
     setBrouillon((b) => ({ ...b, [cle]: valeur }));
+    setMessage('');
+  };
+
+  // A message is about what was typed: it goes as soon as a field or the step changes.
+  const saisirPin = (ecrire: (v: string) => void) => (e: Event) => {
+    const boite = e.currentTarget as HTMLInputElement;
+    const propre = nettoyerPin(boite.value);
+    boite.value = propre;
+    ecrire(propre);
+    setMessage('');
+  };
+  const allerEtape = (etape: 1 | 2) => {
+    setBrouillon((b) => ({ ...b, etape }));
+    setMessage('');
   };
 
   const soumettre = async (e: Event) => {
     e.preventDefault();
     if (occupe) return;
-    const erreur = verifierAssistant(brouillon.identifiant, pin);
+    const erreur = verifierAssistant(brouillon.identifiant, pin, confirmation);
     if (erreur) return setMessage(erreur);
     setMessage('');
     setOccupe(true);
@@ -84,11 +99,17 @@ export function Assistant({ creer }: Props) {
                 inputMode="numeric"
                 autocomplete="new-password"
                 value={pin}
-                onInput={(e) => {
-                  const propre = nettoyerPin(e.currentTarget.value);
-                  e.currentTarget.value = propre;
-                  setPin(propre);
-                }}
+                onInput={saisirPin(setPin)}
+              />
+            </label>
+            <label class="vorela-champ">
+              <span>Confirmer le PIN *</span>
+              <input
+                type="password"
+                inputMode="numeric"
+                autocomplete="new-password"
+                value={confirmation}
+                onInput={saisirPin(setConfirmation)}
               />
             </label>
             <label class="vorela-champ">
@@ -129,11 +150,11 @@ export function Assistant({ creer }: Props) {
         )}
         <div class="vorela-actions">
           {brouillon.etape === 1 ? (
-            <button type="button" class="vorela-bouton" onClick={() => setBrouillon((b) => ({ ...b, etape: 2 }))}>
+            <button type="button" class="vorela-bouton" onClick={() => allerEtape(2)}>
               Configurer ma structure
             </button>
           ) : (
-            <button type="button" class="vorela-bouton" onClick={() => setBrouillon((b) => ({ ...b, etape: 1 }))}>
+            <button type="button" class="vorela-bouton" onClick={() => allerEtape(1)}>
               Précédent
             </button>
           )}

@@ -1,4 +1,4 @@
-import { useState } from 'preact/hooks';
+import { useRef, useState } from 'preact/hooks';
 import {
   MESSAGE_PIN_INCORRECT,
   SOUS_TITRE_VERROU,
@@ -22,6 +22,7 @@ export function EcranVerrou({ comptes, raison, verifierPin, deverrouiller }: Pro
   const [pin, setPin] = useState('');
   const [erreur, setErreur] = useState('');
   const [verification, setVerification] = useState(false);
+  const boitePin = useRef<HTMLInputElement>(null);
 
   const soumettre = async (e: Event) => {
     e.preventDefault();
@@ -38,6 +39,8 @@ export function EcranVerrou({ comptes, raison, verifierPin, deverrouiller }: Pro
     if (!bon) {
       setErreur(MESSAGE_PIN_INCORRECT);
       setPin('');
+      // The emptied box keeps the focus, so a phone's keyboard stays open for the next try.
+      boitePin.current?.focus();
       return;
     }
     deverrouiller(preparation.compte);
@@ -83,6 +86,7 @@ export function EcranVerrou({ comptes, raison, verifierPin, deverrouiller }: Pro
             type="password"
             inputMode="numeric"
             autocomplete="current-password"
+            ref={boitePin}
             placeholder="••••••"
             value={pin}
             onInput={(e) => {

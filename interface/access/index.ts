@@ -39,6 +39,7 @@ export {
   nettoyerPin,
   preparerDeverrouillage,
   verifierAssistant,
+  MESSAGE_PINS_DIFFERENTS,
 } from './session';
 export type { BrouillonAssistant, ChoixDemarrage, Compte } from './session';
 

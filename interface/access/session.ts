@@ -149,8 +149,12 @@ export function effacerBrouillon() {
   }
 }
 
-export function verifierAssistant(identifiant: string, pin: string): string | null {
+export const MESSAGE_PINS_DIFFERENTS = 'Les deux codes PIN ne correspondent pas.';
+
+/** Checks of the set-up assistant; the PIN is typed twice so that one typo cannot lock the owner out. */
+export function verifierAssistant(identifiant: string, pin: string, confirmation: string): string | null {
   if (!identifiant.trim()) return "L'identifiant Propriétaire est obligatoire.";
   if (!/^\d{6}$/.test(pin)) return 'Le code PIN doit comporter exactement 6 chiffres.';
+  if (confirmation !== pin) return MESSAGE_PINS_DIFFERENTS;
   return null;
 }

@@ -59,7 +59,18 @@ export {
 export type { ResultatDate } from './dates';
 
 // Amounts and numeric inputs.
-export { DEVISE_PAR_DEFAUT, afficherNombreSaisi, formaterMontant, grouperChiffres, lireNombreSaisi } from './nombres';
+export {
+  DEVISE_PAR_DEFAUT,
+  MESSAGE_NOMBRE_DECIMAL,
+  MESSAGE_NOMBRE_TROP_GRAND,
+  NOMBRE_SAISI_MAX,
+  afficherNombreSaisi,
+  analyserNombreSaisi,
+  formaterMontant,
+  grouperChiffres,
+  lireNombreSaisi,
+} from './nombres';
+export type { LectureNombre } from './nombres';
 
 // Countries and currencies.
 export { CODE_PAYS_PAR_DEFAUT, PAYS, libellePays, paysParCode } from './pays';

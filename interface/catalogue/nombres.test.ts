@@ -1,5 +1,12 @@
 import { describe, expect, it } from 'vitest';
-import { afficherNombreSaisi, formaterMontant, lireNombreSaisi } from './nombres';
+import {
+  MESSAGE_NOMBRE_DECIMAL,
+  MESSAGE_NOMBRE_TROP_GRAND,
+  afficherNombreSaisi,
+  analyserNombreSaisi,
+  formaterMontant,
+  lireNombreSaisi,
+} from './nombres';
 import { PAYS, libellePays, paysParCode } from './pays';
 
 describe('formaterMontant', () => {
@@ -56,8 +63,11 @@ describe('lireNombreSaisi', () => {
     ['25 000', 25000],
     ['25\u00A0000', 25000],
     ['25\u202F000', 25000],
-    ['12,5', 125],
-    ['12.5', 125],
+    // A fraction is refused (never 125): see analyserNombreSaisi.
+    ['12,5', ''],
+    ['12.5', ''],
+    ['12,', 12],
+    ['12,0', 12],
     ['-5', -5],
     ['007', 7],
     ['a1b2', 12],
@@ -71,6 +81,29 @@ describe('lireNombreSaisi', () => {
     ['abc', ''],
   ])('%j → %j', (texte, attendu) => {
     expect(lireNombreSaisi(texte)).toBe(attendu);
+  });
+
+  it.each([
+    ['12,5', MESSAGE_NOMBRE_DECIMAL],
+    ['12.5', MESSAGE_NOMBRE_DECIMAL],
+    ['1,5', MESSAGE_NOMBRE_DECIMAL],
+    ['0,05', MESSAGE_NOMBRE_DECIMAL],
+    ['1.500.000', MESSAGE_NOMBRE_DECIMAL],
+    ['9'.repeat(20), MESSAGE_NOMBRE_TROP_GRAND],
+    ['1 000 000 000 000', MESSAGE_NOMBRE_TROP_GRAND],
+    ['-1000000000000', MESSAGE_NOMBRE_TROP_GRAND],
+  ])('refuses %j', (texte, erreur) => {
+    expect(analyserNombreSaisi(texte)).toEqual({ erreur });
+  });
+
+  it.each([
+    ['999 999 999 999', 999999999999],
+    ['000000000000000042', 42],
+    ['12,00', 12],
+    ['1 500,', 1500],
+    ['-0', 0],
+  ])('accepts %j as %j', (texte, valeur) => {
+    expect(analyserNombreSaisi(texte)).toEqual({ valeur });
   });
 
   it('shows what it stores: raw while focused, grouped afterwards', () => {

@@ -83,6 +83,18 @@ describe('start-up faces', () => {
     fireEvent.click(screen.getByText('Créer le compte et démarrer'));
     expect(await screen.findByText('Le code PIN doit comporter exactement 6 chiffres.')).toBeTruthy();
     fireEvent.input(pin, { target: { value: '123456' } });
+    // The stale message goes as soon as the PIN changes.
+    expect(screen.queryByText('Le code PIN doit comporter exactement 6 chiffres.')).toBeNull();
+    const confirmation = screen.getByLabelText('Confirmer le PIN *');
+    fireEvent.input(confirmation, { target: { value: '123465' } });
+    fireEvent.click(screen.getByText('Créer le compte et démarrer'));
+    expect(await screen.findByText('Les deux codes PIN ne correspondent pas.')).toBeTruthy();
+    expect(services.crees).toHaveLength(0);
+    // Nor does a message follow onto step 2.
+    fireEvent.click(screen.getByText('Configurer ma structure'));
+    expect(screen.queryByRole('alert')).toBeNull();
+    fireEvent.click(screen.getByText('Précédent'));
+    fireEvent.input(screen.getByLabelText('Confirmer le PIN *'), { target: { value: '123456' } });
     fireEvent.click(screen.getByText('Créer le compte et démarrer'));
     expect(await screen.findByText('Tableau de bord — Mon Entreprise')).toBeTruthy();
     expect(services.crees).toHaveLength(1);
@@ -104,6 +116,7 @@ describe('start-up faces', () => {
     fireEvent.click(screen.getByText("Déverrouiller l'application"));
     expect(await screen.findByText('Code PIN incorrect. Veuillez réessayer.')).toBeTruthy();
     expect((pin as HTMLInputElement).value).toBe('');
+    expect(document.activeElement).toBe(pin);
     fireEvent.input(pin, { target: { value: '123456' } });
     fireEvent.click(screen.getByText("Déverrouiller l'application"));
     expect(await screen.findByText('Tableau de bord — Mon Entreprise')).toBeTruthy();

@@ -26,7 +26,7 @@ import { BoutonsPaquetSync, ModaleConflitsSync } from '../backup';
 import { ECRANS_DISPONIBLES } from './ecrans';
 import { estModeTelephone, fenetreCourante } from './affichage';
 import { appliquerTheme, enregistrerTheme, lireTheme, themeInverse, type Theme } from './theme';
-import type { ControleurPartage, EntreeJournal, ServicesShell, Structure } from './services';
+import type { ControleurPartage, EntreeJournal, ResultatVerification, ServicesShell, Structure } from './services';
 import { PERIODE_CYCLE_PARTAGE_MS } from './services';
 import { EnteteReduite } from './EnteteReduite';
 import { CartePartage, type ProprietesEcranEquipe } from '../team';
@@ -64,7 +64,7 @@ export function App({ services, EspaceModule, EcranParametres, EcranEquipe }: Pr
   const [modeTelephone, setModeTelephone] = useState(() => estModeTelephone(fenetreCourante()));
   const [identifiantCourt, setIdentifiantCourt] = useState('');
   const [journal, setJournal] = useState<EntreeJournal[]>([]);
-  const [resultatJournal, setResultatJournal] = useState('');
+  const [resultatJournal, setResultatJournal] = useState<ResultatVerification | null>(null);
   const [chargementExemples, setChargementExemples] = useState(false);
   const [infoMaitre, setInfoMaitre] = useState<InfoMaitre | null>(null);
   const [revisionDonnees, setRevisionDonnees] = useState(0);
@@ -339,7 +339,10 @@ function usePartage(
 
 // On narrow windows the on-screen keyboard hides the bottom bar: the root
 // gets "vorela-kb-open" while a text field has the focus or the visible
-// viewport is under 78 % of the window height.
+// viewport is under 78 % of its full height. Only the visual viewport and
+// the focused control count: its full height is the tallest seen at the
+// current width (zoom taken out), never the page's own size, which grows
+// when content is wider than the window.
 function useClavierVirtuel() {
   useEffect(() => {
     const racine = document.documentElement;
@@ -349,10 +352,19 @@ function useClavierVirtuel() {
       if (!(el instanceof HTMLInputElement)) return false;
       return !['checkbox', 'radio', 'range', 'file', 'button', 'submit'].includes(el.type);
     };
+    let largeurReference = 0;
+    let hauteurPleine = 0;
     const evaluer = () => {
       if (window.innerWidth >= 640) return racine.classList.remove('vorela-kb-open');
-      const vue = window.visualViewport?.height ?? window.innerHeight;
-      const ouvert = vue < window.innerHeight * 0.78 || estChampTexte(document.activeElement);
+      const vv = window.visualViewport;
+      const vue = vv ? vv.height * vv.scale : window.innerHeight;
+      const largeur = vv ? Math.round(vv.width * vv.scale) : window.innerWidth;
+      if (largeur !== largeurReference) {
+        largeurReference = largeur;
+        hauteurPleine = 0;
+      }
+      hauteurPleine = Math.max(hauteurPleine, vue);
+      const ouvert = vue < hauteurPleine * 0.78 || estChampTexte(document.activeElement);
       racine.classList.toggle('vorela-kb-open', ouvert);
     };
     let differe = 0;

@@ -4,8 +4,9 @@ import { CATALOGUE, moduleParId, type ModuleDescriptor } from '../catalogue';
 import type { Compte } from '../access';
 import { permissionsDuRoleShell } from './permissions';
 import { ECRANS_DISPONIBLES, descripteurEcran, type Ecran } from './ecrans';
-import { coucheAFermer, depilerHistorique, pousserHistorique, type NavigationEntry } from './navigation';
+import { coucheAFermer, depilerHistorique, memeEmplacement, pousserHistorique, type NavigationEntry } from './navigation';
 import { ajusterTexteLargeur, effacerAjustement } from './affichage';
+import { historiqueNavigateur, type HistoriqueNavigateur } from './historiqueNavigateur';
 import type { Theme } from './theme';
 import { Icone } from './Icone';
 import { calendrierDateOuvert } from '../ui';
@@ -98,24 +99,33 @@ export function Shell(p: ProprietesShell) {
     if (suivant.ecran === 'journal') p.chargerJournal();
   };
 
+  // Browser entries follow the shell's own navigations (see historiqueNavigateur).
+  const navigateur = useRef<HistoriqueNavigateur | null>(null);
+
   const ouvrirEcran = (ecran: Ecran, reset = false) => {
     if (!ecranPermis(ecran)) return;
     proteger(() =>
-      setNavEtArriver((n) => ({
+      setNavEtArriver((n) => {
+        if (!(reset || ecran === 'accueil') && !memeEmplacement(emplacement(n), { ecran })) navigateur.current?.naviguer();
+        return {
         ...n,
         ecran,
         historique: reset || ecran === 'accueil' ? [] : pousserHistorique(n.historique, emplacement(n), { ecran }),
-      })),
+        };
+      }),
     );
   };
 
   const ouvrirModule = (moduleId: string) =>
     proteger(() =>
-      setNavEtArriver((n) => ({
-        ecran: 'module',
-        moduleId,
-        historique: pousserHistorique(n.historique, emplacement(n), { ecran: 'module', moduleId }),
-      })),
+      setNavEtArriver((n) => {
+        if (!memeEmplacement(emplacement(n), { ecran: 'module', moduleId })) navigateur.current?.naviguer();
+        return {
+          ecran: 'module',
+          moduleId,
+          historique: pousserHistorique(n.historique, emplacement(n), { ecran: 'module', moduleId }),
+        };
+      }),
     );
 
   // Navigation always computes from the latest state.
@@ -157,6 +167,40 @@ export function Shell(p: ProprietesShell) {
     window.addEventListener('vorela-back', ecoute);
     return () => window.removeEventListener('vorela-back', ecoute);
   }, []);
+
+  // Somewhere to go back to: the browser's Back must stay in the program.
+  const garde = useRef(false);
+  garde.current = nav.ecran !== 'accueil' || nav.historique.length > 0 || menuModules || menuPlus || enAttente !== null;
+  useEffect(() => {
+    if (typeof history === 'undefined') return;
+    const h = historiqueNavigateur(history, { retour: () => retour.current(), besoinGarde: () => garde.current });
+    navigateur.current = h;
+    let differe = 0;
+    const surPop = (e: PopStateEvent) => {
+      h.surPopstate(e);
+      window.clearTimeout(differe);
+      differe = window.setTimeout(() => h.rearmer(), 0);
+    };
+    window.addEventListener('popstate', surPop);
+    return () => {
+      window.removeEventListener('popstate', surPop);
+      window.clearTimeout(differe);
+      navigateur.current = null;
+    };
+  }, []);
+  useEffect(() => navigateur.current?.rearmer());
+
+  // Closing or reloading the page with an unsaved form asks the browser's own confirmation.
+  const formulaireSale = nav.ecran === 'module' && sale;
+  useEffect(() => {
+    if (!formulaireSale) return;
+    const avantDechargement = (e: BeforeUnloadEvent) => {
+      e.preventDefault();
+      e.returnValue = '';
+    };
+    window.addEventListener('beforeunload', avantDechargement);
+    return () => window.removeEventListener('beforeunload', avantDechargement);
+  }, [formulaireSale]);
 
   useEffect(() => {
     const el = titre.current;
@@ -236,6 +280,7 @@ export function Shell(p: ProprietesShell) {
             type="button"
             class="vorela-bouton-entete vorela-bouton-modules pas-bureau"
             aria-label="Modules"
+            title="Modules"
             aria-expanded={menuModules}
             onClick={() => {
               setMenuPlus(false);

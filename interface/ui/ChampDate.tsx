@@ -66,6 +66,7 @@ export function ChampDate({ champ, valeur, onChange, erreurFormulaire, id }: Cha
 
   const [erreur, setErreur] = useState<string | null>(null);
   const [vue, setVue] = useState<VueMois | null>(null);
+  const [aideOuverte, setAideOuverte] = useState(false);
   const racine = useRef<HTMLDivElement>(null);
   const boite = useRef<HTMLInputElement>(null);
   const systeme = useRef<HTMLInputElement>(null);
@@ -176,10 +177,19 @@ export function ChampDate({ champ, valeur, onChange, erreurFormulaire, id }: Cha
   const jourActif = vue ? jourSelectionne(texte, vue) : null;
 
   return (
-    <div class="vorela-champ-date" ref={racine}>
+    <div class={'vorela-champ-date' + (aideOuverte ? ' vorela-aide-ouverte' : '')} ref={racine}>
       <label class="vorela-champ-date__libelle" for={idBoite} title={presentation.tooltip}>
         {presentation.label + (obligatoire ? ' *' : '')}
-        <span class="vorela-aide-marque" title={presentation.hint} aria-hidden="true">
+        <span
+          class="vorela-aide-marque"
+          title={presentation.hint}
+          aria-hidden="true"
+          onClick={(e) => {
+            // A tap shows the hint line (hidden on narrow screens) instead of focusing the box.
+            e.preventDefault();
+            setAideOuverte((o) => !o);
+          }}
+        >
           ?
         </span>
       </label>

@@ -26,7 +26,7 @@ function Essai(props: { champ: FieldDescriptor; initiale?: unknown; stocke: unkn
 afterEach(cleanup);
 
 describe('numeric boxes', () => {
-  it('store what lireNombreSaisi reads, raw while focused and grouped after', async () => {
+  it('store the number read, raw while focused and grouped after', async () => {
     const stocke: unknown[] = [];
     render(<Essai champ={champ(module1, 'prix_unitaire')} stocke={stocke} />);
     const boite = screen.getByRole('textbox', { name: 'Tarif unitaire (FCFA) *' }) as HTMLInputElement;
@@ -39,8 +39,15 @@ describe('numeric boxes', () => {
     expect(boite.value).toBe('25 000');
     await act(async () => boite.focus());
     expect(boite.value).toBe('25000');
+    // A fraction is kept as typed (the form refuses it), never read as 125.
     fireEvent.input(boite, { target: { value: '12,5' } });
-    expect(stocke.at(-1)).toBe(125);
+    expect([stocke.at(-1), boite.value]).toEqual(['12,5', '12,5']);
+    act(() => boite.blur());
+    expect(boite.value).toBe('12,5');
+    act(() => boite.focus());
+    // "12," while typing stays on screen and reads as 12.
+    fireEvent.input(boite, { target: { value: '12,' } });
+    expect([stocke.at(-1), boite.value]).toEqual([12, '12,']);
     fireEvent.input(boite, { target: { value: '125-' } });
     expect([stocke.at(-1), boite.value]).toEqual(['', '']);
     fireEvent.input(boite, { target: { value: '-' } });

@@ -1,12 +1,12 @@
 // One field of the record form, rendered by its type.
 
-import { useLayoutEffect, useRef } from 'preact/hooks';
+import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 import type { TargetedEvent } from 'preact';
 import {
   afficherNombreSaisi,
   estCleTelephone,
   formaterMontant,
-  lireNombreSaisi,
+  analyserNombreSaisi,
   presentationChamp,
   type FieldDescriptor,
 } from '../catalogue';
@@ -112,11 +112,18 @@ export function ChampFormulaire({ champ, valeur, devise, erreur, onChange, id }:
     }
   }
 
+  const [aideOuverte, setAideOuverte] = useState(false);
+  const basculerAide = (e: Event) => {
+    e.preventDefault();
+    setAideOuverte((o) => !o);
+  };
+
   return (
-    <div class="vorela-ws-champ">
+    <div class={'vorela-ws-champ' + (aideOuverte ? ' vorela-aide-ouverte' : '')}>
       <label class="vorela-ws-champ__libelle" for={id} title={p.tooltip}>
         {p.label + (obligatoire ? ' *' : '')}
-        <span class="vorela-aide-marque" title={p.hint} aria-hidden="true">
+        {/* A tap shows the hint line (hidden on narrow screens); assistive technology reads it as the input's description. */}
+        <span class="vorela-aide-marque" title={p.hint} aria-hidden="true" onClick={basculerAide}>
           ?
         </span>
       </label>
@@ -133,10 +140,16 @@ export function ChampFormulaire({ champ, valeur, devise, erreur, onChange, id }:
   );
 }
 
+/** Text of a numeric box: a refused entry (kept as text) is shown as typed. */
+function texteNombre(valeur: unknown, focus: boolean): string {
+  if (typeof valeur === 'string' && analyserNombreSaisi(valeur).erreur !== undefined) return valeur;
+  return afficherNombreSaisi(valeur, focus);
+}
+
 /**
  * Numeric box of an "entier" or "montant" field: raw digits while it has the
- * focus, grouped by three otherwise; stores `lireNombreSaisi` of what is
- * typed. The box's text is managed here rather than re-rendered, so that the
+ * focus, grouped by three otherwise; stores the number read from what is
+ * typed (or the typed text when it is refused). The box's text is managed here rather than re-rendered, so that the
  * switch to raw digits on entry keeps the caret and the selection.
  */
 function SaisieNombre(props: {
@@ -157,7 +170,10 @@ function SaisieNombre(props: {
   useLayoutEffect(() => {
     const el = boite.current;
     if (!el) return;
-    const voulu = afficherNombreSaisi(valeur, document.activeElement === el);
+    const focus = document.activeElement === el;
+    // While typing, a text that reads as the stored value stays as typed ("12,").
+    if (focus && analyserNombreSaisi(el.value).valeur === valeur) return;
+    const voulu = texteNombre(valeur, focus);
     if (el.value !== voulu) el.value = voulu;
   }, [valeur]);
 
@@ -173,7 +189,7 @@ function SaisieNombre(props: {
         // After the focus has settled, so that the selection made on entry
         // (tabbing in or a script selecting the text) is known and kept.
         queueMicrotask(() => {
-          const brut = afficherNombreSaisi(courante.current, true);
+          const brut = texteNombre(courante.current, true);
           if (document.activeElement !== el || el.value === brut) return;
           const tout = el.value.length > 0 && el.selectionStart === 0 && el.selectionEnd === el.value.length;
           // The caret stays after the same digit once the group spaces are gone.
@@ -184,15 +200,20 @@ function SaisieNombre(props: {
         });
       }}
       onBlur={(e) => {
-        e.currentTarget.value = afficherNombreSaisi(courante.current, false);
+        e.currentTarget.value = texteNombre(courante.current, false);
       }}
       onInput={(e) => {
         const el = e.currentTarget;
-        const lu = lireNombreSaisi(el.value);
-        // The box shows what is stored: a lone "-" or "1-2" empties it.
-        const affiche = afficherNombreSaisi(lu, true);
-        if (el.value !== affiche) el.value = affiche;
-        onChange(lu);
+        const lu = analyserNombreSaisi(el.value);
+        // A refused entry stays as typed and is stored as text: the form
+        // shows why and will not save it.
+        if (lu.erreur !== undefined) return onChange(el.value);
+        // The box shows what is stored ("1-2" empties it), except while a
+        // decimal separator is being typed: "12," must not become "12"
+        // before its next digit arrives.
+        const affiche = afficherNombreSaisi(lu.valeur, true);
+        if (el.value !== affiche && !/[.,]/.test(el.value)) el.value = affiche;
+        onChange(lu.valeur);
       }}
     />
   );

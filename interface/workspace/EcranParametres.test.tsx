@@ -1,5 +1,5 @@
 // @vitest-environment happy-dom
-import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/preact';
+import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/preact';
 import { useState } from 'preact/hooks';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { structureParDefaut, type OrganisationSettings } from '../store';
@@ -99,6 +99,12 @@ describe('the settings screen', () => {
     expect(await screen.findByText('15 exemples créés.')).toBeTruthy();
     await waitFor(() => expect((screen.getByRole('button', { name: 'Effacer les exemples' }) as HTMLButtonElement).disabled).toBe(false));
     fireEvent.click(screen.getByRole('button', { name: 'Effacer les exemples' }));
+    // Deleting records asks first; "Annuler" deletes nothing.
+    const dialogue = screen.getByRole('dialog', { name: 'Effacer les exemples ?' });
+    fireEvent.click(within(dialogue).getByRole('button', { name: 'Annuler' }));
+    expect(services.effacerExemples).not.toHaveBeenCalled();
+    fireEvent.click(screen.getByRole('button', { name: 'Effacer les exemples' }));
+    fireEvent.click(within(screen.getByRole('dialog')).getByRole('button', { name: 'Effacer' }));
     expect(await screen.findByText('14 exemples supprimés (vos fiches réelles sont préservées).')).toBeTruthy();
     expect(services.chargerExemples).toHaveBeenCalledWith('patron');
   });

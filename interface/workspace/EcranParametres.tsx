@@ -17,6 +17,7 @@ import {
   type OrientationPreferences,
   type TypeDocument,
 } from '../store';
+import { Dialogue } from './Dialogues';
 import { OrientationSelector } from './OrientationSelector';
 import { useServices } from './services';
 import { MESSAGE_VISUEL_IMPORTE, lireVisuel } from './visuels';
@@ -80,6 +81,7 @@ export function EcranParametres(p: EcranParametresProps) {
     services.lireAffichageFormulaire(p.modeTelephone, p.compteId),
   );
   const [occupe, setOccupe] = useState(false);
+  const [confirmerEffacement, setConfirmerEffacement] = useState(false);
   const fichiers = useRef<{ [v in Visuel]?: HTMLInputElement | null }>({});
   const courant = useRef(p.parametres);
   courant.current = p.parametres;
@@ -167,13 +169,39 @@ export function EcranParametres(p: EcranParametresProps) {
         </nav>
       )}
 
-      {message && (
-        <div class="vorela-message vorela-message-info vorela-ws-message" role="status">
-          <span>{message}</span>
-          <button type="button" class="vorela-bouton vorela-ws-petit" aria-label="Fermer le message" onClick={() => setMessage(null)}>
-            Fermer
-          </button>
-        </div>
+      {/* The message floats at the bottom of the window, where the button pressed is, and is announced politely. */}
+      <div class="vorela-ws-annonce" role="status" aria-live="polite">
+        {message && (
+          <div class="vorela-message vorela-message-info vorela-ws-message vorela-ws-toast">
+            <span>{message}</span>
+            <button type="button" class="vorela-bouton vorela-ws-petit" aria-label="Fermer le message" onClick={() => setMessage(null)}>
+              Fermer
+            </button>
+          </div>
+        )}
+      </div>
+      {confirmerEffacement && (
+        <Dialogue titre="Effacer les exemples ?" id="vorela-ws-effacer-exemples-titre">
+          <p>
+            Les enregistrements d'exemple de tous les modules seront supprimés. Vos fiches réelles et les exemples que vous
+            avez modifiés sont préservés.
+          </p>
+          <div class="vorela-actions">
+            <button type="button" class="vorela-bouton" onClick={() => setConfirmerEffacement(false)}>
+              Annuler
+            </button>
+            <button
+              type="button"
+              class="vorela-bouton vorela-bouton-danger"
+              onClick={() => {
+                setConfirmerEffacement(false);
+                void exemples(false);
+              }}
+            >
+              Effacer
+            </button>
+          </div>
+        </Dialogue>
       )}
 
       <section id="vorela-ws-identite" class="vorela-carte vorela-ws-section">
@@ -375,7 +403,7 @@ export function EcranParametres(p: EcranParametresProps) {
           <button type="button" class="vorela-bouton" disabled={occupe} onClick={() => void exemples(true)}>
             Générer des exemples
           </button>
-          <button type="button" class="vorela-bouton vorela-bouton-danger" disabled={occupe} onClick={() => void exemples(false)}>
+          <button type="button" class="vorela-bouton vorela-bouton-danger" disabled={occupe} onClick={() => setConfirmerEffacement(true)}>
             Effacer les exemples
           </button>
         </div>

@@ -5,7 +5,7 @@ import { evaluerChampsCalcules, idExemple, module1, module5, type ModuleDescript
 import { permissionsDuRole } from '../access';
 import { EspaceModule, type ProprietesEspaceModule } from './EspaceModule';
 import type { ActionEspace, ContexteAction } from './actions';
-import { oublierMemoiresListe } from './memoire';
+import { lireMemoireListe, oublierMemoiresListe } from './memoire';
 import { ContexteServices, servicesLocaux, type ServicesEspace } from './services';
 
 /** An in-memory store with the record operations the workspace uses. */
@@ -301,12 +301,13 @@ describe('phone table, back requests and alignment', () => {
     expect(screen.getByText('Ligne 1 · N° licence')).toBeTruthy();
     fireEvent.click(screen.getByRole('button', { name: 'Droite' }));
     expect(screen.getByRole('button', { name: 'Alignement (1)' })).toBeTruthy();
-    expect((screen.getByText('KDZ-LIC-001') as HTMLElement).style.textAlign).toBe('right');
-    expect((screen.getByText('KDZ-LIC-002') as HTMLElement).style.textAlign).toBe('center');
+    const cellule = (texte: string) => screen.getByText(texte).closest('td') as HTMLElement;
+    expect(cellule('KDZ-LIC-001').style.textAlign).toBe('right');
+    expect(cellule('KDZ-LIC-002').style.textAlign).toBe('center');
     fireEvent.click(screen.getByText('Artiste / Label'));
     expect(screen.getByText('En-tête · Artiste / Label')).toBeTruthy();
     fireEvent.click(screen.getByRole('button', { name: 'Centré' }));
-    expect((screen.getByText('MC Bokeli') as HTMLElement).style.textAlign).toBe('center');
+    expect(cellule('MC Bokeli').style.textAlign).toBe('center');
     fireEvent.click(screen.getByRole('button', { name: 'Réinitialiser' }));
     expect(screen.getByRole('button', { name: 'Alignement' })).toBeTruthy();
   });
@@ -410,5 +411,29 @@ describe('registered actions', () => {
     await waitFor(() => expect(vus).toHaveLength(1));
     expect(vus[0].fiche?.numero_contrat).toBe('KDZ-LIC-002');
     expect(screen.queryByRole('dialog')).toBeNull();
+  });
+});
+
+describe('list memory', () => {
+  it('reopens a module at the scroll position its list was left at', async () => {
+    magasin.exemples(module1);
+    magasin.exemples(module5);
+    const { remonter } = monter(magasin);
+    await screen.findByText('KDZ-LIC-001');
+    Object.defineProperty(window, 'scrollY', { value: 420, configurable: true });
+    try {
+      // The list listens once it has been painted.
+      await new Promise((ok) => setTimeout(ok, 50));
+      window.dispatchEvent(new Event('scroll'));
+      await waitFor(() => expect(lireMemoireListe(module1).scrollY).toBe(420));
+      remonter({ module: module5 });
+      await screen.findByRole('heading', { name: module5.nom, level: 2 });
+      const defilements = vi.spyOn(window, 'scrollTo');
+      remonter({ module: module1 });
+      await screen.findByText('KDZ-LIC-001');
+      await waitFor(() => expect(defilements).toHaveBeenCalledWith(0, 420));
+    } finally {
+      Object.defineProperty(window, 'scrollY', { value: 0, configurable: true });
+    }
   });
 });

@@ -1,8 +1,11 @@
 // Wide-screen list table (also used on phones in alignment mode).
 
-import { useRef } from 'preact/hooks';
+import { memo } from 'preact/compat';
+import { useMemo, useRef } from 'preact/hooks';
+import type { Ref } from 'preact';
 import { cleAffichage, champParCle, estChampMontant, formaterMontant, type ModuleDescriptor, type ValeursFiche } from '../catalogue';
 import { Badge, BadgeExemple } from './Badge';
+import { TexteCellule } from './TexteCellule';
 import { ID_ENTETE, PADDING_DENSITE, type CellStyle, type TableLayout } from '../store';
 import type { CibleAlignement } from './alignement';
 import type { CritereListe } from './liste';
@@ -48,7 +51,7 @@ const styleDe = (s: Required<CellStyle>) => ({
 
 export function TableLarge(p: TableLargeProps) {
   const { module, affichees } = p;
-  const colonnes = module.colonnes.slice(0, COLONNES_LARGES);
+  const colonnes = useMemo(() => module.colonnes.slice(0, COLONNES_LARGES), [module]);
   const derniersClics = useRef<{ cle: string; t: number; tri: Pick<CritereListe, 'triColonne' | 'triSens'> } | null>(null);
 
   const toutCoche = affichees.length > 0 && p.selection.size === affichees.length;
@@ -95,19 +98,27 @@ export function TableLarge(p: TableLargeProps) {
 
   const lignes = affichees.length > p.limite ? affichees.slice(0, p.limite) : affichees;
 
+  // Rows are memoised: a render after a change of selection, or more rows
+  // added at the end, only redraws the rows it changes. They reach the
+  // table's latest callbacks through this stable object.
+  const rappels = useRef<RappelsLigne>(null as unknown as RappelsLigne);
+  rappels.current = { module, basculer, onOuvrir: p.onOuvrir, onModifier: p.onModifier, onCible: p.onCible, actionsLigne: p.actionsLigne, styleCellule: p.styleCellule };
+
   return (
     <div class="vorela-ws-defilement">
       <table class={'vorela-table vorela-ws-table' + (p.modeAlignement ? ' vorela-ws-table--alignement' : '')}>
         <thead>
           <tr>
             <th class="vorela-ws-col-choix" scope="col">
-              <input
-                type="checkbox"
-                aria-label="Tout sélectionner"
-                title="Tout sélectionner"
-                checked={toutCoche}
-                onChange={basculerTout}
-              />
+              <label class="vorela-ws-choix">
+                <input
+                  type="checkbox"
+                  aria-label="Tout sélectionner"
+                  title="Tout sélectionner"
+                  checked={toutCoche}
+                  onChange={basculerTout}
+                />
+              </label>
             </th>
             {colonnes.map((cle) => {
               const champ = champParCle(module, cle);
@@ -141,75 +152,21 @@ export function TableLarge(p: TableLargeProps) {
         <tbody>
           {lignes.map((fiche, index) => {
             const id = String(fiche.id);
-            const cleFiche = cleAffichage(module, fiche);
             return (
-              <tr key={id} class={p.selection.has(id) ? 'vorela-ws-ligne-choisie' : undefined}>
-                <td class="vorela-ws-col-choix">
-                  <input
-                    type="checkbox"
-                    aria-label={'Sélectionner ' + cleFiche}
-                    checked={p.selection.has(id)}
-                    onChange={() => basculer(id)}
-                  />
-                </td>
-                {colonnes.map((cle, i) => {
-                  const champ = champParCle(module, cle);
-                  const s = p.styleCellule(p.agencement, id, cle, champ?.type);
-                  const cible: CibleAlignement = {
-                    idFiche: id,
-                    cle,
-                    entete: false,
-                    libelleColonne: champ?.libelle ?? cle,
-                    ligne: index + 1,
-                  };
-                  const v = fiche[cle];
-                  let contenu;
-                  if (champ?.type === 'statut') contenu = v === undefined || v === null || v === '' ? '' : <Badge statut={String(v)} />;
-                  else if (champ && estChampMontant(champ)) contenu = formaterMontant(v ?? 0, p.devise);
-                  else contenu = v === undefined || v === null ? '' : String(v);
-                  return (
-                    <td
-                      key={cle}
-                      data-cle={cle}
-                      class={
-                        (champ && estChampMontant(champ) ? 'vorela-ws-argent ' : '') +
-                        (estCible(id, cle) ? 'vorela-ws-cible' : '') +
-                        (colonneCiblee(cle) ? ' vorela-ws-colonne-ciblee' : '')
-                      }
-                      style={styleDe(s)}
-                      onClick={p.modeAlignement ? () => p.onCible(cible, false) : undefined}
-                      onDblClick={() => p.onCible(cible, true)}
-                    >
-                      {i === 0 && fiche.est_exemple === true && <BadgeExemple />}
-                      {contenu}
-                    </td>
-                  );
-                })}
-                <td class="vorela-ws-col-actions">
-                  <div class="vorela-ws-actions-ligne">
-                    <button
-                      type="button"
-                      class="vorela-bouton vorela-ws-petit"
-                      aria-label={'Ouvrir ' + cleFiche}
-                      onClick={() => p.onOuvrir(fiche)}
-                    >
-                      Ouvrir
-                    </button>
-                    {p.peutEcrire && (
-                      <button
-                        type="button"
-                        class="vorela-bouton vorela-ws-petit vorela-ws-icone-seule"
-                        aria-label="Modifier"
-                        title={'Modifier ' + cleFiche}
-                        onClick={() => p.onModifier(fiche)}
-                      >
-                        <img class="vorela-icone" src="/icones/crayon.svg" alt="" aria-hidden="true" />
-                      </button>
-                    )}
-                    {p.actionsLigne && <BoutonsActions actions={p.actionsLigne(fiche)} compact />}
-                  </div>
-                </td>
-              </tr>
+              <LigneLarge
+                key={id}
+                fiche={fiche}
+                ligne={index + 1}
+                choisie={p.selection.has(id)}
+                colonnes={colonnes}
+                agencement={p.agencement}
+                modeAlignement={p.modeAlignement}
+                cibleCle={p.modeAlignement && p.cible && (p.cible.entete || p.cible.idFiche === id) ? p.cible.cle : null}
+                cibleEntete={p.cible?.entete === true}
+                peutEcrire={p.peutEcrire}
+                devise={p.devise}
+                rappels={rappels}
+              />
             );
           })}
         </tbody>
@@ -217,3 +174,100 @@ export function TableLarge(p: TableLargeProps) {
     </div>
   );
 }
+
+interface RappelsLigne {
+  module: ModuleDescriptor;
+  basculer: (id: string) => void;
+  onOuvrir: (fiche: ValeursFiche) => void;
+  onModifier: (fiche: ValeursFiche) => void;
+  onCible: (cible: CibleAlignement, activer: boolean) => void;
+  actionsLigne?: (fiche: ValeursFiche) => readonly ActionAffichee[];
+  styleCellule: TableLargeProps['styleCellule'];
+}
+
+interface LigneLargeProps {
+  fiche: ValeursFiche;
+  ligne: number;
+  choisie: boolean;
+  colonnes: readonly string[];
+  agencement: TableLayout;
+  modeAlignement: boolean;
+  /** Column of the alignment target in this row (or its whole column), else null. */
+  cibleCle: string | null;
+  cibleEntete: boolean;
+  peutEcrire: boolean;
+  devise: string;
+  rappels: Ref<RappelsLigne>;
+}
+
+const LigneLarge = memo(function LigneLarge(p: LigneLargeProps) {
+  // Read at each event: the row may be older than the table's latest render.
+  const rappel = () => (p.rappels as { current: RappelsLigne }).current;
+  const r = rappel();
+  const { module } = r;
+  const { fiche } = p;
+  const id = String(fiche.id);
+  const cleFiche = cleAffichage(module, fiche);
+  return (
+    <tr class={p.choisie ? 'vorela-ws-ligne-choisie' : undefined}>
+      <td class="vorela-ws-col-choix">
+        <label class="vorela-ws-choix">
+          <input type="checkbox" aria-label={'Sélectionner ' + cleFiche} checked={p.choisie} onChange={() => rappel().basculer(id)} />
+        </label>
+      </td>
+      {p.colonnes.map((cle, i) => {
+        const champ = champParCle(module, cle);
+        const s = r.styleCellule(p.agencement, id, cle, champ?.type);
+        const cible: CibleAlignement = {
+          idFiche: id,
+          cle,
+          entete: false,
+          libelleColonne: champ?.libelle ?? cle,
+          ligne: p.ligne,
+        };
+        const v = fiche[cle];
+        let contenu;
+        if (champ?.type === 'statut') contenu = v === undefined || v === null || v === '' ? '' : <Badge statut={String(v)} />;
+        else if (champ && estChampMontant(champ)) contenu = formaterMontant(v ?? 0, p.devise);
+        else contenu = v === undefined || v === null ? '' : <TexteCellule texte={String(v)} />;
+        const ciblee = p.cibleCle === cle;
+        return (
+          <td
+            key={cle}
+            data-cle={cle}
+            class={
+              (champ && estChampMontant(champ) ? 'vorela-ws-argent ' : '') +
+              (ciblee && !p.cibleEntete ? 'vorela-ws-cible' : '') +
+              (ciblee && p.cibleEntete ? ' vorela-ws-colonne-ciblee' : '')
+            }
+            style={styleDe(s)}
+            onClick={p.modeAlignement ? () => rappel().onCible(cible, false) : undefined}
+            onDblClick={() => rappel().onCible(cible, true)}
+          >
+            {i === 0 && fiche.est_exemple === true && <BadgeExemple />}
+            {contenu}
+          </td>
+        );
+      })}
+      <td class="vorela-ws-col-actions">
+        <div class="vorela-ws-actions-ligne">
+          <button type="button" class="vorela-bouton vorela-ws-petit" aria-label={'Ouvrir ' + cleFiche} onClick={() => rappel().onOuvrir(fiche)}>
+            Ouvrir
+          </button>
+          {p.peutEcrire && (
+            <button
+              type="button"
+              class="vorela-bouton vorela-ws-petit vorela-ws-icone-seule"
+              aria-label="Modifier"
+              title={'Modifier ' + cleFiche}
+              onClick={() => rappel().onModifier(fiche)}
+            >
+              <img class="vorela-icone" src="/icones/crayon.svg" alt="" aria-hidden="true" />
+            </button>
+          )}
+          {r.actionsLigne && <BoutonsActions actions={r.actionsLigne(fiche)} compact />}
+        </div>
+      </td>
+    </tr>
+  );
+});

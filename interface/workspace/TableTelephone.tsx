@@ -1,8 +1,11 @@
 // Phone list table: three derived columns, an action button per row and the totals row.
 
-import { useMemo } from 'preact/hooks';
+import { memo } from 'preact/compat';
+import { useMemo, useRef } from 'preact/hooks';
+import type { Ref } from 'preact';
 import { cleAffichage, colonnesMobiles, formaterMontant, type ModuleDescriptor, type ValeursFiche } from '../catalogue';
 import { Badge, BadgeExemple } from './Badge';
+import { TexteCellule, TexteMontant } from './TexteCellule';
 import { ligneTotaux, type CritereListe } from './liste';
 
 export interface TableTelephoneProps {
@@ -25,6 +28,9 @@ export function TableTelephone(p: TableTelephoneProps) {
   const toutCoche = affichees.length > 0 && p.selection.size === affichees.length;
   const lignes = affichees.length > p.limite ? affichees.slice(0, p.limite) : affichees;
 
+  // Memoised rows reach the latest callbacks through this stable object.
+  const rappels = useRef<RappelsTelephone>(null as unknown as RappelsTelephone);
+
   const basculer = (id: string) => {
     const s = new Set(p.selection);
     if (s.has(id)) s.delete(id);
@@ -32,20 +38,24 @@ export function TableTelephone(p: TableTelephoneProps) {
     p.onSelection(s);
   };
 
+  rappels.current = { module, basculer, onOuvrir: p.onOuvrir, onActions: p.onActions };
+
   return (
     <div class="vorela-ws-defilement">
       <table class="vorela-table vorela-ws-table vorela-ws-table--telephone">
         <thead>
           <tr>
             <th class="vorela-ws-col-choix" scope="col">
-              <input
-                type="checkbox"
-                aria-label="Tout sélectionner"
-                checked={toutCoche}
-                onChange={() =>
-                  p.onSelection(toutCoche ? new Set() : new Set(affichees.map((f) => String(f.id))))
-                }
-              />
+              <label class="vorela-ws-choix">
+                <input
+                  type="checkbox"
+                  aria-label="Tout sélectionner"
+                  checked={toutCoche}
+                  onChange={() =>
+                    p.onSelection(toutCoche ? new Set() : new Set(affichees.map((f) => String(f.id))))
+                  }
+                />
+              </label>
             </th>
             {colonnes.map((c) => {
               const trie = p.critere.triColonne === c.cle ? (p.critere.triSens === 'asc' ? ' ▲' : ' ▼') : '';
@@ -72,49 +82,7 @@ export function TableTelephone(p: TableTelephoneProps) {
         <tbody>
           {lignes.map((fiche) => {
             const id = String(fiche.id);
-            const cleFiche = cleAffichage(module, fiche);
-            return (
-              <tr key={id} class={p.selection.has(id) ? 'vorela-ws-ligne-choisie' : undefined}>
-                <td class="vorela-ws-col-choix">
-                  <input
-                    type="checkbox"
-                    aria-label={'Sélectionner ' + cleFiche}
-                    checked={p.selection.has(id)}
-                    onChange={() => basculer(id)}
-                  />
-                </td>
-                {colonnes.map((c, i) => {
-                  const v = fiche[c.cle];
-                  let contenu;
-                  if (c.champ?.type === 'statut') contenu = v === undefined || v === null || v === '' ? '' : <Badge statut={String(v)} petit />;
-                  else if (c.estArgent) contenu = formaterMontant(v ?? 0, p.devise);
-                  else contenu = v === undefined || v === null ? '' : String(v);
-                  return (
-                    <td
-                      key={c.cle}
-                      data-cle={c.cle}
-                      class={c.estArgent ? 'vorela-ws-argent' : c.champ?.type === 'date' ? 'vorela-ws-date' : undefined}
-                      style={{ textAlign: c.alignement }}
-                      onClick={() => p.onOuvrir(fiche)}
-                    >
-                      {i === 0 && fiche.est_exemple === true && <BadgeExemple court />}
-                      {contenu}
-                    </td>
-                  );
-                })}
-                <td class="vorela-ws-col-menu">
-                  <button
-                    type="button"
-                    class="vorela-bouton vorela-ws-bouton-menu"
-                    aria-label={'Actions ' + cleFiche}
-                    aria-haspopup="dialog"
-                    onClick={() => p.onActions(fiche)}
-                  >
-                    ⋮
-                  </button>
-                </td>
-              </tr>
-            );
+            return <LigneTelephone key={id} fiche={fiche} choisie={p.selection.has(id)} colonnes={colonnes} devise={p.devise} rappels={rappels} />;
           })}
         </tbody>
         {totaux && (
@@ -123,7 +91,7 @@ export function TableTelephone(p: TableTelephoneProps) {
               <td />
               {totaux.map((t, i) => (
                 <td key={colonnes[i].cle} style={{ textAlign: i === 0 ? 'left' : colonnes[i].alignement }} class={colonnes[i].estArgent && i > 0 ? 'vorela-ws-argent' : undefined}>
-                  {t}
+                  {colonnes[i].estArgent && i > 0 ? <TexteMontant texte={t} /> : t}
                 </td>
               ))}
               <td />
@@ -134,3 +102,63 @@ export function TableTelephone(p: TableTelephoneProps) {
     </div>
   );
 }
+
+interface RappelsTelephone {
+  module: ModuleDescriptor;
+  basculer: (id: string) => void;
+  onOuvrir: (fiche: ValeursFiche) => void;
+  onActions: (fiche: ValeursFiche) => void;
+}
+
+const LigneTelephone = memo(function LigneTelephone(p: {
+  fiche: ValeursFiche;
+  choisie: boolean;
+  colonnes: ReturnType<typeof colonnesMobiles>;
+  devise: string;
+  rappels: Ref<RappelsTelephone>;
+}) {
+  // Read at each event: the row may be older than the table's latest render.
+  const rappel = () => (p.rappels as { current: RappelsTelephone }).current;
+  const { fiche } = p;
+  const id = String(fiche.id);
+  const cleFiche = cleAffichage(rappel().module, fiche);
+  return (
+    <tr class={p.choisie ? 'vorela-ws-ligne-choisie' : undefined}>
+      <td class="vorela-ws-col-choix">
+        <label class="vorela-ws-choix">
+          <input type="checkbox" aria-label={'Sélectionner ' + cleFiche} checked={p.choisie} onChange={() => rappel().basculer(id)} />
+        </label>
+      </td>
+      {p.colonnes.map((c, i) => {
+        const v = fiche[c.cle];
+        let contenu;
+        if (c.champ?.type === 'statut') contenu = v === undefined || v === null || v === '' ? '' : <Badge statut={String(v)} petit />;
+        else if (c.estArgent) contenu = <TexteMontant texte={formaterMontant(v ?? 0, p.devise)} />;
+        else contenu = v === undefined || v === null ? '' : <TexteCellule texte={String(v)} />;
+        return (
+          <td
+            key={c.cle}
+            data-cle={c.cle}
+            class={c.estArgent ? 'vorela-ws-argent' : c.champ?.type === 'date' ? 'vorela-ws-date' : undefined}
+            style={{ textAlign: c.alignement }}
+            onClick={() => rappel().onOuvrir(fiche)}
+          >
+            {i === 0 && fiche.est_exemple === true && <BadgeExemple court />}
+            {contenu}
+          </td>
+        );
+      })}
+      <td class="vorela-ws-col-menu">
+        <button
+          type="button"
+          class="vorela-bouton vorela-ws-bouton-menu"
+          aria-label={'Actions ' + cleFiche}
+          aria-haspopup="dialog"
+          onClick={() => rappel().onActions(fiche)}
+        >
+          ⋮
+        </button>
+      </td>
+    </tr>
+  );
+});

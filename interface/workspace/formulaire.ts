@@ -3,6 +3,7 @@
 // checks and the values handed to the store.
 
 import {
+  analyserNombreSaisi,
   completerValeursParDefaut,
   evaluerChampsCalcules,
   validerDate,
@@ -101,6 +102,17 @@ export function ficheAffichee(module: ModuleDescriptor, valeurs: ValeursFiche): 
 
 const vide = (v: unknown) => v === undefined || v === null || String(v).trim() === '';
 
+/**
+ * Error of a numeric field whose entry was refused: the box then holds the
+ * typed text rather than a number (a fraction, a value too large), and the
+ * record cannot be saved until it is corrected.
+ */
+export function erreurSaisieNombre(champ: FieldDescriptor, v: unknown): string | null {
+  if ((champ.type !== 'entier' && champ.type !== 'montant') || typeof v !== 'string' || v.trim() === '') return null;
+  const lu = analyserNombreSaisi(v);
+  return lu.erreur ?? null;
+}
+
 /** Save checks: at most one message per field, the first that applies. Empty when the record may be saved. */
 export function verifierFiche(module: ModuleDescriptor, fiche: ValeursFiche): Record<string, string> {
   const erreurs: Record<string, string> = {};
@@ -108,6 +120,8 @@ export function verifierFiche(module: ModuleDescriptor, fiche: ValeursFiche): Re
     const v = fiche[champ.cle];
     if (champ.obligatoire && vide(v)) {
       erreurs[champ.cle] = 'Le champ « ' + champ.libelle + ' » est obligatoire.';
+    } else if (erreurSaisieNombre(champ, v)) {
+      erreurs[champ.cle] = erreurSaisieNombre(champ, v)!;
     } else if (champ.type === 'date' && !vide(v)) {
       const r = validerDate(String(v));
       if (!r.valide) erreurs[champ.cle] = r.erreur ?? 'Date invalide.';

@@ -22,6 +22,7 @@ import {
   cleBrouillon,
   ecrireBrouillon,
   effacerBrouillon,
+  erreurSaisieNombre,
   ficheAffichee,
   lireBrouillon,
   valeursAEcrire,
@@ -45,6 +46,9 @@ import { PAS_LIGNES } from './SuiteLignes';
 import { useModeTelephone } from './telephone';
 
 export type SousVue = 'liste' | 'formulaire' | 'fiche';
+
+/** Lower bound of a list row's height: enough rows are drawn to reach a remembered scroll position. */
+const HAUTEUR_LIGNE_MIN = 30;
 
 export const MESSAGE_SUPPRESSION_REFUSEE = "Votre rôle ne permet pas la suppression d'enregistrements.";
 export const MESSAGE_LECTURE_IMPOSSIBLE = 'Lecture des enregistrements locaux impossible. Réessayez ou redémarrez l’application.';
@@ -166,6 +170,8 @@ export function useEspaceModule(p: ProprietesEspaceModule) {
     setChargement(true);
     setCritere(critereDepuis(module));
     defilementListe.current = lireMemoireListe(module).scrollY;
+    // The list reopens where it was left, once its records are shown.
+    aRestaurer.current = defilementListe.current > 0 ? defilementListe.current : null;
     setSelection(new Set());
     setMessage(null);
     setSuppression(null);
@@ -179,7 +185,7 @@ export function useEspaceModule(p: ProprietesEspaceModule) {
     alignement.reprendre();
     setOrientations(services.lireOrientations());
     setOrientationListeModifiee(false);
-    setLimite(PAS_LIGNES);
+    setLimite(PAS_LIGNES + Math.ceil(defilementListe.current / HAUTEUR_LIGNE_MIN));
     setModale(null);
     void charger();
   }, [module.id, p.modeFormation]);
@@ -194,13 +200,41 @@ export function useEspaceModule(p: ProprietesEspaceModule) {
     ecrireMemoireListe(module.id, { ...critere, scrollY: defilementListe.current });
   }, [critere]);
 
-  // Back to the list: the window returns at once to where the list was left.
+  // Back to the list, or the module reopened: the window returns at once to where the list was left.
   useLayoutEffect(() => {
-    if (sousVue !== 'liste' || aRestaurer.current === null) return;
+    if (sousVue !== 'liste' || chargement || aRestaurer.current === null) return;
     const y = aRestaurer.current;
     aRestaurer.current = null;
     window.scrollTo?.(0, y);
-  }, [sousVue]);
+  }, [sousVue, chargement]);
+
+  // The list's scroll position is remembered as the user scrolls, so that it
+  // is known however the module is left. Events that arrive once another
+  // module is shown (the shell scrolls to the top on each navigation) are not
+  // this list's.
+  const moduleAffiche = useRef(module.id);
+  moduleAffiche.current = module.id;
+  const critereCourant = useRef(critere);
+  critereCourant.current = critere;
+  useEffect(() => {
+    if (sousVue !== 'liste' || chargement || typeof window === 'undefined') return;
+    const id = module.id;
+    let image = 0;
+    const noter = () => {
+      image = 0;
+      if (moduleAffiche.current !== id) return;
+      defilementListe.current = window.scrollY;
+      ecrireMemoireListe(id, { ...critereCourant.current, scrollY: window.scrollY });
+    };
+    const surDefilement = () => {
+      if (!image) image = requestAnimationFrame(noter);
+    };
+    window.addEventListener('scroll', surDefilement, { passive: true });
+    return () => {
+      window.removeEventListener('scroll', surDefilement);
+      if (image) cancelAnimationFrame(image);
+    };
+  }, [module.id, sousVue, chargement]);
 
   // The displayed list: sorting the whole table once per sort, then
   // filtering the sorted table, keeps a keystroke to a filter pass.
@@ -292,6 +326,15 @@ export function useEspaceModule(p: ProprietesEspaceModule) {
     setValeurs(suivantes);
     setSale(true);
     if (idEdition === null) ecrireBrouillon(brouillon, suivantes);
+    // A refused number shows its reason at once; any other change clears the field's error.
+    const champ = module.champs.find((c) => c.cle === cle);
+    const refus = champ ? erreurSaisieNombre(champ, v) : null;
+    setErreurs((avant) => {
+      if (refus) return avant[cle] === refus ? avant : { ...avant, [cle]: refus };
+      if (!(cle in avant)) return avant;
+      const { [cle]: _retiree, ...reste } = avant;
+      return reste;
+    });
   };
 
   const quitterFormulaire = () => {
@@ -463,6 +506,11 @@ export function useEspaceModule(p: ProprietesEspaceModule) {
     },
   });
 
+  // A button may have been drawn before the latest render (memoised rows):
+  // it runs its action with the context of the moment it is pressed.
+  const contexteCourant = useRef(contexteAction);
+  contexteCourant.current = contexteAction;
+
   const actionsDe = (emplacement: EmplacementAction, fiche: ValeursFiche | null): ActionAffichee[] => {
     if (actions.length === 0) return [];
     const ctx = contexteAction(fiche);
@@ -475,7 +523,7 @@ export function useEspaceModule(p: ProprietesEspaceModule) {
       lancer: () => {
         if (emplacement === 'feuilleTelephone') setFeuille(null);
         if (emplacement === 'liste') setTiroir(false);
-        void executerAction(a, ctx);
+        void executerAction(a, contexteCourant.current(fiche));
       },
     }));
   };
