@@ -181,7 +181,7 @@ Response login(const json& body, const Request& request, ServerState& state) {
     const std::string token = session["token"].get<std::string>();
     state.sessions.push_back(std::move(session));
     state.login_failures.erase(throttle_key);
-    write_state_file(state);
+    write_state_file(state, Flush::Sessions);
     return json_response(200, {
                                   {"ok", true},
                                   {"token", token},
@@ -198,7 +198,7 @@ Response logout(const Request& request, ServerState& state) {
                 session["revoquee"] = true;
         }
     }
-    write_state_file(state);
+    write_state_file(state, Flush::Sessions);
     return json_response(200, {{"ok", true}});
 }
 

@@ -302,7 +302,7 @@ void restore_or_prune_sessions(ServerState& state) {
     });
 }
 
-void write_state_file(ServerState& state) {
+void write_state_file(ServerState& state, Flush flush) {
     prune_sessions(state);
     const auto path = state_file_path(state);
     if (!path) return;
@@ -314,8 +314,9 @@ void write_state_file(ServerState& state) {
         {"revision", state.revision},
         {"sessions", state.sessions},
     };
-    (void)platform::replace_file_atomically(*path, dump_json(file), platform::FileAccess::OwnerOnly,
-                                            platform::Durability::Synced);
+    (void)platform::replace_file_atomically(
+        *path, dump_json(file), platform::FileAccess::OwnerOnly,
+        flush == Flush::Changes ? platform::Durability::Synced : platform::Durability::Quick);
 }
 
 }  // namespace wifi

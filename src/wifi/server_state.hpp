@@ -138,9 +138,13 @@ void load_state_file(ServerState& state);
 // the list in memory is newer than the file (activity times are only
 // written with the next sign-in, sign-out or change).
 void restore_or_prune_sessions(ServerState& state);
+// What a write must guarantee: accepted or pulled changes are flushed to
+// disk before the answer (a crash then loses none and repeats none); a
+// session change may be lost to a crash (the collaborator signs in again).
+enum class Flush { Changes, Sessions };
+
 // Prunes the sessions, then saves sessions, pending changes, applied ids and
-// revision, flushed to disk before returning: an accepted change is then
-// never lost to a crash. Failures are silent, the server goes on from memory.
-void write_state_file(ServerState& state);
+// revision. Failures are silent, the server goes on from memory.
+void write_state_file(ServerState& state, Flush flush = Flush::Changes);
 
 }  // namespace wifi
