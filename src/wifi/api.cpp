@@ -97,12 +97,14 @@ Response join_checked(const json& body, ServerState& state) {
 }
 
 // Joins are throttled by address: a device guessing codes is stopped after a
-// few misses, while devices elsewhere keep joining.
+// few unknown codes, while devices elsewhere keep joining.
 Response join(const json& body, const Request& request, ServerState& state) {
     const std::int64_t now = state.now();
     if (throttled(state.join_failures, request.peer, now)) return error_response(429, k_throttled_message);
     Response answer = join_checked(body, state);
-    if (answer.status != 200) note_failure(state.join_failures, request.peer, now);
+    // Only a code that does not exist counts: a real code that is used,
+    // cancelled or expired is a collaborator's mistake, not a guess.
+    if (answer.status == 404) note_failure(state.join_failures, request.peer, now);
     return answer;
 }
 
