@@ -6,6 +6,10 @@ import type { Page } from '@playwright/test';
 import { build, type Rollup } from 'vite';
 import { test, expect } from './fixtures';
 
+// The test adds its own bundle to the page as an inline script, which the
+// page's content-security policy refuses: this context lets it through.
+test.use({ bypassCSP: true });
+
 // The page does not load the bridge helpers on its own yet: the test bundles
 // interface/bridge as it is and adds it to the page served by the real host,
 // so that the helpers themselves make the round trip through

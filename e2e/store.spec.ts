@@ -5,6 +5,10 @@ import { join } from 'node:path';
 import { paquetStockage } from '../bench/store/paquet';
 import { runWindow, startDisplay } from './window';
 
+// The test adds its own bundle to the page as an inline script, which the
+// page's content-security policy refuses: this context lets it through.
+test.use({ bypassCSP: true });
+
 // The store in real Chromium with real IndexedDB: the store code is bundled
 // apart from the production build and injected into a page of the running
 // host (the application itself does not open the store yet).

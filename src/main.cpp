@@ -11,6 +11,7 @@
 #include "app/shared_state.hpp"
 #include "commands/command_table.hpp"
 #include "platform/folders.hpp"
+#include "platform/resources.hpp"
 #include "shell/shell.hpp"
 
 namespace {
@@ -103,6 +104,8 @@ bool display_available() {
 
 int main(int argc, char** argv) {
     signal(SIGPIPE, SIG_IGN);
+    // The servers' own connection caps, not the system's default, decide when to refuse.
+    platform::raise_open_file_limit();
 
     // Shared state comes first: every command and server thread receives it.
     // It lives until the process ends (never destroyed under a running thread).

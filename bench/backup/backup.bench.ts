@@ -32,7 +32,8 @@ for (const nombre of [10_000, 50_000]) {
     const host = await startHost();
     const navigateur = await chromium.launch({ executablePath: '/usr/bin/chromium', args: chromiumArgs });
     try {
-      const page = await navigateur.newPage();
+      // Its own bundle goes in as an inline script, which the page's policy refuses.
+      const page = await navigateur.newPage({ bypassCSP: true });
       await page.goto(host.url);
       await page.addScriptTag({ content: script });
       const cdp = await navigateur.newBrowserCDPSession();

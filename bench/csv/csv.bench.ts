@@ -4,6 +4,10 @@ import { startHost, stopHost } from '../../e2e/fixtures';
 import { figure, median } from '../figures';
 import { paquetCsv } from './paquet';
 
+// The bench adds its own bundle to the page as an inline script, which the
+// page's content-security policy refuses: this context lets it through.
+test.use({ bypassCSP: true });
+
 // CSV figures in Chromium with real IndexedDB, against the running host's
 // page, module 1 holding 10,000 records: the export (text and base64, then
 // the whole save through the host), and the import of a 10,000-row file

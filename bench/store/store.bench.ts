@@ -3,6 +3,10 @@ import { startHost, stopHost } from '../../e2e/fixtures';
 import { figure, median } from '../figures';
 import { paquetStockage } from './paquet';
 
+// The test adds its own bundle to the page as an inline script, which the
+// page's content-security policy refuses: this context lets it through.
+test.use({ bypassCSP: true });
+
 // Store speed in Chromium with real IndexedDB, against the running host's
 // page: sequential saves (each one transaction with its chained audit entry)
 // beside a bare save-plus-chained-entry loop on a separate database, and the

@@ -2,7 +2,8 @@
 # Figures of the local-network server, one "label: value" line each:
 # requests per second of "GET /api/wifi/info" with wrk (16 connections,
 # Connection: close) against the same run on nginx serving a 120-byte file,
-# and the snapshot intake and read-back times with 10,000 records.
+# the same while 1,000 slow connections from ten other loopback addresses
+# are held open, and the snapshot intake and read-back times with 10,000 records.
 #   bench/wifi/run.sh [build folder]   (default: build/ of the repository)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -28,7 +29,10 @@ trap cleanup EXIT
 export XDG_DATA_HOME="$work/data"
 
 requests_per_second() {  # url
-  wrk -t2 -c16 -d"${seconds}s" -H "Connection: close" "$1" | awk '/^Requests\/sec:/ {print $2}'
+  wrk -t2 -c16 -d"${seconds}s" -H "Connection: close" "$1" > "$work/wrk.txt"
+  # Answers other than 200 (503 when the server is full) are reported, not hidden.
+  if grep -q "Non-2xx" "$work/wrk.txt"; then grep "Non-2xx" "$work/wrk.txt" | sed 's/^ */  /' >&2; fi
+  awk '/^Requests\/sec:/ {print $2}' "$work/wrk.txt"
 }
 
 # Our server, fed through a pipe that keeps it alive until the end.
@@ -39,6 +43,16 @@ exec 9> "$work/keep"
 for _ in $(seq 50); do [ -s "$work/port" ] && break; sleep 0.1; done
 port="$(head -1 "$work/port")"
 ours="$(requests_per_second "http://127.0.0.1:$port/api/wifi/info")"
+
+# The same while 1,000 slow connections are held open from ten other addresses.
+mkfifo "$work/keep-slow"
+"$out/wifi_bench" slow "$port" 1000 < "$work/keep-slow" > "$work/slow" &
+pids+=($!)
+exec 8> "$work/keep-slow"
+for _ in $(seq 100); do [ -s "$work/slow" ] && break; sleep 0.1; done
+sleep 1
+under_attack="$(requests_per_second "http://127.0.0.1:$port/api/wifi/info")"
+exec 8>&-
 exec 9>&-
 
 # nginx from Debian, keep-alive off, one 120-byte file.
@@ -74,5 +88,7 @@ reference="$(requests_per_second "http://127.0.0.1:$nginx_port/info.json")"
 
 echo "GET /api/wifi/info, wrk 16 connections, Connection: close (requests/s): $ours"
 echo "nginx, 120-byte file, keep-alive off, same wrk run (requests/s): $reference"
-echo "ratio to nginx (goal >= 0.6): $(awk -v a="$ours" -v b="$reference" 'BEGIN {printf "%.2f", a / b}')"
+echo "ratio to nginx (goal >= 0.9): $(awk -v a="$ours" -v b="$reference" 'BEGIN {printf "%.2f", a / b}')"
+echo "GET /api/wifi/info with 1,000 slow connections open from 10 other addresses (requests/s): $under_attack"
+echo "ratio to the figure without them (goal >= 0.5): $(awk -v a="$under_attack" -v b="$ours" 'BEGIN {printf "%.2f", a / b}')"
 "$out/wifi_bench" snapshot

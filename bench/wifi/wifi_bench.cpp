@@ -2,10 +2,18 @@
 //   wifi_bench serve          runs the server on 127.0.0.1 and prints its port,
 //                             until standard input closes (wrk measures it);
 //   wifi_bench snapshot       prints the intake time of a 10,000-record
-//                             snapshot and the latency of reading it back.
+//                             snapshot and the latency of reading it back;
+//   wifi_bench slow PORT N    keeps N slow connections to 127.0.0.1:PORT from
+//                             ten loopback addresses (127.0.0.2 to .11), each
+//                             sending one byte of a head every 4 s and opened
+//                             again when the server closes it, until standard
+//                             input closes; prints how many are open.
+#include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -187,12 +195,56 @@ int snapshot_figures() {
     return 0;
 }
 
+// The slow-connection attack of ten devices: every connection the server
+// drops is opened again at once, so N stay open or pending all the time.
+int slow_connections(std::uint16_t port, int count) {
+    std::vector<int> fds(static_cast<std::size_t>(count), -1);
+    std::vector<Clock::time_point> opened(static_cast<std::size_t>(count));
+    const auto source = [](int i) { return "127.0.0." + std::to_string(2 + i % 10); };
+    const auto open_one = [&](int i) {
+        fds[i] = test_support::connect_from(port, source(i).c_str(), 1);
+        opened[i] = Clock::now();
+        if (fds[i] >= 0) ::send(fds[i], "G", 1, MSG_NOSIGNAL);
+    };
+    for (int i = 0; i < count; ++i) open_one(i);
+    std::printf("%d\n", count);
+    std::fflush(stdout);
+    ::fcntl(0, F_SETFL, O_NONBLOCK);
+    auto last_trickle = Clock::now();
+    for (;;) {
+        char c;
+        const ssize_t in = ::read(0, &c, 1);
+        if (in == 0) break;
+        std::vector<pollfd> watched;
+        for (int fd : fds) watched.push_back({fd, POLLIN, 0});  // a negative descriptor is skipped
+        ::poll(watched.data(), watched.size(), 200);
+        for (int i = 0; i < count; ++i) {
+            if (fds[i] >= 0 && !(watched[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            char sink[512];
+            if (fds[i] >= 0 && ::recv(fds[i], sink, sizeof sink, MSG_DONTWAIT) > 0) continue;  // an answer, then the close
+            if (fds[i] >= 0) ::close(fds[i]);
+            fds[i] = -1;
+            // Each place tries again once a second, as a patient attacker would.
+            if (ms_since(opened[i]) >= 1000) open_one(i);
+        }
+        if (ms_since(last_trickle) >= 4000) {
+            for (int fd : fds)
+                if (fd >= 0) ::send(fd, "E", 1, MSG_NOSIGNAL);
+            last_trickle = Clock::now();
+        }
+    }
+    for (int fd : fds)
+        if (fd >= 0) ::close(fd);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "serve") return serve();
     if (mode == "snapshot") return snapshot_figures();
-    std::fprintf(stderr, "usage: wifi_bench serve|snapshot\n");
+    if (mode == "slow" && argc > 3) return slow_connections(static_cast<std::uint16_t>(std::atoi(argv[2])), std::atoi(argv[3]));
+    std::fprintf(stderr, "usage: wifi_bench serve|snapshot|slow PORT N\n");
     return 2;
 }

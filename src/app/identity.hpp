@@ -17,9 +17,15 @@ inline constexpr int k_window_min_height = 560;
 inline constexpr const char* k_scheme = "vorela";
 inline constexpr const char* k_start_address = "vorela://app/index.html";
 
+// The page's policy (also in the meta element of index.html; keep both equal).
+// Scripts come only from the program's own files: no inline script (the
+// browser-mode bridge gets a nonce per answer) and no eval; WebAssembly is
+// compiled for the password hashing of collaborators' browsers. Styles stay
+// open to inline text, which the printable pages built at run time carry.
 inline constexpr const char* k_content_security_policy =
-    "default-src 'self' 'unsafe-inline' 'unsafe-eval' data: blob:; img-src 'self' data: blob:; "
-    "font-src 'self' data:; connect-src 'self' http://127.0.0.1:* http://localhost:*";
+    "default-src 'self' data: blob:; script-src 'self' 'wasm-unsafe-eval'; style-src 'self' 'unsafe-inline'; "
+    "img-src 'self' data: blob:; font-src 'self' data:; worker-src 'self' blob:; object-src 'none'; "
+    "base-uri 'self'; connect-src 'self' http://127.0.0.1:* http://localhost:*";
 
 inline constexpr const char* k_fatal_start_message = "Erreur au démarrage de l'application VORELA";
 

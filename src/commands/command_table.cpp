@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "util/json_input.hpp"
+
 namespace commands {
 namespace {
 
@@ -38,10 +40,13 @@ Outcome CommandTable::invoke(std::string_view name, std::string_view args_json, 
         if (it == m_commands.end()) return Outcome::failure("Commande inconnue : " + std::string(name));
         const Command& command = it->second;
 
-        nlohmann::json args = nlohmann::json::parse(args_json.empty() ? std::string_view("{}") : args_json,
-                                                    nullptr, /*allow_exceptions=*/false);
-        if (args.is_null()) args = nlohmann::json::object();
-        if (!args.is_object())
+        nlohmann::json args;
+        const auto read = util::parse_outside_json(args_json.empty() ? std::string_view("{}") : args_json, args);
+        if (read == util::JsonInput::TooDeep)
+            return Outcome::failure("Arguments invalides pour la commande " + command.name + " : " +
+                                    util::k_json_too_deep_message);
+        if (read == util::JsonInput::Parsed && args.is_null()) args = nlohmann::json::object();
+        if (read != util::JsonInput::Parsed || !args.is_object())
             return Outcome::failure("Arguments invalides pour la commande " + command.name +
                                     " : un objet JSON est attendu");
         for (const ArgRule& rule : command.args) {

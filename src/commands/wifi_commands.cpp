@@ -46,7 +46,7 @@ Outcome revoke(const nlohmann::json& args, app::SharedState& state) {
             if (it != session.end() && it->is_string() && *it == token) session["revoquee"] = true;
         }
     }
-    wifi::write_state_file(state.server);
+    wifi::write_state_file(state.server, wifi::Flush::Sessions);
     return Outcome::nothing();
 }
 

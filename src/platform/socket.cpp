@@ -104,4 +104,23 @@ bool send_all(const Socket& socket, std::string_view data, int timeout_ms) {
 
 void shutdown_write(const Socket& socket) { ::shutdown(socket.fd(), SHUT_WR); }
 
+std::string peer_address(const Socket& socket) {
+    sockaddr_in addr{};
+    socklen_t len = sizeof addr;
+    if (::getpeername(socket.fd(), reinterpret_cast<sockaddr*>(&addr), &len) != 0 || addr.sin_family != AF_INET)
+        return {};
+    char text[INET_ADDRSTRLEN] = {};
+    if (!::inet_ntop(AF_INET, &addr.sin_addr, text, sizeof text)) return {};
+    return text;
+}
+
+void discard_available_input(const Socket& socket) {
+    char sink[4096];
+    for (int rounds = 0; rounds < 16; ++rounds) {
+        const ssize_t n = ::recv(socket.fd(), sink, sizeof sink, MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+    }
+}
+
 }  // namespace platform

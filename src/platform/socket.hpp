@@ -58,6 +58,12 @@ long receive_some(const Socket& socket, char* buffer, std::size_t size, int time
 // Writes everything, waiting at most timeout_ms each time the peer is slow.
 bool send_all(const Socket& socket, std::string_view data, int timeout_ms);
 
+// The peer's IPv4 address in dotted form; empty when unknown.
+std::string peer_address(const Socket& socket);
+
+// Reads and throws away whatever input has already arrived, without waiting.
+void discard_available_input(const Socket& socket);
+
 // Ends our direction of a connection so that the peer sees the end of the answer.
 void shutdown_write(const Socket& socket);
 

@@ -46,6 +46,20 @@ std::string browser_bridge_script(const std::string& token) {
 })();)JS";
 }
 
+std::string allow_script_nonce(std::string page, const std::string& nonce) {
+    static constexpr std::string_view sources = "script-src 'self'";
+    const auto at = page.find(sources);
+    if (at != std::string::npos) page.insert(at + sources.size(), " 'nonce-" + nonce + "'");
+    return page;
+}
+
+bool window_may_navigate(std::string_view uri) {
+    for (const std::string_view allowed : {"vorela://app/", "blob:vorela://app/"})
+        if (uri.starts_with(allowed)) return true;
+    // Frames made by the page itself (printing) start blank.
+    return uri == "about:blank" || uri == "about:srcdoc";
+}
+
 std::string inject_before_head_end(std::string page, const std::string& element) {
     const auto at = page.find("</head>");
     page.insert(at == std::string::npos ? 0 : at, element);

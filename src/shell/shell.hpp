@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "app/shared_state.hpp"
 #include "commands/command_table.hpp"
@@ -48,5 +49,14 @@ std::string browser_bridge_script(const std::string& token);
 // Places a script element just before "</head>" (or at the start when the
 // page has none).
 std::string inject_before_head_end(std::string page, const std::string& element);
+
+// Adds 'nonce-<nonce>' to the script sources of the page's content-security
+// policy ("script-src 'self'"), so that one inline script of ours may run.
+std::string allow_script_nonce(std::string page, const std::string& nonce);
+
+// Whether the window may show this address itself: its own pages under
+// vorela://app/ and the blank or in-memory documents they create. Anything
+// else is handed to the default program (when allowed) instead.
+bool window_may_navigate(std::string_view uri);
 
 }  // namespace shell

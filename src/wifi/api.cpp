@@ -4,6 +4,7 @@
 
 #include "platform/random.hpp"
 #include "util/constant_time.hpp"
+#include "util/json_input.hpp"
 #include "wifi/api_support.hpp"
 #include "wifi/limits.hpp"
 #include "wifi/text.hpp"
@@ -36,7 +37,7 @@ Response salt(const Request& request, const ServerState& state) {
                               });
 }
 
-Response join(const json& body, ServerState& state) {
+Response join_checked(const json& body, ServerState& state) {
     const std::string code(trim(text_field(body, "code")));
     json* invitation = nullptr;
     for (auto& candidate : state.invitations) {
@@ -95,7 +96,19 @@ Response join(const json& body, ServerState& state) {
                               });
 }
 
-Response login(const json& body, ServerState& state) {
+// Joins are throttled by address: a device guessing codes is stopped after a
+// few unknown codes, while devices elsewhere keep joining.
+Response join(const json& body, const Request& request, ServerState& state) {
+    const std::int64_t now = state.now();
+    if (throttled(state.join_failures, request.peer, now)) return error_response(429, k_throttled_message);
+    Response answer = join_checked(body, state);
+    // Only a code that does not exist counts: a real code that is used,
+    // cancelled or expired is a collaborator's mistake, not a guess.
+    if (answer.status == 404) note_failure(state.join_failures, request.peer, now);
+    return answer;
+}
+
+Response login(const json& body, const Request& request, ServerState& state) {
     const std::int64_t now = state.now();
     const std::string identifier = to_lower_ascii(trim(text_field(body, "identifiant")));
     const std::string code_invite(trim(text_field(body, "code_invite")));
@@ -104,8 +117,9 @@ Response login(const json& body, ServerState& state) {
                                          ? first_scalars(label->get<std::string>(), k_device_label_scalars)
                                          : std::string("Appareil collaborateur");
 
-    if (login_locked(state, identifier, now))
-        return error_response(429, "Trop de tentatives de connexion. Réessayez dans quelques minutes.");
+    // By identifier and address together: a stranger's wrong PINs lock only the stranger out.
+    const std::string throttle_key = identifier + '\n' + request.peer;
+    if (throttled(state.login_failures, throttle_key, now)) return error_response(429, k_throttled_message);
 
     json* account = find_account_by_identifier(state, identifier);
     if (!account) return error_response(401, "Identifiant introuvable sur l'appareil maître.");
@@ -115,13 +129,13 @@ Response login(const json& body, ServerState& state) {
     const std::string pin = text_field(body, "pin_hash_hex");
     const std::string stored_pin = text_field(*account, "pin_hash_hex");
     if (pin.empty() || stored_pin.empty() || !util::constant_time_equal(pin, stored_pin)) {
-        note_login_failure(state, identifier, now);
+        note_failure(state.login_failures, throttle_key, now);
         return error_response(401, "Code PIN incorrect.");
     }
     const std::string stored_password = text_field(*account, "mot_de_passe_hash_hex");
     if (!stored_password.empty() &&
         !util::constant_time_equal(text_field(body, "mot_de_passe_hash_hex"), stored_password)) {
-        note_login_failure(state, identifier, now);
+        note_failure(state.login_failures, throttle_key, now);
         return error_response(401, "Mot de passe incorrect.");
     }
 
@@ -168,8 +182,8 @@ Response login(const json& body, ServerState& state) {
     };
     const std::string token = session["token"].get<std::string>();
     state.sessions.push_back(std::move(session));
-    state.login_failures.erase(identifier);
-    write_state_file(state);
+    state.login_failures.erase(throttle_key);
+    write_state_file(state, Flush::Sessions);
     return json_response(200, {
                                   {"ok", true},
                                   {"token", token},
@@ -186,7 +200,7 @@ Response logout(const Request& request, ServerState& state) {
                 session["revoquee"] = true;
         }
     }
-    write_state_file(state);
+    write_state_file(state, Flush::Sessions);
     return json_response(200, {{"ok", true}});
 }
 
@@ -234,10 +248,14 @@ std::optional<ApiRoute> api_route(std::string_view method, std::string_view path
 
 Response handle_api(ApiRoute route, const Request& request, ServerState& state) noexcept {
     try {
-        // A body that is not JSON counts as an empty object.
+        // A body that is not JSON counts as an empty object; one nested too
+        // deeply is refused before anything is built from it.
+        if (!util::json_depth_within(request.body))
+            return error_response(400, std::string("Requête refusée : ") + util::k_json_too_deep_message);
         const auto body = [&] {
-            json parsed = json::parse(request.body, nullptr, /*allow_exceptions=*/false);
-            return parsed.is_discarded() ? json::object() : parsed;
+            json parsed = json::object();
+            (void)util::parse_outside_json(request.body, parsed);
+            return parsed;
         };
         switch (route) {
             case ApiRoute::Info:
@@ -245,9 +263,9 @@ Response handle_api(ApiRoute route, const Request& request, ServerState& state) 
             case ApiRoute::Salt:
                 return salt(request, state);
             case ApiRoute::Join:
-                return join(body(), state);
+                return join(body(), request, state);
             case ApiRoute::Login:
-                return login(body(), state);
+                return login(body(), request, state);
             case ApiRoute::Logout:
                 return logout(request, state);
             case ApiRoute::Snapshot:

@@ -24,6 +24,14 @@ void remove_markers(ServerState& state, const std::string& table, const std::str
     list = std::move(kept);
 }
 
+Response pending_full() {
+    Response busy = error_response(503,
+                                   "L'appareil maître n'a pas encore repris les modifications en attente. "
+                                   "Réessayez dans quelques secondes.");
+    busy.retry_after_s = k_busy_retry_after_s;
+    return busy;
+}
+
 Response remove_record(ServerState& state, const std::string& table, const std::string& op_uuid,
                        const std::string& author, const json& body) {
     const std::string id = text_field(body, "id");
@@ -33,9 +41,10 @@ Response remove_record(ServerState& state, const std::string& table, const std::
     remove_markers(state, table, id);
     state.tombstones.edit().push_back({{"table", table}, {"id", id}, {"deleted_at", now_text}, {"deleted_by", author}});
     state.applied_op_uuids.append(op_uuid);
-    state.pending.push_back(
-        {{"op_uuid", op_uuid}, {"type", "delete"}, {"table", table}, {"id", id}, {"utilisateur", author}});
-    ++state.revision;
+    state.applied_op_uuids.keep_newest(k_applied_op_window);
+    add_pending_change(state,
+                       {{"op_uuid", op_uuid}, {"type", "delete"}, {"table", table}, {"id", id}, {"utilisateur", author}});
+    raise_revision(state);
     write_state_file(state);
     return json_response(200, {{"ok", true}, {"revision", state.revision}});
 }
@@ -86,13 +95,17 @@ Response store_record(ServerState& state, const std::string& table, const std::s
     stored["modifie_le"] = now_text;
     stored["est_formation"] = false;
 
-    state.tables.put_record(table, served_record(stored));
+    ServedRecord served = served_record(stored);
+    // The pull hands every pending change to the main device at once: their
+    // total stays bounded, and a change that does not fit is refused, not lost.
+    if (state.pending_bytes + served.text.size() > k_max_pending_bytes) return pending_full();
+    state.tables.put_record(table, std::move(served));
     remove_markers(state, table, id);
     state.applied_op_uuids.append(op_uuid);
     state.applied_op_uuids.keep_newest(k_applied_op_window);
-    state.pending.push_back(
-        {{"op_uuid", op_uuid}, {"type", "upsert"}, {"table", table}, {"record", stored}, {"utilisateur", author}});
-    ++state.revision;
+    add_pending_change(
+        state, {{"op_uuid", op_uuid}, {"type", "upsert"}, {"table", table}, {"record", stored}, {"utilisateur", author}});
+    raise_revision(state);
     write_state_file(state);
     return json_response(200, {{"ok", true}, {"record", std::move(stored)}, {"revision", state.revision}});
 }
@@ -116,8 +129,14 @@ Response mutate(const std::string& bearer, const json& body, ServerState& state)
     const std::string op_uuid = text_field(body, "op_uuid");
     if (table.empty() || op_uuid.empty())
         return error_response(400, "Paramètres de mutation incomplets (table/op_uuid).");
+    // Operation ids are UUIDs; the applied list keeps a thousand of them.
+    if (op_uuid.size() > k_max_op_uuid_bytes) return error_response(400, "Identifiant d'opération invalide (op_uuid).");
+    // Accounts, invitations and settings change only on the main device.
+    if (!is_module_table(table))
+        return error_response(400, "Table de module inconnue : " + first_scalars(repair_utf8(table), 64));
     if (state.applied_op_uuids.contains(op_uuid))
         return json_response(200, {{"ok", true}, {"idempotent", true}, {"revision", state.revision}});
+    if (state.pending.size() >= k_max_pending_changes) return pending_full();
 
     if (type == "delete") return remove_record(state, table, op_uuid, author, body);
     if (type == "upsert") return store_record(state, table, op_uuid, author, body);

@@ -102,23 +102,40 @@ SessionCheck check_session(ServerState& state, const std::string& bearer) {
     return check;
 }
 
-bool login_locked(ServerState& state, const std::string& identifier, std::int64_t now) {
-    const auto it = state.login_failures.find(identifier);
-    if (it == state.login_failures.end()) return false;
+bool throttled(FailureLog& log, const std::string& key, std::int64_t now) {
+    const auto it = log.find(key);
+    if (it == log.end()) return false;
     if (it->second.locked_until > now) return true;
     // Forget failures that left the window, and the entry once it holds none.
     auto& times = it->second.times;
     while (!times.empty() && times.front() <= now - k_login_failure_window_ms) times.pop_front();
-    if (times.empty()) state.login_failures.erase(it);
+    if (times.empty()) log.erase(it);
     return false;
 }
 
-void note_login_failure(ServerState& state, const std::string& identifier, std::int64_t now) {
-    auto& failures = state.login_failures[identifier];
+void note_failure(FailureLog& log, const std::string& key, std::int64_t now) {
+    if (log.size() >= k_max_throttle_entries) {
+        // Sweep the entries that no longer lock anything nor count in the window.
+        std::erase_if(log, [&](const auto& entry) {
+            const auto& [ignored, failures] = entry;
+            return failures.locked_until <= now &&
+                   (failures.times.empty() || failures.times.back() <= now - k_login_failure_window_ms);
+        });
+    }
+    auto& failures = log[key];
     auto& times = failures.times;
     while (!times.empty() && times.front() <= now - k_login_failure_window_ms) times.pop_front();
     times.push_back(now);
     if (times.size() >= static_cast<std::size_t>(k_login_failure_limit)) failures.locked_until = now + k_login_lock_ms;
+}
+
+bool is_module_table(std::string_view name) {
+    static constexpr std::string_view tables[] = {"ventes_licences_beats", "catalogue_instrumentales",
+                                                  "sessions_enregistrement", "artistes_partenaires",
+                                                  "caisse_beatmaking"};
+    for (const auto table : tables)
+        if (name == table) return true;
+    return false;
 }
 
 }  // namespace wifi

@@ -31,9 +31,14 @@ struct SessionCheck {
 };
 SessionCheck check_session(ServerState& state, const std::string& bearer);
 
-// Sign-in throttling by identifier.
-bool login_locked(ServerState& state, const std::string& identifier, std::int64_t now);
-void note_login_failure(ServerState& state, const std::string& identifier, std::int64_t now);
+// Throttling: true while the key is locked after too many failures.
+using FailureLog = std::map<std::string, LoginFailures>;
+bool throttled(FailureLog& log, const std::string& key, std::int64_t now);
+void note_failure(FailureLog& log, const std::string& key, std::int64_t now);
+inline constexpr const char* k_throttled_message = "Trop de tentatives de connexion. Réessayez dans quelques minutes.";
+
+// The five tables of the business modules: the only ones collaborators may change.
+bool is_module_table(std::string_view name);
 
 // "POST /api/wifi/mutate".
 Response mutate(const std::string& bearer, const nlohmann::json& body, ServerState& state);

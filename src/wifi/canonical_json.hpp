@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "util/json_input.hpp"
+
 namespace wifi {
 
 // Rewrites JSON text in the form the host writes all JSON — compact, object
@@ -17,11 +19,10 @@ namespace wifi {
 //
 // It reads strict JSON (a UTF-8 byte order mark may precede it, as nlohmann
 // allows). It refuses everything nlohmann refuses, and also nesting deeper
-// than k_max_depth: callers fall back to nlohmann::json on any refusal, which
-// then either reads the text or explains what is wrong with it.
+// than k_max_depth, which no caller accepts from outside either.
 class CanonicalReader {
 public:
-    static constexpr int k_max_depth = 256;
+    static constexpr int k_max_depth = util::k_max_json_depth;
 
     explicit CanonicalReader(std::string_view text);
 

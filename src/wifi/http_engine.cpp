@@ -1,5 +1,6 @@
 #include "wifi/http_engine.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -68,8 +69,24 @@ Response serve_interface_page(const FileSource& files) {
     return {200, k_html_type, insert_host_marker(repair_utf8(page.body))};
 }
 
+static bool same_origin(const Request& request) {
+    // The page a collaborator opens comes from this server's address typed
+    // as numbers (or localhost on the main device): a name could be made to
+    // point here by another site.
+    const std::string host = to_lower_ascii(request.host);
+    const std::size_t colon = host.rfind(':');
+    const std::string name = host.substr(0, colon);
+    const bool numeric = !name.empty() && name.find_first_not_of("0123456789.") == std::string::npos;
+    if (!numeric && name != "localhost") return false;
+    return to_lower_ascii(request.origin) == "http://" + host;
+}
+
 Response route_request(const Request& request, app::SharedState& shared, const FileSource& files) {
     if (request.method == "OPTIONS") return text_response(204, "");
+    // A page of another site may make the browser of someone on the Wi-Fi
+    // send a request here; browsers say where it comes from.
+    if (request.method == "POST" && request.has_origin && !same_origin(request))
+        return error_response(403, "Requête refusée : elle ne vient pas d'une page de l'appareil maître.");
     if (const auto api = api_route(request.method, request.path)) {
         std::lock_guard lock(shared.server_mutex);
         return handle_api(*api, request, shared.server);
@@ -80,23 +97,61 @@ Response route_request(const Request& request, app::SharedState& shared, const F
     return serve_interface_page(files);
 }
 
+static void refuse_connection(platform::Socket& connection, std::string_view why) noexcept {
+    try {
+        Response busy = error_response(503, why);
+        busy.retry_after_s = k_busy_retry_after_s;
+        // Never waits: the accept loop must not be held up by a peer that does not read.
+        platform::send_all(connection, response_bytes(busy), 0);
+        platform::discard_available_input(connection);
+        platform::shutdown_write(connection);
+    } catch (...) {
+    }
+    connection.close();
+}
+
 void serve_connection(app::SharedState& shared, platform::Socket connection) noexcept {
     try {
+        using Clock = std::chrono::steady_clock;
         if (!platform::set_io_timeouts(connection, k_io_timeout_ms)) return;
+        const auto head_deadline = Clock::now() + std::chrono::milliseconds(shared.runtime.head_deadline_ms.load());
+        std::optional<Clock::time_point> body_deadline;
         RequestReader reader;
         char buffer[k_read_chunk_bytes];
         RequestReader::Step step = RequestReader::Step::NeedMore;
         while (step == RequestReader::Step::NeedMore) {
-            const long n = platform::receive_once(connection, buffer, sizeof buffer);
+            if (reader.reading_body() && !body_deadline) {
+                // A minimum rate for the body: a grace time plus one second per k_min_body_rate bytes.
+                body_deadline = Clock::now() + std::chrono::milliseconds(k_body_grace_ms) +
+                                std::chrono::seconds(reader.body_length() / k_min_body_rate);
+            }
+            const auto deadline = body_deadline ? *body_deadline : head_deadline;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            long n = -1;
+            if (left > 0) {
+                const int wait = static_cast<int>(std::min<long long>(left, k_io_timeout_ms));
+                n = platform::receive_some(connection, buffer, sizeof buffer, wait);
+            }
+            if (n < 0 && Clock::now() >= deadline) {
+                // Too slow as a whole, though each byte came in time: 408, and the thread is free again.
+                const Response late = error_response(408, "Requête trop lente : la connexion a été fermée.");
+                platform::send_both(connection, response_head(late.status, late.content_type, late.body.size()),
+                                    late.body);
+                platform::close_after_draining(connection, k_drain_ms);
+                return;
+            }
             step = n > 0 ? reader.feed(std::string_view(buffer, static_cast<std::size_t>(n))) : reader.end_of_input();
         }
         if (step == RequestReader::Step::Drop) return;
-        const Request request = reader.take();
+        Request request = reader.take();
+        request.peer = platform::peer_address(connection);
         static const FileSource files = default_file_source();
         const Response response = route_request(request, shared, files);
         // The lock is released before writing: a collaborator that reads slowly
         // must not hold up everyone else's requests.
-        platform::send_both(connection, response_head(response.status, response.content_type, response.body.size()),
+        platform::send_both(connection,
+                            response_head(response.status, response.content_type, response.body.size(),
+                                          response.retry_after_s),
                             response.body);
         if (reader.has_unread_input()) platform::close_after_draining(connection, k_drain_ms);
     } catch (...) {
@@ -105,14 +160,29 @@ void serve_connection(app::SharedState& shared, platform::Socket connection) noe
 }
 
 void accept_loop(app::SharedState& shared, platform::Socket listener) noexcept {
+    struct Job {
+        platform::Socket connection;
+        std::unique_ptr<ConnectionBudget::Ticket> ticket;
+    };
+    int error_pause_ms = k_accept_error_pause_ms;
     while (shared.running.load()) {
         platform::Socket connection;
         switch (platform::try_accept(listener, connection)) {
             case platform::AcceptStatus::Accepted: {
+                error_pause_ms = k_accept_error_pause_ms;
                 try {
-                    auto holder = std::make_shared<platform::Socket>(std::move(connection));
-                    // Without a thread for it the job is dropped, which closes the connection.
-                    shared.runtime.pool.run([&shared, holder] { serve_connection(shared, std::move(*holder)); });
+                    auto ticket = shared.runtime.budget.admit(platform::peer_address(connection));
+                    if (!ticket) {
+                        refuse_connection(connection,
+                                          "Serveur local occupé : trop de connexions ouvertes. Réessayez dans "
+                                          "quelques secondes.");
+                        break;
+                    }
+                    auto job = std::make_shared<Job>(Job{std::move(connection), std::move(ticket)});
+                    // The job's place in the budget is given back when the pool drops the job.
+                    if (!shared.runtime.pool.run([&shared, job] { serve_connection(shared, std::move(job->connection)); }))
+                        refuse_connection(job->connection,
+                                          "Serveur local surchargé : réessayez dans quelques secondes.");
                 } catch (...) {
                     // Out of memory: this connection is closed, the next ones may fare better.
                 }
@@ -123,7 +193,9 @@ void accept_loop(app::SharedState& shared, platform::Socket listener) noexcept {
                 platform::wait_readable(listener, k_accept_idle_pause_ms);
                 break;
             case platform::AcceptStatus::Failed:
-                std::this_thread::sleep_for(std::chrono::milliseconds(k_accept_error_pause_ms));
+                // Out of descriptors or memory: retrying at once would only spin.
+                std::this_thread::sleep_for(std::chrono::milliseconds(error_pause_ms));
+                error_pause_ms = std::min(error_pause_ms * 2, k_accept_backoff_max_ms);
                 break;
         }
     }

@@ -88,6 +88,11 @@ std::optional<Request> parse_head(std::string_view head) {
         if (name == "content-length") {
             r.declared_length = declared_length(value);
             r.content_length = std::min(r.declared_length, k_max_body_bytes);
+        } else if (name == "host") {
+            r.host = repair_utf8(value);
+        } else if (name == "origin") {
+            r.origin = repair_utf8(value);
+            r.has_origin = true;
         } else if (name == "authorization") {
             // Only a value in the bearer form replaces an earlier one.
             if (value.size() > 6 && (value.substr(0, 7) == "Bearer " || value.substr(0, 7) == "bearer "))

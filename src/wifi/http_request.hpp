@@ -16,6 +16,10 @@ struct Request {
     std::size_t content_length = 0;   // declared, capped at k_max_body_bytes
     std::size_t declared_length = 0;  // as announced, before the cap
     std::string body;                 // at most content_length bytes
+    std::string host;                 // "host" header, the last one
+    std::string origin;               // "origin" header, the last one; empty when absent
+    bool has_origin = false;
+    std::string peer;                 // the sender's address, filled in by the engine
 };
 
 // Parses a complete head (everything through the first CR LF CR LF). Nullopt
@@ -47,6 +51,10 @@ public:
     Step end_of_input();
 
     Request take() { return std::move(m_request); }
+    // True once the head is complete and body bytes are awaited.
+    bool reading_body() const { return m_phase == Phase::Body; }
+    // The body length expected, once the head is read.
+    std::size_t body_length() const { return m_request.content_length; }
     // True when the peer sent, or announced, bytes beyond those used.
     bool has_unread_input() const { return m_unread; }
 

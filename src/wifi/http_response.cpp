@@ -24,14 +24,18 @@ std::string_view reason_phrase(int status) {
             return "Method Not Allowed";
         case 409:
             return "Conflict";
+        case 408:
+            return "Request Timeout";
         case 429:
             return "Too Many Requests";
+        case 503:
+            return "Service Unavailable";
         default:
             return "Internal Server Error";
     }
 }
 
-std::string response_head(int status, std::string_view content_type, std::size_t body_length) {
+std::string response_head(int status, std::string_view content_type, std::size_t body_length, int retry_after_s) {
     std::string head;
     head.reserve(160);
     head += "HTTP/1.1 ";
@@ -42,8 +46,15 @@ std::string response_head(int status, std::string_view content_type, std::size_t
     head += content_type;
     head += "\r\nContent-Length: ";
     head += std::to_string(body_length);
-    head += "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
+    head += "\r\nCache-Control: no-store\r\nConnection: close\r\n";
+    if (retry_after_s > 0) head += "Retry-After: " + std::to_string(retry_after_s) + "\r\n";
+    head += "\r\n";
     return head;
+}
+
+std::string response_bytes(const Response& response) {
+    return response_head(response.status, response.content_type, response.body.size(), response.retry_after_s) +
+           response.body;
 }
 
 std::string dump_json(const nlohmann::json& value) {

@@ -14,12 +14,15 @@ struct Response {
     int status = 200;
     std::string content_type;
     std::string body;
+    int retry_after_s = 0;  // written as "Retry-After" when positive
 };
 
 std::string_view reason_phrase(int status);
 
 // The exact head written before every body.
-std::string response_head(int status, std::string_view content_type, std::size_t body_length);
+std::string response_head(int status, std::string_view content_type, std::size_t body_length,
+                          int retry_after_s = 0);
+std::string response_bytes(const Response& response);
 
 // Compact JSON, keys in ascending byte order, invalid UTF-8 replaced.
 std::string dump_json(const nlohmann::json& value);

@@ -20,15 +20,40 @@ inline constexpr std::size_t k_max_body_bytes = 4'194'304;
 // How long a connection with unread input is drained before it is closed.
 inline constexpr int k_drain_ms = 1000;
 
+// A device on the Wi-Fi may be hostile: what one connection, one address and
+// all of them together can hold is bounded, as mature servers do it.
+// The whole request head must arrive within this time (then 408).
+inline constexpr int k_head_deadline_ms = 10'000;
+// The body gets this much time plus one second per k_min_body_rate bytes.
+inline constexpr int k_body_grace_ms = 10'000;
+inline constexpr std::size_t k_min_body_rate = 16 * 1024;
+// Connections served at once, from one peer address and in all (then 503).
+inline constexpr std::size_t k_max_connections_per_peer = 16;
+inline constexpr std::size_t k_max_connections = 256;
+inline constexpr int k_busy_retry_after_s = 5;
+// Pause after a failed accept (descriptors exhausted…), doubled up to the maximum.
+inline constexpr int k_accept_backoff_max_ms = 1000;
+
 inline constexpr std::int64_t k_session_idle_ms = 300'000;
 inline constexpr std::int64_t k_session_lifetime_ms = 86'400'000;
 inline constexpr std::size_t k_applied_op_window = 1000;
+inline constexpr std::size_t k_max_op_uuid_bytes = 128;
+// Accepted changes waiting for the main device's pull (then 503).
+inline constexpr std::size_t k_max_pending_changes = 1000;
+inline constexpr std::size_t k_max_pending_bytes = 16 * 1024 * 1024;
+// Sessions: the newest few per account stay active, and of the ended ones
+// only the newest are kept, so that their holders still learn why.
+inline constexpr std::size_t k_max_sessions_per_account = 5;
+inline constexpr std::size_t k_kept_ended_sessions = 64;
 inline constexpr std::size_t k_device_label_scalars = 80;
 
-// Sign-in throttling: after k_login_failure_limit failures within the window,
-// the identifier is refused for the lock time.
+// Sign-in and join throttling: after k_login_failure_limit failures within
+// the window, the identifier at that address (sign-in) or the address (join)
+// is refused for the lock time.
 inline constexpr int k_login_failure_limit = 5;
 inline constexpr std::int64_t k_login_failure_window_ms = 15 * 60'000;
 inline constexpr std::int64_t k_login_lock_ms = 3 * 60'000;
+// Throttle entries kept before the stale ones are swept.
+inline constexpr std::size_t k_max_throttle_entries = 4096;
 
 }  // namespace wifi

@@ -1,17 +1,22 @@
 #include "wifi/server_state.hpp"
 
 #include <chrono>
+#include <cstdio>
 #include <limits>
 #include <system_error>
 
 #include "platform/atomic_file.hpp"
 #include "platform/folders.hpp"
+#include "util/json_input.hpp"
 #include "util/name_sanitizer.hpp"
 #include "wifi/http_response.hpp"
 #include "wifi/limits.hpp"
 
 namespace wifi {
 namespace {
+
+// The accepted changes not pulled yet, in the state file.
+constexpr const char* k_pending_key = "mutations_en_attente";
 
 bool is_true(const nlohmann::json& object, const char* key) {
     const auto it = object.find(key);
@@ -36,8 +41,8 @@ void revoke_sessions_without_active_account(ServerState& state) {
     }
 }
 
-// Lays the pending changes over freshly received tables, so that a
-// collaborator's change stays visible until the main device applied it.
+}  // namespace
+
 void lay_pending_changes(ServerState& state) {
     for (const auto& change : state.pending) {
         const auto table = change.find("table");
@@ -57,7 +62,34 @@ void lay_pending_changes(ServerState& state) {
     }
 }
 
-}  // namespace
+void raise_revision(ServerState& state) {
+    if (state.revision != std::numeric_limits<std::uint64_t>::max()) ++state.revision;
+}
+
+void add_pending_change(ServerState& state, nlohmann::json change) {
+    state.pending_bytes += dump_json(change).size();
+    state.pending.push_back(std::move(change));
+}
+
+void prune_sessions(ServerState& state) {
+    const std::int64_t now = state.now();
+    std::map<std::string, std::size_t> active_per_account;
+    std::size_t ended = 0;
+    std::vector<bool> dropped(state.sessions.size(), false);
+    // From the newest to the oldest: the newest sessions of an account stay active.
+    for (std::size_t i = state.sessions.size(); i-- > 0;) {
+        auto& session = state.sessions[i];
+        if (session_is_active(session, now)) {
+            const auto account = session.find("compte_id");
+            const std::string key = account == session.end() ? std::string() : dump_json(*account);
+            if (++active_per_account[key] <= k_max_sessions_per_account) continue;
+            session["revoquee"] = true;
+        }
+        if (++ended > k_kept_ended_sessions) dropped[i] = true;
+    }
+    std::size_t i = 0;
+    std::erase_if(state.sessions, [&](const nlohmann::json&) { return dropped[i++]; });
+}
 
 std::int64_t system_clock_ms() {
     using namespace std::chrono;
@@ -147,7 +179,7 @@ void take_in_snapshot(ServerState& state, Snapshot snapshot) {
         lay_pending_changes(state);
     }
     if (snapshot.tombstones) state.tombstones.edit() = std::move(*snapshot.tombstones);
-    ++state.revision;
+    raise_revision(state);
 }
 
 nlohmann::json sharing_state(const ServerState& state, bool running) {
@@ -165,6 +197,9 @@ nlohmann::json pull_changes(ServerState& state) {
     nlohmann::json mutations = nlohmann::json::array();
     for (auto& change : state.pending) mutations.push_back(std::move(change));
     state.pending.clear();
+    state.pending_bytes = 0;
+    // Handed over once: the state file must not bring them back after a restart.
+    if (!mutations.empty()) write_state_file(state);
     nlohmann::json out = {
         {"mutations", std::move(mutations)},
         {"comptes_maj", state.comptes_changed ? state.comptes : nlohmann::json(nullptr)},
@@ -185,13 +220,44 @@ std::optional<std::filesystem::path> state_file_path(const ServerState& state) {
     return base / "VORELA" / util::sanitize_name(state.identifiant_paquet, "com.vorela.app") / "wifi_state.json";
 }
 
+namespace {
+
+// Sets a damaged state file aside under a name of its own and says so.
+void keep_damaged_file(const std::filesystem::path& path, std::int64_t now, const std::string& why) {
+    std::filesystem::path kept = path;
+    kept += ".endommage-" + std::to_string(now);
+    std::error_code error;
+    std::filesystem::rename(path, kept, error);
+    if (error)
+        std::fprintf(stderr, "Fichier d'état Wi-Fi endommagé (%s) : %s ; impossible de le mettre de côté (%s).\n",
+                     why.c_str(), path.c_str(), error.message().c_str());
+    else
+        std::fprintf(stderr,
+                     "Fichier d'état Wi-Fi endommagé (%s) : il est gardé sous %s ; le serveur repart sans ses "
+                     "sessions ni ses modifications en attente.\n",
+                     why.c_str(), kept.c_str());
+}
+
+}  // namespace
+
 void load_state_file(ServerState& state) {
     const auto path = state_file_path(state);
     if (!path) return;
+    platform::remove_leftover_temporaries(*path);
+    std::error_code missing;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(*path, missing))) return;
     const auto bytes = platform::read_whole_file(*path);
-    if (!bytes) return;
-    const auto file = nlohmann::json::parse(*bytes, nullptr, /*allow_exceptions=*/false);
-    if (!file.is_object()) return;
+    if (!bytes) return keep_damaged_file(*path, state.now(), "illisible : " + bytes.error());
+    nlohmann::json file;
+    switch (util::parse_outside_json(*bytes, file)) {
+        case util::JsonInput::TooDeep:
+            return keep_damaged_file(*path, state.now(), util::k_json_too_deep_message);
+        case util::JsonInput::Invalid:
+            return keep_damaged_file(*path, state.now(), "JSON invalide");
+        case util::JsonInput::Parsed:
+            break;
+    }
+    if (!file.is_object()) return keep_damaged_file(*path, state.now(), "objet JSON attendu");
     const std::int64_t now = state.now();
     const std::uint64_t now_u = now < 0 ? 0 : static_cast<std::uint64_t>(now);
 
@@ -209,6 +275,14 @@ void load_state_file(ServerState& state) {
         for (const auto& id : *ids)
             if (id.is_string()) texts.push_back(id.get<std::string>());
         state.applied_op_uuids.replace(texts);
+    }
+    // Changes accepted before a crash: the main device pulls them after the restart.
+    if (const auto pending = file.find(k_pending_key); pending != file.end() && pending->is_array()) {
+        state.pending.clear();
+        state.pending_bytes = 0;
+        for (const auto& change : *pending)
+            if (change.is_object()) add_pending_change(state, change);
+        lay_pending_changes(state);
     }
     if (const auto revision = file.find("revision"); revision != file.end()) {
         if (const auto r = non_negative_integer(*revision); r && *r > state.revision) state.revision = *r;
@@ -228,17 +302,21 @@ void restore_or_prune_sessions(ServerState& state) {
     });
 }
 
-void write_state_file(const ServerState& state) {
+void write_state_file(ServerState& state, Flush flush) {
+    prune_sessions(state);
     const auto path = state_file_path(state);
     if (!path) return;
     std::error_code ignored;
     std::filesystem::create_directories(path->parent_path(), ignored);
     const nlohmann::json file = {
         {"applied_op_uuids", state.applied_op_uuids.to_json()},
+        {k_pending_key, state.pending},
         {"revision", state.revision},
         {"sessions", state.sessions},
     };
-    (void)platform::replace_file_atomically(*path, dump_json(file));
+    (void)platform::replace_file_atomically(
+        *path, dump_json(file), platform::FileAccess::OwnerOnly,
+        flush == Flush::Changes ? platform::Durability::Synced : platform::Durability::Quick);
 }
 
 }  // namespace wifi

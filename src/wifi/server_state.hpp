@@ -53,7 +53,7 @@ private:
     mutable std::optional<std::string> m_text;
 };
 
-// Failed sign-ins of one identifier.
+// Failed attempts of one throttled key (an identifier at an address, or an address).
 struct LoginFailures {
     std::deque<std::int64_t> times;
     std::int64_t locked_until = 0;
@@ -74,13 +74,15 @@ struct ServerState {
     CachedJson tombstones{nlohmann::json::array()};
     std::vector<nlohmann::json> sessions;  // every session created, ended ones included
     std::vector<nlohmann::json> pending;   // accepted changes not yet pulled, oldest first
+    std::size_t pending_bytes = 0;         // their size as JSON text
     AppliedOps applied_op_uuids;
     std::uint64_t revision = 1;
     std::string ip = "127.0.0.1";
     std::uint16_t port = 47820;
     bool comptes_changed = false;
     bool invitations_changed = false;
-    std::map<std::string, LoginFailures> login_failures;  // by lower-cased identifier
+    std::map<std::string, LoginFailures> login_failures;  // by lower-cased identifier and peer address
+    std::map<std::string, LoginFailures> join_failures;   // by peer address
     bool state_file_loaded = false;
     Clock now = system_clock_ms;
 };
@@ -97,6 +99,21 @@ bool session_is_active(const nlohmann::json& session, std::int64_t now);
 // The active sessions, in list order, as copies.
 nlohmann::json active_sessions(const ServerState& state);
 
+// Raises the revision by one; it stays at its maximum rather than wrap to 0.
+void raise_revision(ServerState& state);
+
+// Appends an accepted change to the pending list and counts its size.
+void add_pending_change(ServerState& state, nlohmann::json change);
+
+// Ends the oldest active sessions of an account past the few it may hold,
+// and forgets ended sessions past the newest few (their holders are told
+// why at their next request as long as they are kept).
+void prune_sessions(ServerState& state);
+
+// Lays the pending changes over the tables, so that a collaborator's change
+// stays visible until the main device has applied it.
+void lay_pending_changes(ServerState& state);
+
 // Takes in a snapshot pushed by the main device.
 void take_in_snapshot(ServerState& state, Snapshot snapshot);
 
@@ -111,14 +128,23 @@ nlohmann::json pull_changes(ServerState& state);
 // nullopt when the user has no data folder of their own.
 std::optional<std::filesystem::path> state_file_path(const ServerState& state);
 
-// Restores sessions, applied ids and revision; silent when there is no usable file.
+// Restores sessions, pending changes, applied ids and revision, and removes
+// temporary files an interrupted write left. A file that cannot be read or
+// understood is set aside as "wifi_state.json.endommage-<ms>" (said on
+// stderr) so that the next write does not destroy it.
 void load_state_file(ServerState& state);
 // What a start does with the state file: the first start of the program
 // restores it; later starts only drop the sessions that have ended, since
 // the list in memory is newer than the file (activity times are only
 // written with the next sign-in, sign-out or change).
 void restore_or_prune_sessions(ServerState& state);
-// Saves them; failures are silent, the server goes on from memory.
-void write_state_file(const ServerState& state);
+// What a write must guarantee: accepted or pulled changes are flushed to
+// disk before the answer (a crash then loses none and repeats none); a
+// session change may be lost to a crash (the collaborator signs in again).
+enum class Flush { Changes, Sessions };
+
+// Prunes the sessions, then saves sessions, pending changes, applied ids and
+// revision. Failures are silent, the server goes on from memory.
+void write_state_file(ServerState& state, Flush flush = Flush::Changes);
 
 }  // namespace wifi

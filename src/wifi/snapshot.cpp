@@ -1,5 +1,6 @@
 #include "wifi/snapshot.hpp"
 
+#include "util/json_input.hpp"
 #include "wifi/canonical_json.hpp"
 
 namespace wifi {
@@ -98,6 +99,8 @@ Snapshot snapshot_from_json(const nlohmann::json& value) {
 }
 
 util::Result<Snapshot> read_snapshot(std::string_view text) {
+    // Refused before anything is built: copies of a deeper value would recurse past the stack.
+    if (!util::json_depth_within(text)) return util::Result<Snapshot>::failure(util::k_json_too_deep_message);
     if (auto fast = read_fast(text)) return std::move(*fast);
     try {
         return snapshot_from_json(nlohmann::json::parse(text));

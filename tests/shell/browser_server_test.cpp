@@ -5,6 +5,9 @@
 #include <thread>
 
 #include "../support/loopback_client.hpp"
+#include "app/identity.hpp"
+#include "app/packaged_files.hpp"
+#include "shell/shell.hpp"
 
 namespace {
 
@@ -104,6 +107,51 @@ TEST_F(BrowserServerTest, BridgeCarriesSixtyFourMebibytes) {
     const auto answer = send_raw(m_server->port(), invoke_request("taille", body, "jeton-de-test", m_host), 120);
     EXPECT_EQ(answer.status, 200);
     EXPECT_EQ(answer.body, R"({"ok":true,"resultat":")" + std::to_string(payload.size()) + R"("})");
+}
+
+TEST_F(BrowserServerTest, OnlyTheBridgeScriptRunsInline) {
+    std::string nonces[2];
+    for (std::string& nonce : nonces) {
+        const auto answer = send_raw(m_server->port(), get_request("/", m_host));
+        // The policy names a nonce drawn for this answer, and only the bridge carries it.
+        const auto at = answer.body.find("script-src 'self' 'nonce-");
+        ASSERT_NE(at, std::string::npos) << answer.body.substr(0, 600);
+        nonce = answer.body.substr(at + 25, 32);
+        EXPECT_NE(answer.body.find("<script nonce=\"" + nonce + "\">"), std::string::npos);
+        EXPECT_EQ(answer.body.find("unsafe-inline' 'unsafe-eval"), std::string::npos);
+        EXPECT_EQ(answer.body.find("'unsafe-eval'"), std::string::npos);
+    }
+    EXPECT_NE(nonces[0], nonces[1]);
+}
+
+TEST(ContentSecurityPolicy, PageAndWindowAgreeAndAllowNoInlineScriptNorEval) {
+    const auto page = app::read_packaged("/index.html");
+    ASSERT_TRUE(page);
+    EXPECT_NE(page->bytes.find(std::string("content=\"") + app::k_content_security_policy + "\""), std::string::npos);
+    const std::string policy = app::k_content_security_policy;
+    const std::string scripts = policy.substr(policy.find("script-src"), policy.find(';', policy.find("script-src")) -
+                                                                              policy.find("script-src"));
+    EXPECT_EQ(scripts, "script-src 'self' 'wasm-unsafe-eval'");
+    EXPECT_EQ(policy.find("'unsafe-eval'"), std::string::npos);
+}
+
+TEST(WindowNavigation, StaysOnItsOwnPages) {
+    const std::pair<const char*, bool> cases[] = {
+        {"vorela://app/index.html", true},
+        {"vorela://app/", true},
+        {"blob:vorela://app/3f1c-41", true},
+        {"about:blank", true},
+        {"about:srcdoc", true},
+        {"https://wa.me/242060000000", false},  // opened in the default browser instead
+        {"http://192.168.1.10:47820/", false},
+        {"vorela://app.evil/", false},
+        {"vorela://autre/", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"data:text/html,<script>1</script>", false},
+        {"about:config", false},
+    };
+    for (const auto& [uri, allowed] : cases) EXPECT_EQ(shell::window_may_navigate(uri), allowed) << uri;
 }
 
 }  // namespace

@@ -18,21 +18,44 @@ struct HttpAnswer {
     std::string raw;
 };
 
-// Sends raw bytes to 127.0.0.1:port and reads until the server closes.
-inline HttpAnswer send_raw(std::uint16_t port, std::string_view bytes, int timeout_s = 30) {
-    HttpAnswer answer;
+// Splits what was read into status, head and body.
+inline void parse_answer(HttpAnswer& answer) {
+    const auto end = answer.raw.find("\r\n\r\n");
+    if (answer.raw.rfind("HTTP/1.1 ", 0) == 0 && end != std::string::npos) {
+        answer.status = std::stoi(answer.raw.substr(9, 3));
+        answer.head = answer.raw.substr(0, end);
+        answer.body = answer.raw.substr(end + 4);
+    }
+}
+
+// A connection to 127.0.0.1:port from a loopback source address (the
+// second peer of a test is 127.0.0.2); -1 on failure.
+inline int connect_from(std::uint16_t port, const char* source = "127.0.0.1", int timeout_s = 30) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) return answer;
+    if (fd < 0) return -1;
     timeval tv{timeout_s, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    ::inet_pton(AF_INET, source, &from.sin_addr);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(port);
     ::inet_pton(AF_INET, "127.0.0.1", &addr.sin_addr);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
+        ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
         ::close(fd);
-        return answer;
+        return -1;
     }
+    return fd;
+}
+
+// Sends raw bytes to 127.0.0.1:port and reads until the server closes.
+inline HttpAnswer send_raw(std::uint16_t port, std::string_view bytes, int timeout_s = 30,
+                           const char* source = "127.0.0.1") {
+    HttpAnswer answer;
+    const int fd = connect_from(port, source, timeout_s);
+    if (fd < 0) return answer;
     std::size_t sent = 0;
     while (sent < bytes.size()) {
         const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
@@ -46,12 +69,7 @@ inline HttpAnswer send_raw(std::uint16_t port, std::string_view bytes, int timeo
         answer.raw.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(fd);
-    const auto end = answer.raw.find("\r\n\r\n");
-    if (answer.raw.rfind("HTTP/1.1 ", 0) == 0 && end != std::string::npos) {
-        answer.status = std::stoi(answer.raw.substr(9, 3));
-        answer.head = answer.raw.substr(0, end);
-        answer.body = answer.raw.substr(end + 4);
-    }
+    parse_answer(answer);
     return answer;
 }
 

@@ -318,13 +318,15 @@ TEST_F(WifiApiTest, ChangeRequestChecks) {
     } cases[] = {
         {{{"type", "upsert"}, {"op_uuid", "o"}, {"record", {{"id", "x"}}}},
          "Paramètres de mutation incomplets (table/op_uuid)."},
-        {{{"type", "upsert"}, {"table", "t"}, {"record", {{"id", "x"}}}},
+        {{{"type", "upsert"}, {"table", "caisse_beatmaking"}, {"record", {{"id", "x"}}}},
          "Paramètres de mutation incomplets (table/op_uuid)."},
-        {{{"type", "remplacer"}, {"table", "t"}, {"op_uuid", "o"}}, "Type de mutation inconnu."},
-        {{{"type", "upsert"}, {"table", "t"}, {"op_uuid", "o"}, {"record", "x"}}, "Enregistrement manquant."},
-        {{{"type", "upsert"}, {"table", "t"}, {"op_uuid", "o"}, {"record", {{"id", 7}}}},
+        {{{"type", "remplacer"}, {"table", "caisse_beatmaking"}, {"op_uuid", "o"}}, "Type de mutation inconnu."},
+        {{{"type", "upsert"}, {"table", "caisse_beatmaking"}, {"op_uuid", "o"}, {"record", "x"}}, "Enregistrement manquant."},
+        {{{"type", "upsert"}, {"table", "caisse_beatmaking"}, {"op_uuid", "o"}, {"record", {{"id", 7}}}},
          "Identifiant d'enregistrement manquant."},
-        {{{"type", "delete"}, {"table", "t"}, {"op_uuid", "o"}}, "Identifiant à supprimer manquant."},
+        {{{"type", "delete"}, {"table", "caisse_beatmaking"}, {"op_uuid", "o"}}, "Identifiant à supprimer manquant."},
+        {{{"type", "upsert"}, {"table", "t"}, {"op_uuid", "o"}, {"record", {{"id", "x"}}}},
+         "Table de module inconnue : t"},
     };
     for (const auto& c : cases) {
         const auto answer = call("POST", "/api/wifi/mutate", c.body, token);
@@ -390,13 +392,13 @@ TEST_F(WifiApiTest, UpsertsVersionsAndConflicts) {
 TEST_F(WifiApiTest, DeletesLeaveMarkers) {
     const std::string token = sign_in("awa", "pin-awa", "mdp-awa");
     // An id the table does not hold still leaves a marker and raises the revision.
-    auto answer = remove(token, "op-d1", "absent", "table_inconnue");
+    auto answer = remove(token, "op-d1", "absent", "catalogue_instrumentales");
     EXPECT_EQ(answer.body, json({{"ok", true}, {"revision", 3}}));
     answer = remove(token, "op-d2", "v1");
     EXPECT_EQ(answer.body, json({{"ok", true}, {"revision", 4}}));
     answer = call("GET", "/api/wifi/snapshot", nullptr, token);
     EXPECT_EQ(answer.body["tables"]["ventes_licences_beats"], json::array());
-    EXPECT_EQ(answer.body["tombstones"], json({{{"table", "table_inconnue"},
+    EXPECT_EQ(answer.body["tombstones"], json({{{"table", "catalogue_instrumentales"},
                                                 {"id", "absent"},
                                                 {"deleted_at", "2024-06-10T06:13:20.000Z"},
                                                 {"deleted_by", "Awa"}},
@@ -416,13 +418,13 @@ TEST_F(WifiApiTest, DeletesLeaveMarkers) {
 
 TEST_F(WifiApiTest, PendingChangesStayVisibleAcrossSnapshots) {
     const std::string token = sign_in("awa", "pin-awa", "mdp-awa");
-    upsert(token, "op-1", {{"id", "n1"}}, std::nullopt, false, "sessions_studio");
+    upsert(token, "op-1", {{"id", "n1"}}, std::nullopt, false, "sessions_enregistrement");
     remove(token, "op-2", "v1");
     // The main device pushes a snapshot built before it saw the changes.
     command("maj_snapshot_wifi", {{"snapshotJson", snapshot().dump()}});
     auto tables = call("GET", "/api/wifi/snapshot", nullptr, token).body["tables"];
-    EXPECT_EQ(tables["sessions_studio"].size(), 1u);
-    EXPECT_EQ(tables["sessions_studio"][0]["id"], "n1");
+    EXPECT_EQ(tables["sessions_enregistrement"].size(), 1u);
+    EXPECT_EQ(tables["sessions_enregistrement"][0]["id"], "n1");
     EXPECT_EQ(tables["ventes_licences_beats"], json::array());
     // Once pulled, the next snapshot is the reference again.
     command("tirer_mutations_wifi", json::object());
@@ -439,11 +441,16 @@ TEST_F(WifiApiTest, AppliedIdsKeepTheNewestThousand) {
     wifi::Request request;
     request.bearer = token;
     const auto send = [&](const std::string& op) {
-        request.body = json({{"type", "upsert"}, {"table", "t"}, {"op_uuid", op}, {"record", {{"id", "r"}}}}).dump();
+        request.body =
+            json({{"type", "upsert"}, {"table", "caisse_beatmaking"}, {"op_uuid", op}, {"record", {{"id", "r"}}}})
+                .dump();
         return json::parse(wifi::handle_api(wifi::ApiRoute::Mutate, request, state).body);
     };
-    for (int i = 0; i <= static_cast<int>(wifi::k_applied_op_window); ++i)
-        ASSERT_FALSE(send("op-" + std::to_string(i)).contains("idempotent"));
+    for (int i = 0; i <= static_cast<int>(wifi::k_applied_op_window); ++i) {
+        // The main device pulls now and then, as it does every two seconds.
+        if (i % 100 == 0) wifi::pull_changes(state);
+        ASSERT_EQ(send("op-" + std::to_string(i)).value("ok", false), true) << i;
+    }
     EXPECT_EQ(state.applied_op_uuids.size(), wifi::k_applied_op_window);
     EXPECT_TRUE(send("op-1").contains("idempotent"));
     EXPECT_FALSE(send("op-0").contains("idempotent"));  // fell out of the window

@@ -4,6 +4,7 @@
 #include <set>
 #include <thread>
 
+#include "wifi/limits.hpp"
 #include "wifi_test_support.hpp"
 
 namespace {
@@ -20,6 +21,8 @@ TEST_F(WifiConcurrencyTest, TwentyClientsLoseAndRepeatNothing) {
     constexpr int k_requests = 200;
     const std::string table = "ventes_licences_beats";
     const std::string token = sign_in("awa", "pin-awa", "mdp-awa");
+    // Twenty devices, all on the loopback address here: one address's share is theirs together.
+    m_state->runtime.budget.set_limits(wifi::k_max_connections, wifi::k_max_connections);
 
     struct Accepted {
         std::set<std::string> ops;

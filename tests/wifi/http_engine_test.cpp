@@ -122,7 +122,8 @@ TEST_F(HttpEngineTest, DeclaredLengthIsCappedAndNonNumbersCountAsZero) {
     const std::string token = sign_in("awa", "pin-awa", "mdp-awa");
     // Valid JSON filling exactly 4 MiB, then bytes that would spoil it.
     std::string body =
-        json({{"type", "upsert"}, {"table", "t"}, {"op_uuid", "op-cap"}, {"record", {{"id", "cap"}}}}).dump();
+        json({{"type", "upsert"}, {"table", "caisse_beatmaking"}, {"op_uuid", "op-cap"}, {"record", {{"id", "cap"}}}})
+            .dump();
     body.resize(wifi::k_max_body_bytes, ' ');
     const std::string bytes = "POST /api/wifi/mutate HTTP/1.1\r\nAuthorization: Bearer " + token +
                               "\r\nContent-Length: 9999999\r\n\r\n" + body + "}}}garbage";

@@ -1,6 +1,9 @@
 #include "wifi/server_state.hpp"
 
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <set>
 #include <sys/stat.h>
 
 #include <fstream>
@@ -82,11 +85,11 @@ TEST(Snapshot, ReadsTypedKeysAndFallsBackOnDeepNesting) {
     EXPECT_FALSE(s->app_nom);
     EXPECT_EQ(s->tables->count("t"), 0u);
 
-    // Nesting deeper than the direct reader goes is read through nlohmann.
+    // Nesting deeper than 64 levels is refused before anything is built from it.
     std::string deep = R"({"tables":{"t":[{"id":"d","n":)" + std::string(300, '[') + std::string(300, ']') + "}]}}";
     s = wifi::read_snapshot(deep);
-    ASSERT_TRUE(s);
-    EXPECT_EQ(s->tables->at("t").records[0].id, "d");
+    ASSERT_FALSE(s);
+    EXPECT_EQ(s.error(), "JSON trop imbriqué (64 niveaux au plus).");
 
     const auto bad = wifi::read_snapshot("{\"tables\":");
     ASSERT_FALSE(bad);
@@ -153,7 +156,7 @@ TEST(ServerState, StateFileRoundTrip) {
     EXPECT_EQ(info.st_mode & 0777, 0600);  // it holds session tokens
     // Only the file itself in its folder: the temporary one was renamed.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path.parent_path()), {}), 1);
-    EXPECT_EQ(json::parse(*platform::read_whole_file(path)).size(), 3u);
+    EXPECT_EQ(json::parse(*platform::read_whole_file(path)).size(), 4u);
 
     wifi::ServerState restored;
     restored.now = [&] { return now; };
@@ -186,6 +189,65 @@ TEST(ServerState, UnreadableStateFilesChangeNothing) {
     wifi::load_state_file(state);
     EXPECT_TRUE(state.applied_op_uuids.contains("a"));
     EXPECT_EQ(state.applied_op_uuids.size(), 1u);
+}
+
+TEST(ServerState, DamagedStateFileIsKeptAsideAndSaid) {
+    wifi_test::DataHome home;
+    const auto path = home.state_file();
+    std::filesystem::create_directories(path.parent_path());
+    const std::string cases[] = {"pas du json", R"({"sessions":[{"token":"ab)", std::string(100, '['), "[1,2]",
+                                 std::string("\x00\x01\x02", 3)};
+    std::int64_t now = 1'000;
+    for (const std::string& content : cases) {
+        std::ofstream(path, std::ios::binary) << content;
+        wifi::ServerState state;
+        state.now = [&] { return now; };
+        testing::internal::CaptureStderr();
+        wifi::load_state_file(state);
+        const std::string said = testing::internal::GetCapturedStderr();
+        const auto kept = path.string() + ".endommage-" + std::to_string(now);
+        EXPECT_NE(said.find("Fichier d'état Wi-Fi endommagé"), std::string::npos) << content;
+        EXPECT_NE(said.find(kept), std::string::npos) << said;
+        EXPECT_EQ(platform::read_whole_file(kept).value(), content);
+        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_EQ(state.revision, 1u);
+        ++now;
+    }
+    // Unreadable (here a folder in its place): set aside the same way.
+    std::filesystem::create_directory(path);
+    wifi::ServerState state;
+    state.now = [&] { return now; };
+    testing::internal::CaptureStderr();
+    wifi::load_state_file(state);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("illisible"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory(path.string() + ".endommage-" + std::to_string(now)));
+    // The next write starts a fresh file; the copies stay.
+    wifi::write_state_file(state);
+    EXPECT_TRUE(json::parse(*platform::read_whole_file(path)).is_object());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path.parent_path()), {}), 7);
+}
+
+TEST(ServerState, LeftoverTemporaryFilesAreRemovedAtLoad) {
+    wifi_test::DataHome home;
+    const auto folder = home.state_file().parent_path();
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"wifi_state.json.Ab3dE9", "wifi_state.json.zzzzzz", "wifi_state.json.endommage-5",
+                             "wifi_state.jsonXabcdef", "autre.json.Ab3dE9"})
+        std::ofstream(folder / name) << "x";
+    wifi::ServerState state;
+    wifi::load_state_file(state);
+    std::set<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) left.insert(entry.path().filename());
+    EXPECT_EQ(left, (std::set<std::string>{"wifi_state.json.endommage-5", "wifi_state.jsonXabcdef",
+                                           "autre.json.Ab3dE9"}));
+}
+
+TEST(ServerState, RevisionSaturatesInsteadOfWrapping) {
+    wifi::ServerState state;
+    state.revision = std::numeric_limits<std::uint64_t>::max() - 1;
+    wifi::take_in_snapshot(state, snapshot_of(json::object()));
+    wifi::take_in_snapshot(state, snapshot_of(json::object()));
+    EXPECT_EQ(state.revision, std::numeric_limits<std::uint64_t>::max());
 }
 
 }  // namespace

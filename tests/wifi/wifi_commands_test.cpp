@@ -124,7 +124,7 @@ TEST_F(WifiCommandsTest, StateFileAcrossRestarts) {
     const std::uint16_t port = state["port"];
     const auto answer = test_support::send_raw(
         port, wifi_test::request_bytes("POST", "/api/wifi/mutate",
-                                       R"({"type":"upsert","table":"t","op_uuid":"op-ancien","record":{"id":"r"}})",
+                                       R"({"type":"upsert","table":"caisse_beatmaking","op_uuid":"op-ancien","record":{"id":"r"}})",
                                        std::string(64, 'a')));
     EXPECT_EQ(json::parse(answer.body), json({{"ok", true}, {"idempotent", true}, {"revision", state["revision"]}}));
 

@@ -25,7 +25,12 @@ using nlohmann::json;
 class TempFolder {
 public:
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vorela-wifi-XXXXXX").string();
+        // In memory when the system offers it: the state file is flushed to
+        // disk at every accepted change, which a disk makes slow.
+        std::error_code error;
+        const auto base = std::filesystem::is_directory("/dev/shm", error) ? std::filesystem::path("/dev/shm")
+                                                                          : std::filesystem::temp_directory_path();
+        std::string pattern = (base / "vorela-wifi-XXXXXX").string();
         m_path = ::mkdtemp(pattern.data());
     }
     ~TempFolder() {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <chrono>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <thread>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "app/packaged_files.hpp"
+#include "platform/random.hpp"
 #include "shell/shell.hpp"
 #include "util/constant_time.hpp"
 
@@ -93,6 +96,7 @@ std::string status_line(int status) {
         case 405: return "HTTP/1.1 405 Method Not Allowed\r\n";
         case 413: return "HTTP/1.1 413 Payload Too Large\r\n";
         case 431: return "HTTP/1.1 431 Request Header Fields Too Large\r\n";
+        case 503: return "HTTP/1.1 503 Service Unavailable\r\n";
         default: return "HTTP/1.1 500 Internal Server Error\r\n";
     }
 }
@@ -126,11 +130,29 @@ util::Status BrowserServer::listen(std::uint16_t port) {
 }
 
 void BrowserServer::serve() {
+    int error_pause_ms = k_browser_accept_error_pause_ms;
     while (!m_stopping) {
         if (platform::wait_readable(m_listener, k_browser_accept_poll_ms) != platform::Wait::Ready) continue;
         auto connection = platform::accept_connection(m_listener);
-        if (!connection) continue;
-        std::thread([this, c = std::move(*connection)]() mutable { handle_connection(std::move(c)); }).detach();
+        if (!connection) {
+            // Out of descriptors: the listener stays readable, so retrying at once would spin.
+            std::this_thread::sleep_for(std::chrono::milliseconds(error_pause_ms));
+            error_pause_ms = std::min(error_pause_ms * 2, k_browser_accept_error_pause_max_ms);
+            continue;
+        }
+        error_pause_ms = k_browser_accept_error_pause_ms;
+        auto holder = std::make_shared<platform::Socket>(std::move(*connection));
+        try {
+            std::thread([this, holder] { handle_connection(std::move(*holder)); }).detach();
+        } catch (const std::exception&) {
+            // No thread to be had: say so at once and keep serving the next ones.
+            platform::send_all(*holder,
+                               json_response(503, {{"ok", false},
+                                                   {"erreur", "Hôte occupé : réessayez dans quelques secondes."}}),
+                               0);
+            platform::discard_available_input(*holder);
+            platform::shutdown_write(*holder);
+        }
     }
     m_listener.close();
 }
@@ -198,9 +220,14 @@ void BrowserServer::handle_connection(platform::Socket connection) {
 
     auto file = app::read_packaged(path);
     if (!file) return send(response(404, "text/plain; charset=utf-8", "Introuvable"));
-    if (file->path == "/index.html")
-        file->bytes = inject_before_head_end(std::move(file->bytes),
-                                             "<script>" + browser_bridge_script(m_token) + "</script>");
+    if (file->path == "/index.html") {
+        // The page's policy admits no inline script but this one, by a nonce
+        // drawn for this answer.
+        const std::string nonce = platform::secure_token_hex().substr(0, 32);
+        file->bytes = inject_before_head_end(allow_script_nonce(std::move(file->bytes), nonce),
+                                             "<script nonce=\"" + nonce + "\">" + browser_bridge_script(m_token) +
+                                                 "</script>");
+    }
     send(response(200, app::content_type_for(file->path), file->bytes, request->method == "HEAD"));
 }
 

@@ -17,6 +17,8 @@ inline constexpr std::size_t k_browser_max_head = 64 * 1024;
 inline constexpr std::size_t k_browser_max_body = 256 * 1024 * 1024;
 inline constexpr int k_browser_io_timeout_ms = 30'000;
 inline constexpr int k_browser_accept_poll_ms = 100;
+inline constexpr int k_browser_accept_error_pause_ms = 50;
+inline constexpr int k_browser_accept_error_pause_max_ms = 1000;
 
 // The interface and the host bridge on 127.0.0.1. Every request must name the
 // loopback listener in its Host header; bridge calls must also carry this

@@ -9,7 +9,9 @@
 
 #include "app/packaged_files.hpp"
 #include "app/identity.hpp"
+#include "platform/launch.hpp"
 #include "shell/shell.hpp"
+#include "util/allowed_addresses.hpp"
 
 namespace shell {
 namespace {
@@ -66,10 +68,38 @@ gboolean on_invoke(WebKitUserContentManager*, JSCValue* message, WebKitScriptMes
     auto* pending = new PendingReply{webkit_script_message_reply_ref(reply),
                                      JSC_CONTEXT(g_object_ref(jsc_value_get_context(message))), {}};
     // Commands may block (files, sockets): they never run on the main loop.
-    std::thread([ctx, pending, name = std::move(name), args = std::move(args)] {
-        pending->outcome = ctx->table->invoke(name, args, *ctx->state);
-        g_idle_add(deliver_reply, pending);
-    }).detach();
+    try {
+        std::thread([ctx, pending, name = std::move(name), args = std::move(args)] {
+            pending->outcome = ctx->table->invoke(name, args, *ctx->state);
+            g_idle_add(deliver_reply, pending);
+        }).detach();
+    } catch (const std::exception&) {
+        // No thread to be had: the call fails, the window keeps running.
+        pending->outcome = commands::Outcome::failure("Hôte occupé : réessayez dans quelques secondes.");
+        deliver_reply(pending);
+    }
+    return TRUE;
+}
+
+// The window shows only its own pages. A link or a script that would take
+// it elsewhere is stopped; an address the host may open goes to the
+// default browser instead.
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+        return FALSE;
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    const std::string address = uri ? uri : "";
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && window_may_navigate(address)) {
+        webkit_policy_decision_use(decision);
+        return TRUE;
+    }
+    webkit_policy_decision_ignore(decision);
+    if (util::is_allowed_address(address)) {
+        if (auto opened = platform::open_with_default_program(address); !opened)
+            std::fprintf(stderr, "Ouverture impossible de %s : %s\n", address.c_str(), opened.error().c_str());
+    }
     return TRUE;
 }
 
@@ -162,6 +192,7 @@ WindowEnd run_window(const ShellConfig& config, app::SharedState& state, const c
     GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context,
                                               "user-content-manager", content, nullptr));
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
+    g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
 
     gtk_window_set_title(GTK_WINDOW(window), config.title.c_str());
     gtk_window_set_role(GTK_WINDOW(window), app::k_window_label);
