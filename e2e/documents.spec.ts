@@ -159,7 +159,7 @@ test('saved PDFs read back with poppler: sizes, texts, pages, footers and fonts'
   await page.route(host.url, async (route) => {
     const reponse = await route.fetch();
     const html = (await reponse.text()).replace(" 'unsafe-eval'", '');
-    expect(html).not.toContain('unsafe-eval');
+    expect(html).not.toContain("'unsafe-eval'");
     await route.fulfill({ response: reponse, body: html });
   });
   const violations: string[] = [];

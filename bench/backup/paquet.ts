@@ -33,7 +33,7 @@ export { TABLES_MODULES } from ${chemin('interface/catalogue/index.ts')};
         emptyOutDir: true,
         minify: false,
         target: 'es2020',
-        lib: { entry: entree, formats: ['iife'], name: 'VorelaSauvegarde', fileName: () => 'sauvegarde.js' },
+        lib: { entry: entree, formats: ['iife'], name: 'VorelaSauvegarde', fileName: () => 'sauvegarde.js', cssFileName: 'sauvegarde' },
       },
     });
     return readFileSync(join(dossier, 'sortie', 'sauvegarde.js'), 'utf8');

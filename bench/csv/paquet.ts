@@ -48,7 +48,7 @@ export { texteEnBase64 } from ${chemin('interface/bridge/index.ts')};
         emptyOutDir: true,
         minify: false,
         target: 'es2020',
-        lib: { entry: entree, formats: ['iife'], name: 'VorelaCsv', fileName: () => 'csv.js' },
+        lib: { entry: entree, formats: ['iife'], name: 'VorelaCsv', fileName: () => 'csv.js', cssFileName: 'csv' },
       },
     });
     return readFileSync(join(dossier, 'sortie', 'csv.js'), 'utf8');

@@ -34,7 +34,7 @@ export { PBKDF2_WASM_BASE64 } from ${chemin('interface/crypto/pbkdf2Wasm.ts')};
         emptyOutDir: true,
         minify: false,
         target: 'es2020',
-        lib: { entry: entree, formats: ['iife'], name: 'VorelaPartage', fileName: () => 'partage.js' },
+        lib: { entry: entree, formats: ['iife'], name: 'VorelaPartage', fileName: () => 'partage.js', cssFileName: 'partage' },
       },
     });
     return readFileSync(join(dossier, 'sortie', 'partage.js'), 'utf8');

@@ -51,7 +51,7 @@ export { deriverEmpreinteNoble } from ${chemin('interface/crypto/crypto.ts')};
         emptyOutDir: true,
         minify: false,
         target: 'es2020',
-        lib: { entry: entree, formats: ['iife'], name: 'VorelaStore', fileName: () => 'stockage.js' },
+        lib: { entry: entree, formats: ['iife'], name: 'VorelaStore', fileName: () => 'stockage.js', cssFileName: 'stockage' },
       },
     });
     return readFileSync(join(dossier, 'sortie', 'stockage.js'), 'utf8');
