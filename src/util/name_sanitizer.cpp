@@ -23,6 +23,18 @@ std::size_t utf8_length(std::string_view text, std::size_t at) {
     return length;
 }
 
+// Windows opens a device instead of a file for these names, whatever the
+// extension ("CON.pdf", "nul.txt") and whatever the case.
+bool is_device_name(std::string_view name) {
+    std::string base(name.substr(0, name.find('.')));
+    while (!base.empty() && base.back() == ' ') base.pop_back();
+    for (char& c : base)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") return true;
+    return base.size() == 4 && (base.rfind("COM", 0) == 0 || base.rfind("LPT", 0) == 0) && base[3] >= '0' &&
+           base[3] <= '9';
+}
+
 }  // namespace
 
 std::string sanitize_name(std::string_view name, std::string_view fallback) {
@@ -49,6 +61,8 @@ std::string sanitize_name(std::string_view name, std::string_view fallback) {
     out = out.substr(start, out.find_last_not_of('.') - start + 1);
 
     if (out.empty() || out.find("..") != std::string::npos) return std::string(fallback);
+    // The same name on every system: a device name gets a leading "_".
+    if (is_device_name(out)) out.insert(out.begin(), '_');
     return out;
 }
 

@@ -32,6 +32,18 @@ TEST(NameSanitizer, KeepsOnlySafeSingleComponents) {
         {"a\xC3", "a_"},                                // truncated sequence at the end
         {"\ttab\n", "_tab_"},
         {"a:b*c?d\"e<f>g|h", "a_b_c_d_e_f_g_h"},
+        // Windows device names, with or without an extension, in any case.
+        {"CON", "_CON"},
+        {"con.pdf", "_con.pdf"},
+        {"Nul.txt", "_Nul.txt"},
+        {"aux .csv", "_aux .csv"},
+        {"COM1.json", "_COM1.json"},
+        {"lpt9", "_lpt9"},
+        {"PRN.tar.gz", "_PRN.tar.gz"},
+        {"CONSOLE.pdf", "CONSOLE.pdf"},
+        {"COM10.pdf", "COM10.pdf"},
+        {"facture CON.pdf", "facture CON.pdf"},
+        {"..CON", "_CON"},
     };
     for (const auto& c : cases) EXPECT_EQ(util::sanitize_name(c.name, "DEFAUT"), c.expected) << c.name;
 }
