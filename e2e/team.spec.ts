@@ -53,8 +53,16 @@ const ligne = (page: Page, identifiant: string) => page.locator(`tr[data-identif
 
 async function deverrouiller(page: Page, identifiant: string, pin: string) {
   const compte = page.getByLabel('Compte *');
-  if ((await compte.evaluate((e) => e.tagName)) === 'SELECT') await compte.selectOption(identifiant);
-  else await compte.fill(identifiant);
+  // The field becomes a list once the accounts are read: try again if it changed under us.
+  for (let essai = 0; ; essai++) {
+    try {
+      if ((await compte.evaluate((e) => e.tagName)) === 'SELECT') await compte.selectOption(identifiant, { timeout: 3000 });
+      else await compte.fill(identifiant, { timeout: 3000 });
+      break;
+    } catch (erreur) {
+      if (essai >= 3) throw erreur;
+    }
+  }
   await page.getByLabel('Code PIN (6 chiffres) *').fill(pin);
   await page.getByRole('button', { name: "Déverrouiller l'application" }).click();
 }

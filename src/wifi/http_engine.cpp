@@ -70,15 +70,9 @@ Response serve_interface_page(const FileSource& files) {
 }
 
 static bool same_origin(const Request& request) {
-    // The page a collaborator opens comes from this server's address typed
-    // as numbers (or localhost on the main device): a name could be made to
-    // point here by another site.
-    const std::string host = to_lower_ascii(request.host);
-    const std::size_t colon = host.rfind(':');
-    const std::string name = host.substr(0, colon);
-    const bool numeric = !name.empty() && name.find_first_not_of("0123456789.") == std::string::npos;
-    if (!numeric && name != "localhost") return false;
-    return to_lower_ascii(request.origin) == "http://" + host;
+    // The page a collaborator opens comes from this server, under whatever
+    // address or local name was typed: its origin is "http://" + Host.
+    return to_lower_ascii(request.origin) == "http://" + to_lower_ascii(request.host);
 }
 
 Response route_request(const Request& request, app::SharedState& shared, const FileSource& files) {

@@ -198,9 +198,10 @@ TEST_F(HostileClientTest, CrossSiteWritesAreRefused) {
     EXPECT_EQ(with_origin("http://evil.example", host), 403);
     EXPECT_EQ(with_origin("null", host), 403);
     EXPECT_EQ(with_origin("https://" + host, host), 403);
-    // A name that another site could point at this address is not this server's origin.
-    EXPECT_EQ(with_origin("http://evil.example:" + std::to_string(m_port), "evil.example:" + std::to_string(m_port)),
-              403);
+    // A local name typed by the collaborator is this server's origin when the page came from it.
+    const std::string named = "studio.local:" + std::to_string(m_port);
+    EXPECT_EQ(with_origin("http://" + named, named), 200);
+    EXPECT_EQ(with_origin("http://evil.example:" + std::to_string(m_port), named), 403);
     // Without Origin (not a browser, or a same-origin GET) nothing changes.
     EXPECT_EQ(send_raw(m_port, request_bytes("POST", "/api/wifi/login", body), 15).status, 200);
 }
