@@ -51,18 +51,13 @@ async function sansViolationGrave(page: Page) {
 const message = (page: Page) => page.locator('.vorela-equipe > .vorela-message');
 const ligne = (page: Page, identifiant: string) => page.locator(`tr[data-identifiant="${identifiant}"]`);
 
-async function deverrouiller(page: Page, identifiant: string, pin: string) {
+// The account field appears once the accounts are read, and keeps its kind:
+// a list with several active accounts, a text box otherwise.
+async function deverrouiller(page: Page, genre: 'SELECT' | 'INPUT', identifiant: string, pin: string) {
   const compte = page.getByLabel('Compte *');
-  // The field becomes a list once the accounts are read: try again if it changed under us.
-  for (let essai = 0; ; essai++) {
-    try {
-      if ((await compte.evaluate((e) => e.tagName)) === 'SELECT') await compte.selectOption(identifiant, { timeout: 3000 });
-      else await compte.fill(identifiant, { timeout: 3000 });
-      break;
-    } catch (erreur) {
-      if (essai >= 3) throw erreur;
-    }
-  }
+  expect(await compte.evaluate((e) => e.tagName)).toBe(genre);
+  if (genre === 'SELECT') await compte.selectOption(identifiant);
+  else await compte.fill(identifiant);
   await page.getByLabel('Code PIN (6 chiffres) *').fill(pin);
   await page.getByRole('button', { name: "Déverrouiller l'application" }).click();
 }
@@ -173,17 +168,17 @@ test('the owner creates a collaborator, hands over the invitation, checks it, re
   await expect(ligne(page, 'awa.beats')).toContainText('Révoqué');
   await expect(ligne(page, 'awa.beats').getByRole('button', { name: 'Inviter (15 min)' })).toHaveCount(0);
   await page.getByRole('button', { name: 'Verrouiller la session' }).first().click();
-  await deverrouiller(page, 'awa.beats', '246810');
+  await deverrouiller(page, 'INPUT', 'awa.beats', '246810');
   await expect(page.getByText('Ce compte a été révoqué par le Propriétaire.')).toBeVisible();
 
   // Re-activated: it unlocks again, under its own role.
-  await deverrouiller(page, 'proprietaire', '123456');
+  await deverrouiller(page, 'INPUT', 'proprietaire', '123456');
   await page.getByRole('navigation', { name: 'Navigation principale' }).getByRole('button', { name: 'Équipe' }).click();
   await ligne(page, 'awa.beats').getByRole('button', { name: 'Réactiver' }).click();
   await expect(message(page)).toHaveText('Compte awa.beats réactivé.');
   await expect(ligne(page, 'awa.beats')).toContainText('Actif');
   await page.getByRole('button', { name: 'Verrouiller la session' }).first().click();
-  await deverrouiller(page, 'awa.beats', '246810');
+  await deverrouiller(page, 'SELECT', 'awa.beats', '246810');
   await expect(page.getByText('Session : Awa Mbemba (Gestionnaire)')).toBeVisible();
   await expect(page.getByRole('navigation', { name: 'Navigation principale' }).getByRole('button', { name: 'Équipe' })).toHaveCount(0);
   const ordre = (a: any, b: any) => (a.horodatage < b.horodatage ? -1 : a.horodatage > b.horodatage ? 1 : a.seq - b.seq);

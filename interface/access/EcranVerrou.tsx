@@ -3,13 +3,17 @@ import {
   MESSAGE_PIN_INCORRECT,
   SOUS_TITRE_VERROU,
   etatPin,
+  genreChampCompte,
+  identifiantInitial,
   nettoyerPin,
   preparerDeverrouillage,
   type Compte,
+  type GenreChampCompte,
 } from './session';
 
 interface Props {
-  comptes: readonly Compte[];
+  // null while the accounts are being read again (at each lock).
+  comptes: readonly Compte[] | null;
   raison: string;
   // Recomputes the PIN's hash under the account's salt and compares.
   verifierPin: (compte: Compte, pin: string) => Promise<boolean>;
@@ -17,16 +21,27 @@ interface Props {
 }
 
 export function EcranVerrou({ comptes, raison, verifierPin, deverrouiller }: Props) {
-  const actifs = comptes.filter((c) => c.actif);
-  const [identifiant, setIdentifiant] = useState((actifs[0] ?? comptes[0])?.identifiant ?? '');
+  // The account field appears once the accounts are read, and its kind is
+  // decided then for good: a text box turning into a list under the user's
+  // fingers would drop what was typed or take it in the wrong control.
+  const genre = useRef<GenreChampCompte | null>(null);
+  if (genre.current === null && comptes) genre.current = genreChampCompte(comptes);
+  const [saisie, setSaisie] = useState<string | null>(null);
+  const identifiant = saisie ?? (comptes ? identifiantInitial(comptes) : '');
+  const actifs = (comptes ?? []).filter((c) => c.actif);
   const [pin, setPin] = useState('');
   const [erreur, setErreur] = useState('');
   const [verification, setVerification] = useState(false);
   const boitePin = useRef<HTMLInputElement>(null);
 
+  const changerCompte = (valeur: string) => {
+    setSaisie(valeur);
+    setErreur('');
+  };
+
   const soumettre = async (e: Event) => {
     e.preventDefault();
-    if (verification) return;
+    if (verification || !comptes) return;
     const preparation = preparerDeverrouillage(comptes, identifiant, pin);
     if ('erreur' in preparation) return setErreur(preparation.erreur);
     setVerification(true);
@@ -53,33 +68,29 @@ export function EcranVerrou({ comptes, raison, verifierPin, deverrouiller }: Pro
       </h1>
       <p class="vorela-acces-sous-titre">{raison || SOUS_TITRE_VERROU}</p>
       <form onSubmit={soumettre} noValidate>
-        <label class="vorela-champ">
-          <span>Compte *</span>
-          {actifs.length > 1 ? (
-            <select
-              value={identifiant}
-              onChange={(e) => {
-                setIdentifiant(e.currentTarget.value);
-                setErreur('');
-              }}
-            >
-              {actifs.map((c) => (
-                <option value={c.identifiant} key={c.id}>
-                  {c.nom_complet} ({c.identifiant})
-                </option>
-              ))}
-            </select>
-          ) : (
-            <input
-              value={identifiant}
-              autocomplete="username"
-              onInput={(e) => {
-                setIdentifiant(e.currentTarget.value);
-                setErreur('');
-              }}
-            />
-          )}
-        </label>
+        {genre.current === null ? (
+          <div class="vorela-champ">
+            <span>Compte *</span>
+            <p class="vorela-champ-attente" aria-busy="true">
+              Lecture des comptes…
+            </p>
+          </div>
+        ) : (
+          <label class="vorela-champ">
+            <span>Compte *</span>
+            {genre.current === 'liste' ? (
+              <select value={identifiant} onChange={(e) => changerCompte(e.currentTarget.value)}>
+                {actifs.map((c) => (
+                  <option value={c.identifiant} key={c.id}>
+                    {c.nom_complet} ({c.identifiant})
+                  </option>
+                ))}
+              </select>
+            ) : (
+              <input value={identifiant} autocomplete="username" onInput={(e) => changerCompte(e.currentTarget.value)} />
+            )}
+          </label>
+        )}
         <label class="vorela-champ">
           <span>Code PIN (6 chiffres) *</span>
           <input
@@ -110,7 +121,7 @@ export function EcranVerrou({ comptes, raison, verifierPin, deverrouiller }: Pro
             {erreur}
           </p>
         )}
-        <button type="submit" class="vorela-bouton vorela-bouton-principal vorela-bouton-large" disabled={verification}>
+        <button type="submit" class="vorela-bouton vorela-bouton-principal vorela-bouton-large" disabled={verification || !comptes}>
           {verification ? 'Vérification...' : "Déverrouiller l'application"}
         </button>
       </form>

@@ -84,6 +84,19 @@ export function preparerDeverrouillage(
   return { compte };
 }
 
+// The lock screen's account field: a list of the active accounts when there
+// are several, a text box otherwise.
+export type GenreChampCompte = 'liste' | 'texte';
+
+export function genreChampCompte(comptes: readonly Compte[]): GenreChampCompte {
+  return comptes.filter((c) => c.actif).length > 1 ? 'liste' : 'texte';
+}
+
+// The account field's first value: the first active account, else the first one.
+export function identifiantInitial(comptes: readonly Compte[]): string {
+  return (comptes.find((c) => c.actif) ?? comptes[0])?.identifiant ?? '';
+}
+
 export const MESSAGE_PIN_INCORRECT = 'Code PIN incorrect. Veuillez réessayer.';
 
 // --- Set-up draft ---------------------------------------------------------

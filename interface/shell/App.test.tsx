@@ -191,6 +191,22 @@ describe('workspace shell', () => {
     }
   });
 
+  it('reads the accounts again at each lock before showing the account field', async () => {
+    sessionStorage.setItem('vorela-session-uid', 'c1');
+    const comptes = [compte('proprietaire')];
+    const services = fakeServices(comptes);
+    let lire: (c: Compte[]) => void = () => {};
+    render(<App services={services} EspaceModule={EspaceEssai} EcranParametres={ParametresEssai} />);
+    await screen.findByText('Tableau de bord — Mon Entreprise');
+    // A collaborator was added meanwhile; the read is slow.
+    services.lireComptes = () => new Promise((ok) => (lire = ok));
+    fireEvent.click(screen.getByLabelText('Verrouiller la session'));
+    expect(await screen.findByText('Session verrouillée manuellement.')).toBeTruthy();
+    expect(screen.queryByLabelText('Compte *')).toBeNull();
+    lire([...comptes, compte('operateur', 'c2', 'ben')]);
+    await waitFor(() => expect(screen.getByLabelText('Compte *').tagName).toBe('SELECT'));
+  });
+
   it('locks on demand and after 15 minutes without activity', async () => {
     vi.useFakeTimers({ shouldAdvanceTime: true });
     try {

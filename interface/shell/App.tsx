@@ -55,7 +55,9 @@ type Face = 'chargement' | 'assistant' | 'verrou' | 'espace' | 'secondaire';
 
 export function App({ services, EspaceModule, EcranParametres, EcranEquipe }: Props) {
   const [face, setFace] = useState<Face>('chargement');
-  const [comptes, setComptes] = useState<Compte[]>([]);
+  // null while the lock screen waits for the accounts to be read again.
+  const [comptes, setComptes] = useState<Compte[] | null>([]);
+  const comptesConnus = useRef<Compte[]>([]);
   const [compte, setCompte] = useState<Compte | null>(null);
   const [raison, setRaison] = useState('');
   const [structure, setStructure] = useState<Structure | null>(null);
@@ -110,6 +112,7 @@ export function App({ services, EspaceModule, EcranParametres, EcranEquipe }: Pr
         services.identifiantCourtAppareil().catch(() => ''),
       ]);
       if (annule) return;
+      comptesConnus.current = tous;
       setComptes(tous);
       setCompte(choix.compte);
       setRaison(choix.raison);
@@ -147,7 +150,16 @@ export function App({ services, EspaceModule, EcranParametres, EcranEquipe }: Pr
     effacerMarqueurSession();
     setRaison(motif);
     setFace('verrou');
-    services.lireComptes().then(setComptes, () => {});
+    // Accounts may have been added or revoked since: the lock screen shows its
+    // account field once they are read again (the last list known if that fails).
+    setComptes(null);
+    services.lireComptes().then(
+      (tous) => {
+        comptesConnus.current = tous;
+        setComptes(tous);
+      },
+      () => setComptes(comptesConnus.current),
+    );
   }, [services]);
 
   useVeilleVerrouillage(face === 'espace' && !!compte, INACTIVITE_MAX_MS, (m) =>
@@ -165,6 +177,7 @@ export function App({ services, EspaceModule, EcranParametres, EcranEquipe }: Pr
   const creer = async (donnees: DonneesAssistant) => {
     const proprietaire = await services.creerProprietaire(donnees);
     effacerBrouillon();
+    comptesConnus.current = [proprietaire];
     setComptes([proprietaire]);
     setStructure(await services.lireParametres());
     ouvrirSession(proprietaire);
