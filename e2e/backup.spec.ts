@@ -1,7 +1,7 @@
 import type { Browser, Page } from '@playwright/test';
 import { mkdirSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { expect, startHost, stopHost, test, type RunningHost } from './fixtures';
+import { creerProprietaire, expect, startHost, stopHost, test, type RunningHost } from './fixtures';
 
 // Two installations of the program (two hosts, each with its own HOME and
 // its own store), driven as their owners would.
@@ -57,16 +57,7 @@ async function ecrire(page: Page, table: string, valeur: unknown): Promise<void>
 
 async function installer(browser: Browser, host: RunningHost, identifiant: string, exemples: boolean, ecran = 'Paramètres'): Promise<Page> {
   const page = await (await browser.newContext({ baseURL: host.url, viewport: { width: 1280, height: 800 } })).newPage();
-  await page.goto('/');
-  await page.getByLabel('Identifiant du Propriétaire *').fill(identifiant);
-  await page.getByLabel('Code PIN personnel (6 chiffres) *').fill('123456');
-  await page.getByLabel('Confirmer le PIN *').fill('123456');
-  await page.getByRole('button', { name: 'Créer le compte et démarrer' }).click();
-  await expect(page.getByRole('heading', { name: /^Tableau de bord — / })).toBeVisible();
-  if (exemples) {
-    await page.getByRole('button', { name: 'Charger des exemples (5 modules)' }).click();
-    await expect(page.locator('[data-chiffre="total"]')).toHaveText('15');
-  }
+  await creerProprietaire(page, { identifiant, titre: /^Tableau de bord — /, exemples });
   if (ecran === 'Paramètres') await page.getByRole('button', { name: 'Paramètres' }).click();
   else await page.getByRole('navigation', { name: 'Navigation principale' }).getByRole('button', { name: ecran }).click();
   return page;

@@ -4,7 +4,7 @@ import { createHash, pbkdf2Sync, randomBytes, randomUUID } from 'node:crypto';
 import { chmodSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { startHost, stopHost, type RunningHost } from './fixtures';
+import { creerProprietaire, startHost, stopHost, type RunningHost } from './fixtures';
 
 // CSV export and import of module 1 and the WhatsApp summary, driven as a
 // user would in the real program (browser mode). The host runs with a
@@ -32,17 +32,7 @@ const test = base.extend<{}, { host: RunningHost }>({
   baseURL: async ({ host }, use) => use(host.url),
 });
 
-async function demarrer(page: Page) {
-  await page.goto('/');
-  await page.getByLabel('Identifiant du Propriétaire *').fill('proprietaire');
-  await page.getByLabel('Code PIN personnel (6 chiffres) *').fill('123456');
-  const confirmation = page.getByLabel('Confirmer le PIN *');
-  if (await confirmation.count()) await confirmation.fill('123456');
-  await page.getByRole('button', { name: 'Créer le compte et démarrer' }).click();
-  await expect(page.getByRole('heading', { name: 'Tableau de bord — Mon Entreprise' })).toBeVisible();
-  await page.getByRole('button', { name: 'Charger des exemples (5 modules)' }).click();
-  await expect(page.locator('[data-chiffre="total"]')).toHaveText('15');
-}
+const demarrer = (page: Page) => creerProprietaire(page, { identifiant: 'proprietaire', exemples: true });
 
 async function ouvrirModule1(page: Page) {
   await page.getByRole('navigation', { name: 'Navigation principale' }).getByRole('button', { name: MODULE1 }).click();

@@ -3,7 +3,7 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { test, expect } from './fixtures';
+import { creerProprietaire, expect, test } from './fixtures';
 
 // Official A4 documents from the module workspace, as a user makes them in
 // the real program (browser mode); the saved PDFs are read back with
@@ -13,14 +13,7 @@ const MODULE1 = "Ventes d'instrumentales, licences (MP3, WAV, Stems, Exclusivit�
 const TABLE1 = 'ventes_licences_beats';
 const racine = resolve(fileURLToPath(new URL('..', import.meta.url)));
 
-async function demarrer(page: Page) {
-  await page.goto('/');
-  await page.getByLabel('Identifiant du Propriétaire *').fill('proprietaire');
-  await page.getByLabel('Code PIN personnel (6 chiffres) *').fill('123456');
-  await page.getByLabel('Confirmer le PIN *').fill('123456');
-  await page.getByRole('button', { name: 'Créer le compte et démarrer' }).click();
-  await expect(page.getByRole('heading', { name: 'Tableau de bord — Mon Entreprise' })).toBeVisible();
-}
+const demarrer = (page: Page) => creerProprietaire(page, { identifiant: 'proprietaire' });
 
 /** Writes n sales straight into the store: VEN-001 first, 435 000 FCFA each, an artist with accents and « ». */
 async function semerVentes(page: Page, n: number) {

@@ -1,6 +1,6 @@
 import AxeBuilder from '@axe-core/playwright';
 import type { Page, TestInfo } from '@playwright/test';
-import { test, expect } from './fixtures';
+import { chargerExemples, creerProprietaire, expect, test } from './fixtures';
 
 // What a new user meets first, on a phone and on a desktop: no sideways
 // scrolling, the browser's Back kept inside the program, numbers typed with
@@ -15,13 +15,7 @@ const saisie = (page: Page, nom: string) => page.getByRole('textbox', { name: no
 const boutonEnregistrer = (page: Page) => page.locator('form').getByRole('button', { name: 'Enregistrer', exact: true });
 
 async function demarrer(page: Page) {
-  await page.goto('/');
-  await page.getByLabel('Code PIN personnel (6 chiffres) *').fill('123456');
-  await page.getByLabel('Confirmer le PIN *').fill('123456');
-  await page.getByRole('button', { name: 'Configurer ma structure' }).click();
-  await page.getByLabel('Nom de votre structure').fill(NOM_LONG);
-  await page.getByRole('button', { name: 'Créer le compte et démarrer' }).click();
-  await expect(page.getByRole('heading', { name: TITRE_ACCUEIL })).toBeVisible();
+  await creerProprietaire(page, { etape2: { 'Nom de votre structure': NOM_LONG }, titre: TITRE_ACCUEIL });
 }
 
 /** Opens a module from wherever the shell offers it at this width. */
@@ -86,8 +80,7 @@ function lireTable(page: Page, table: string): Promise<any[]> {
 test('360 × 740: dashboard, list, sheet and form are no wider than the window; the bottom bar and "⋮" stay usable', async ({ page }, info) => {
   await page.setViewportSize({ width: 360, height: 740 });
   await demarrer(page);
-  await page.getByRole('button', { name: 'Charger des exemples (5 modules)' }).click();
-  await expect(page.locator('[data-chiffre="total"]')).toHaveText('15');
+  await chargerExemples(page);
   await sansDebordement(page, 'tableau de bord');
   await expect(page.locator('.vorela-barre-inferieure')).toBeVisible();
   await capture(page, info, 'tel-accueil');
@@ -159,8 +152,7 @@ test('browser Back: the leave-form dialog guards an edit, the list goes back to 
   await page.setViewportSize({ width: 1280, height: 800 });
   await page.goto('about:blank');
   await demarrer(page);
-  await page.getByRole('button', { name: 'Charger des exemples (5 modules)' }).click();
-  await expect(page.locator('[data-chiffre="total"]')).toHaveText('15');
+  await chargerExemples(page);
   const adresse = page.url();
   await ouvrirModule(page, MODULE1);
   await page.locator('tbody tr').filter({ hasText: 'KDZ-LIC-001' }).getByRole('button', { name: 'Modifier' }).click();
@@ -219,8 +211,7 @@ test('a fraction or a huge amount is refused, two different PINs too, and a tamp
   await page.getByRole('button', { name: 'Annuler', exact: true }).first().click();
   await page.getByRole('dialog', { name: 'Modifications non enregistrées' }).getByRole('button', { name: 'Abandonner' }).click();
   await page.getByRole('navigation', { name: 'Navigation principale' }).getByRole('button', { name: 'Accueil' }).click();
-  await page.getByRole('button', { name: 'Charger des exemples (5 modules)' }).click();
-  await expect(page.locator('[data-chiffre="total"]')).toHaveText('15');
+  await chargerExemples(page);
   await page.evaluate(
     () =>
       new Promise<void>((ok, ko) => {

@@ -1,4 +1,4 @@
-import { test as base, expect } from '@playwright/test';
+import { test as base, expect, type Page } from '@playwright/test';
 import { spawn, type ChildProcess } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -61,5 +61,45 @@ export const test = base.extend<{}, { host: RunningHost }>({
   ],
   baseURL: async ({ host }, use) => use(host.url),
 });
+
+
+export const TITRE_ACCUEIL = 'Tableau de bord — Mon Entreprise';
+
+export interface Installation {
+  /** Where the page opens: '/' by default. */
+  adresse?: string;
+  /** Typed over the assistant's initial identifier when given. */
+  identifiant?: string;
+  /** PIN and its confirmation: '123456' by default. */
+  pin?: string;
+  /** Step-2 fields by label; when given, the assistant goes through step 2. */
+  etape2?: Record<string, string>;
+  /** The dashboard heading waited for. */
+  titre?: string | RegExp;
+  /** Loads the 15 example records once on the dashboard. */
+  exemples?: boolean;
+}
+
+// A first start through the set-up assistant, up to the owner's dashboard.
+export async function creerProprietaire(page: Page, o: Installation = {}) {
+  const pin = o.pin ?? '123456';
+  await page.goto(o.adresse ?? '/');
+  if (o.identifiant !== undefined) await page.getByLabel('Identifiant du Propriétaire *').fill(o.identifiant);
+  await page.getByLabel('Code PIN personnel (6 chiffres) *').fill(pin);
+  await page.getByLabel('Confirmer le PIN *').fill(pin);
+  if (o.etape2) {
+    await page.getByRole('button', { name: 'Configurer ma structure' }).click();
+    for (const [libelle, valeur] of Object.entries(o.etape2)) await page.getByLabel(libelle).fill(valeur);
+  }
+  await page.getByRole('button', { name: 'Créer le compte et démarrer' }).click();
+  await expect(page.getByRole('heading', { name: o.titre ?? TITRE_ACCUEIL })).toBeVisible();
+  if (o.exemples) await chargerExemples(page);
+}
+
+// The dashboard's example records: three in each of the five modules.
+export async function chargerExemples(page: Page) {
+  await page.getByRole('button', { name: 'Charger des exemples (5 modules)' }).click();
+  await expect(page.locator('[data-chiffre="total"]')).toHaveText('15');
+}
 
 export { expect };

@@ -2,7 +2,7 @@ import type { Browser, BrowserContext, Page } from '@playwright/test';
 import { chromium } from '@playwright/test';
 import { pbkdf2Sync, randomBytes, randomUUID } from 'node:crypto';
 import { chromiumArgs } from '../playwright.config';
-import { expect } from './fixtures';
+import { creerProprietaire, expect } from './fixtures';
 
 // Helpers of the sharing tests and benchmark: the main device (browser mode
 // with its host) and collaborators in a second browser that reaches the LAN
@@ -21,14 +21,7 @@ export function lancerNavigateurCollaborateur(): Promise<Browser> {
 
 export const hash = (secret: string, sel: string) => pbkdf2Sync(secret, Buffer.from(sel, 'hex'), 600000, 32, 'sha256').toString('hex');
 
-export async function demarrerProprietaire(page: Page, adresse = '/') {
-  await page.goto(adresse);
-  await page.getByLabel('Identifiant du Propriétaire *').fill('proprietaire');
-  await page.getByLabel('Code PIN personnel (6 chiffres) *').fill('123456');
-  await page.getByLabel('Confirmer le PIN *').fill('123456');
-  await page.getByRole('button', { name: 'Créer le compte et démarrer' }).click();
-  await expect(page.getByRole('heading', { name: 'Tableau de bord — Mon Entreprise' })).toBeVisible();
-}
+export const demarrerProprietaire = (page: Page, adresse = '/') => creerProprietaire(page, { adresse, identifiant: 'proprietaire' });
 
 export interface Collaborateur {
   identifiant: string;

@@ -1,5 +1,5 @@
 import type { Browser, Page } from '@playwright/test';
-import { startHost, stopHost, test, expect, type RunningHost } from './fixtures';
+import { creerProprietaire, startHost, stopHost, test, expect, type RunningHost } from './fixtures';
 import {
   MODULE4,
   TABLE4,
@@ -113,12 +113,7 @@ async function avecHote(corps: (h: RunningHost) => Promise<void>) {
 
 async function preparer(page: Page, url: string, collaborateurs: Collaborateur[]): Promise<string> {
   await page.setViewportSize({ width: 1280, height: 800 });
-  await page.goto(url);
-  await page.getByLabel('Identifiant du Propriétaire *').fill('proprietaire');
-  await page.getByLabel('Code PIN personnel (6 chiffres) *').fill('123456');
-  await page.getByLabel('Confirmer le PIN *').fill('123456');
-  await page.getByRole('button', { name: 'Créer le compte et démarrer' }).click();
-  await expect(page.getByRole('heading', { name: 'Tableau de bord — Mon Entreprise' })).toBeVisible();
+  await creerProprietaire(page, { adresse: url, identifiant: 'proprietaire' });
   for (const c of collaborateurs) await ajouterCollaborateur(page, c);
   return activerPartage(page);
 }

@@ -1,16 +1,6 @@
 import AxeBuilder from '@axe-core/playwright';
 import type { Page } from '@playwright/test';
-import { test, expect } from './fixtures';
-
-const TITRE_ACCUEIL = 'Tableau de bord — Mon Entreprise';
-
-async function creerProprietaire(page: Page, pin = '123456') {
-  await page.goto('/');
-  await page.getByLabel('Code PIN personnel (6 chiffres) *').fill(pin);
-  await page.getByLabel('Confirmer le PIN *').fill(pin);
-  await page.getByRole('button', { name: 'Créer le compte et démarrer' }).click();
-  await expect(page.getByRole('heading', { name: TITRE_ACCUEIL })).toBeVisible();
-}
+import { TITRE_ACCUEIL, creerProprietaire, expect, test } from './fixtures';
 
 async function sansViolationGrave(page: Page) {
   const { violations } = await new AxeBuilder({ page }).analyze();
@@ -99,9 +89,7 @@ const tailles = [
 ];
 
 test('layout at phone, tablet and desktop widths in both themes', async ({ page }, info) => {
-  await creerProprietaire(page);
-  await page.getByRole('button', { name: 'Charger des exemples (5 modules)' }).click();
-  await expect(page.locator('[data-chiffre="total"]')).toHaveText('15');
+  await creerProprietaire(page, { exemples: true });
   for (const theme of ['clair', 'sombre']) {
     for (const t of tailles) {
       await page.setViewportSize({ width: t.width, height: t.height });

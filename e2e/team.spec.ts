@@ -4,7 +4,7 @@ import { execFileSync } from 'node:child_process';
 import { chmodSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { test as base, expect, startHost, stopHost, type RunningHost } from './fixtures';
+import { test as base, creerProprietaire, expect, startHost, stopHost, type RunningHost } from './fixtures';
 
 // The host runs with a recording stand-in for xdg-open first on PATH: every
 // address it is asked to open lands in $HOME/ouvertures.txt instead of a browser.
@@ -69,10 +69,7 @@ test('the owner creates a collaborator, hands over the invitation, checks it, re
   host,
 }, info) => {
   await page.setViewportSize({ width: 1280, height: 800 });
-  await page.goto('/');
-  await page.getByLabel('Code PIN personnel (6 chiffres) *').fill('123456');
-  await page.getByLabel('Confirmer le PIN *').fill('123456');
-  await page.getByRole('button', { name: 'Créer le compte et démarrer' }).click();
+  await creerProprietaire(page);
   await page.getByRole('navigation', { name: 'Navigation principale' }).getByRole('button', { name: 'Équipe' }).click();
 
   // The creation form with its defaults.
@@ -192,11 +189,7 @@ test('the owner creates a collaborator, hands over the invitation, checks it, re
 });
 
 test('refusals: the combined message, an identifier taken in any case, a code that matches nothing', async ({ page }) => {
-  await page.goto('/');
-  await page.getByLabel('Identifiant du Propriétaire *').fill('Boss');
-  await page.getByLabel('Code PIN personnel (6 chiffres) *').fill('123456');
-  await page.getByLabel('Confirmer le PIN *').fill('123456');
-  await page.getByRole('button', { name: 'Créer le compte et démarrer' }).click();
+  await creerProprietaire(page, { identifiant: 'Boss' });
   await page.getByRole('navigation', { name: 'Navigation principale' }).getByRole('button', { name: 'Équipe' }).click();
   await page.getByLabel('Nom complet *').fill('Jean');
   await page.getByLabel('Identifiant *').fill('BOSS');

@@ -3,7 +3,7 @@ import type { Page } from '@playwright/test';
 import { execFileSync } from 'node:child_process';
 import { pbkdf2Sync, randomBytes, randomUUID } from 'node:crypto';
 import { existsSync, readFileSync } from 'node:fs';
-import { test, expect } from './fixtures';
+import { creerProprietaire, expect, test } from './fixtures';
 
 // Training, help and about, as a new employee of the studio would use them
 // in the real program (browser mode).
@@ -13,18 +13,8 @@ const MODULE3 = 'Sessions studio (enregistrement voix, arrangement, mixage et ma
 const APPRENANT = 'Awa Mbemba';
 const BONNES = [0, 1, 1, 0, 1];
 
-async function demarrer(page: Page) {
-  await page.goto('/');
-  await page.getByLabel('Identifiant du Propriétaire *').fill('proprietaire');
-  await page.getByLabel('Code PIN personnel (6 chiffres) *').fill('123456');
-  await page.getByLabel('Confirmer le PIN *').fill('123456');
-  await page.getByRole('button', { name: 'Configurer ma structure' }).click();
-  await page.getByLabel('Nom complet du signataire').fill(APPRENANT);
-  await page.getByRole('button', { name: 'Créer le compte et démarrer' }).click();
-  await expect(page.getByRole('heading', { name: 'Tableau de bord — Mon Entreprise' })).toBeVisible();
-  await page.getByRole('button', { name: 'Charger des exemples (5 modules)' }).click();
-  await expect(page.locator('[data-chiffre="total"]')).toHaveText('15');
-}
+const demarrer = (page: Page) =>
+  creerProprietaire(page, { identifiant: 'proprietaire', etape2: { 'Nom complet du signataire': APPRENANT }, exemples: true });
 
 const navigation = (page: Page) => page.getByRole('navigation', { name: 'Navigation principale' });
 const carte = (page: Page, moduleId: string) => page.locator(`.vorela-formation__module[data-module="${moduleId}"]`);

@@ -1,7 +1,7 @@
 import AxeBuilder from '@axe-core/playwright';
 import type { Locator, Page } from '@playwright/test';
 import { pbkdf2Sync, randomBytes, randomUUID } from 'node:crypto';
-import { test, expect } from './fixtures';
+import { creerProprietaire, expect, test } from './fixtures';
 
 // The module workspace, the record form and the settings screen, driven as a
 // user would in the real program (browser mode).
@@ -11,18 +11,7 @@ const MODULE2 = 'Catalogue des instrumentales (Afrobeats, Amapiano, Ndombolo), B
 const MODULE5 = 'Caisse studio beatmaking, ventes licences, achats VST/matériel et bénéfice net';
 const TABLE1 = 'ventes_licences_beats';
 
-async function demarrer(page: Page, exemples = true) {
-  await page.goto('/');
-  await page.getByLabel('Identifiant du Propriétaire *').fill('proprietaire');
-  await page.getByLabel('Code PIN personnel (6 chiffres) *').fill('123456');
-  await page.getByLabel('Confirmer le PIN *').fill('123456');
-  await page.getByRole('button', { name: 'Créer le compte et démarrer' }).click();
-  await expect(page.getByRole('heading', { name: 'Tableau de bord — Mon Entreprise' })).toBeVisible();
-  if (exemples) {
-    await page.getByRole('button', { name: 'Charger des exemples (5 modules)' }).click();
-    await expect(page.locator('[data-chiffre="total"]')).toHaveText('15');
-  }
-}
+const demarrer = (page: Page, exemples = true) => creerProprietaire(page, { identifiant: 'proprietaire', exemples });
 
 /** Opens a module from the side bar (wide screens). */
 async function ouvrirModule(page: Page, nom: string) {

@@ -1,5 +1,5 @@
 import { test, type Page } from '@playwright/test';
-import { startHost, stopHost } from '../../e2e/fixtures';
+import { creerProprietaire, startHost, stopHost } from '../../e2e/fixtures';
 import { figure, median } from '../figures';
 
 // Module 1 with 500 records, list documents in landscape (the default): the
@@ -9,12 +9,7 @@ import { figure, median } from '../figures';
 const MODULE1 = "Ventes d'instrumentales, licences (MP3, WAV, Stems, Exclusivité) et livraisons";
 
 async function preparer(page: Page, url: string) {
-  await page.goto(url);
-  await page.getByLabel('Identifiant du Propriétaire *').fill('proprietaire');
-  await page.getByLabel('Code PIN personnel (6 chiffres) *').fill('123456');
-  await page.getByLabel('Confirmer le PIN *').fill('123456');
-  await page.getByRole('button', { name: 'Créer le compte et démarrer' }).click();
-  await page.getByRole('heading', { name: 'Tableau de bord — Mon Entreprise' }).waitFor();
+  await creerProprietaire(page, { adresse: url, identifiant: 'proprietaire' });
   await page.evaluate(
     (n) =>
       new Promise<void>((ok, ko) => {
