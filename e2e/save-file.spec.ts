@@ -1,9 +1,8 @@
 import { createHash } from 'node:crypto';
 import { existsSync, readFileSync } from 'node:fs';
-import { join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join } from 'node:path';
 import type { Page } from '@playwright/test';
-import { build, type Rollup } from 'vite';
+import { construirePaquet } from '../bench/paquet';
 import { test, expect } from './fixtures';
 
 // The test adds its own bundle to the page as an inline script, which the
@@ -17,19 +16,7 @@ test.use({ bypassCSP: true });
 let pont = '';
 
 test.beforeAll(async () => {
-  const racine = resolve(fileURLToPath(new URL('..', import.meta.url)));
-  const sorties = (await build({
-    configFile: false,
-    root: racine,
-    logLevel: 'silent',
-    build: {
-      write: false,
-      minify: false,
-      lib: { entry: join(racine, 'interface/bridge/index.ts'), formats: ['iife'], name: 'PontVorela', fileName: 'pont' },
-    },
-  })) as Rollup.RollupOutput | Rollup.RollupOutput[];
-  const [morceau] = (Array.isArray(sorties) ? sorties[0] : sorties).output;
-  pont = morceau.type === 'chunk' ? morceau.code : '';
+  pont = await construirePaquet('PontVorela', [['*', 'interface/bridge/index.ts']]);
   expect(pont).toContain('enregistrer_fichier_local');
 });
 
