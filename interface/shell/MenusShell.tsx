@@ -52,107 +52,99 @@ function entreesAdministration(court: boolean, ecranPermis: (e: Ecran) => boolea
   ].filter((e) => ecranPermis(e.ecran));
 }
 
-function EntreeTheme({ theme, basculerTheme, fermerMenus }: { theme: Theme; basculerTheme: () => void; fermerMenus: () => void }) {
+// The administration screens open to this account, as menu entries.
+function EntreesAdministration({ nav, court }: { nav: NavigationShell; court: boolean }) {
+  return (
+    <>
+      {entreesAdministration(court, nav.ecranPermis).map((e) => (
+        <Entree
+          key={e.ecran}
+          libelle={e.libelle}
+          icone={e.icone}
+          actif={nav.actif({ ecran: e.ecran })}
+          action={() => nav.ouvrirEcran(e.ecran)}
+          fermerMenus={nav.fermerMenus}
+        />
+      ))}
+    </>
+  );
+}
+
+function EntreesModules({ nav, modules }: { nav: NavigationShell; modules: typeof CATALOGUE }) {
+  return (
+    <>
+      {modules.map((m) => (
+        <Entree
+          key={m.id}
+          libelle={m.nom}
+          icone={m.icone}
+          actif={nav.actif({ ecran: 'module', moduleId: m.id })}
+          action={() => nav.ouvrirModule(m.id)}
+          fermerMenus={nav.fermerMenus}
+        />
+      ))}
+    </>
+  );
+}
+
+function EntreeAccueil({ nav }: { nav: NavigationShell }) {
   return (
     <Entree
-      libelle={theme === 'clair' ? 'Mode sombre' : 'Mode clair'}
-      icone={theme === 'clair' ? 'mode-sombre' : 'mode-clair'}
-      action={basculerTheme}
-      fermerMenus={fermerMenus}
+      libelle="Tableau de bord"
+      icone="accueil"
+      actif={nav.actif({ ecran: 'accueil' })}
+      action={() => nav.ouvrirEcran('accueil', true)}
+      fermerMenus={nav.fermerMenus}
     />
   );
 }
 
-export function MenuModules({ nav, theme, basculerTheme, verrouiller, collaborateur }: ProprietesMenus) {
-  const { actif, fermerMenus, ouvrirEcran, ouvrirModule } = nav;
-  const administration = entreesAdministration(false, nav.ecranPermis);
+// The closing group of both menus: the theme, then the padlock.
+function EntreesSession(p: ProprietesMenus & { titre: string; libelleVerrou: string }) {
+  const fermerMenus = p.nav.fermerMenus;
+  return (
+    <>
+      <h2>{p.titre}</h2>
+      <Entree
+        libelle={p.theme === 'clair' ? 'Mode sombre' : 'Mode clair'}
+        icone={p.theme === 'clair' ? 'mode-sombre' : 'mode-clair'}
+        action={p.basculerTheme}
+        fermerMenus={fermerMenus}
+      />
+      <Entree
+        libelle={p.collaborateur ? 'Déconnexion Wi-Fi' : p.libelleVerrou}
+        icone="cadenas"
+        rouge
+        action={p.verrouiller}
+        fermerMenus={fermerMenus}
+      />
+    </>
+  );
+}
+
+export function MenuModules(p: ProprietesMenus) {
   return (
     <nav class="vorela-menu vorela-menu-modules" aria-label="Modules">
       <h2>Navigation</h2>
-      <Entree
-        libelle="Tableau de bord"
-        icone="accueil"
-        actif={actif({ ecran: 'accueil' })}
-        action={() => ouvrirEcran('accueil', true)}
-        fermerMenus={fermerMenus}
-      />
+      <EntreeAccueil nav={p.nav} />
       <h2>Modules métier</h2>
-      {CATALOGUE.map((m) => (
-        <Entree
-          key={m.id}
-          libelle={m.nom}
-          icone={m.icone}
-          actif={actif({ ecran: 'module', moduleId: m.id })}
-          action={() => ouvrirModule(m.id)}
-          fermerMenus={fermerMenus}
-        />
-      ))}
-      {administration.length > 0 && <h2>Administration & Outils</h2>}
-      {administration.map((e) => (
-        <Entree
-          key={e.ecran}
-          libelle={e.libelle}
-          icone={e.icone}
-          actif={actif({ ecran: e.ecran })}
-          action={() => ouvrirEcran(e.ecran)}
-          fermerMenus={fermerMenus}
-        />
-      ))}
-      <h2>Session & Affichage</h2>
-      <EntreeTheme theme={theme} basculerTheme={basculerTheme} fermerMenus={fermerMenus} />
-      <Entree
-        libelle={collaborateur ? 'Déconnexion Wi-Fi' : 'Verrouiller la session'}
-        icone="cadenas"
-        rouge
-        action={verrouiller}
-        fermerMenus={fermerMenus}
-      />
+      <EntreesModules nav={p.nav} modules={CATALOGUE} />
+      {entreesAdministration(false, p.nav.ecranPermis).length > 0 && <h2>Administration & Outils</h2>}
+      <EntreesAdministration nav={p.nav} court={false} />
+      <EntreesSession {...p} titre="Session & Affichage" libelleVerrou="Verrouiller la session" />
     </nav>
   );
 }
 
-export function MenuPlus({ nav, theme, basculerTheme, verrouiller, collaborateur }: ProprietesMenus) {
-  const { actif, fermerMenus, ouvrirEcran, ouvrirModule } = nav;
+export function MenuPlus(p: ProprietesMenus) {
   return (
     <nav class="vorela-menu vorela-menu-plus" aria-label="Plus">
       <h2>Autres modules</h2>
-      {CATALOGUE.slice(3).map((m) => (
-        <Entree
-          key={m.id}
-          libelle={m.nom}
-          icone={m.icone}
-          actif={actif({ ecran: 'module', moduleId: m.id })}
-          action={() => ouvrirModule(m.id)}
-          fermerMenus={fermerMenus}
-        />
-      ))}
+      <EntreesModules nav={p.nav} modules={CATALOGUE.slice(3)} />
       <h2>Administration & Outils</h2>
-      <Entree
-        libelle="Tableau de bord"
-        icone="accueil"
-        actif={actif({ ecran: 'accueil' })}
-        action={() => ouvrirEcran('accueil', true)}
-        fermerMenus={fermerMenus}
-      />
-      {entreesAdministration(true, nav.ecranPermis).map((e) => (
-        <Entree
-          key={e.ecran}
-          libelle={e.libelle}
-          icone={e.icone}
-          actif={actif({ ecran: e.ecran })}
-          action={() => ouvrirEcran(e.ecran)}
-          fermerMenus={fermerMenus}
-        />
-      ))}
-      <h2>Affichage & Session</h2>
-      <EntreeTheme theme={theme} basculerTheme={basculerTheme} fermerMenus={fermerMenus} />
-      <Entree
-        libelle={collaborateur ? 'Déconnexion Wi-Fi' : 'Verrouiller'}
-        icone="cadenas"
-        rouge
-        action={verrouiller}
-        fermerMenus={fermerMenus}
-      />
+      <EntreeAccueil nav={p.nav} />
+      <EntreesAdministration nav={p.nav} court={true} />
+      <EntreesSession {...p} titre="Affichage & Session" libelleVerrou="Verrouiller" />
     </nav>
   );
 }

@@ -73,6 +73,12 @@ export function SectionOrientation({ signaler }: { signaler: (message: string) =
   );
 }
 
+// The two sliders of the form display.
+const CURSEURS: readonly { cle: 'hauteurChampPx' | 'espacementLibellePx'; libelle: string; min: number; max: number }[] = [
+  { cle: 'hauteurChampPx', libelle: 'Hauteur', min: HAUTEUR_CHAMP_MIN, max: HAUTEUR_CHAMP_MAX },
+  { cle: 'espacementLibellePx', libelle: 'Écart libellé', min: ESPACEMENT_LIBELLE_MIN, max: ESPACEMENT_LIBELLE_MAX },
+];
+
 export interface ProprietesSectionAffichage {
   parametres: OrganisationSettings;
   identifiant: string;
@@ -147,28 +153,19 @@ export function SectionAffichage(p: ProprietesSectionAffichage) {
       )}
       <section id="vorela-ws-affichage" class="vorela-carte vorela-ws-section">
         <h2>Affichage des formulaires, sauvegardes chiffrées et exemples</h2>
-        <label class="vorela-ws-curseur">
-          <span>{'Hauteur (' + affichage.hauteurChampPx + ' ' + unite + ')'}</span>
-          <input
-            type="range"
-            min={HAUTEUR_CHAMP_MIN}
-            max={HAUTEUR_CHAMP_MAX}
-            step={1}
-            value={affichage.hauteurChampPx}
-            onInput={(e) => changerAffichage({ hauteurChampPx: Number(e.currentTarget.value) })}
-          />
-        </label>
-        <label class="vorela-ws-curseur">
-          <span>{'Écart libellé (' + affichage.espacementLibellePx + ' ' + unite + ')'}</span>
-          <input
-            type="range"
-            min={ESPACEMENT_LIBELLE_MIN}
-            max={ESPACEMENT_LIBELLE_MAX}
-            step={1}
-            value={affichage.espacementLibellePx}
-            onInput={(e) => changerAffichage({ espacementLibellePx: Number(e.currentTarget.value) })}
-          />
-        </label>
+        {CURSEURS.map((c) => (
+          <label key={c.cle} class="vorela-ws-curseur">
+            <span>{c.libelle + ' (' + affichage[c.cle] + ' ' + unite + ')'}</span>
+            <input
+              type="range"
+              min={c.min}
+              max={c.max}
+              step={1}
+              value={affichage[c.cle]}
+              onInput={(e) => changerAffichage({ [c.cle]: Number(e.currentTarget.value) })}
+            />
+          </label>
+        ))}
         <div class="vorela-ws-apercu">
           <h3>Aperçu immédiat (mémorisé pour votre compte)</h3>
           <div class="vorela-ws-champ">
