@@ -17,6 +17,10 @@ import { paquetPartage } from './paquet';
 
 // Sharing figures against the running host, in Debian's Chromium.
 
+// The cycle's figures add their own bundle to the page as an inline script,
+// which the page's content-security policy refuses: this context lets it through.
+test.use({ bypassCSP: true });
+
 declare global {
   interface Window {
     VorelaPartage: any;
