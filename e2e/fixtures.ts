@@ -49,19 +49,20 @@ export async function stopHost(host: RunningHost) {
   rmSync(host.home, { recursive: true, force: true });
 }
 
-// One host per test file (per worker), shared by the file's tests.
+// One host per worker, shared by the tests the worker runs (those of one
+// file or of several). A file whose tests leave the host changed (sharing
+// turned on) extends `test` with its own `host: [hoteDuTravailleur, { scope:
+// 'worker' }]`: it then runs in a worker, and on a host, of its own.
+export async function hoteDuTravailleur({}, use: (host: RunningHost) => Promise<void>) {
+  const host = await startHost();
+  await use(host);
+  await stopHost(host);
+}
+
 export const test = base.extend<{}, { host: RunningHost }>({
-  host: [
-    async ({}, use) => {
-      const host = await startHost();
-      await use(host);
-      await stopHost(host);
-    },
-    { scope: 'worker' },
-  ],
+  host: [hoteDuTravailleur, { scope: 'worker' }],
   baseURL: async ({ host }, use) => use(host.url),
 });
-
 
 export const TITRE_ACCUEIL = 'Tableau de bord — Mon Entreprise';
 

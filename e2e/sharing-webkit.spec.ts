@@ -1,6 +1,6 @@
 import { spawn } from 'node:child_process';
 import { createServer } from 'node:net';
-import { test as base, expect, startHost, stopHost, type RunningHost } from './fixtures';
+import { test as base, expect, hoteDuTravailleur, type RunningHost } from './fixtures';
 import { startDisplay } from './window';
 import { MODULE4, TABLE4, activerPartage, ajouterCollaborateur, demarrerProprietaire, lireTable } from './partage-outils';
 
@@ -10,18 +10,9 @@ import { MODULE4, TABLE4, activerPartage, ajouterCollaborateur, demarrerPropriet
 // the listener's second loopback address.
 
 // Sharing stays on in the host where it was turned on: this file has a host
-// of its own (and so a worker of its own), and the sharing test that expects
-// to turn it on never meets this one's host.
-const test = base.extend<{}, { host: RunningHost }>({
-  host: [
-    async ({}, use) => {
-      const host = await startHost();
-      await use(host);
-      await stopHost(host);
-    },
-    { scope: 'worker' },
-  ],
-});
+// (and a worker) of its own, so the sharing test that turns it on never
+// meets this one's host.
+const test = base.extend<{}, { host: RunningHost }>({ host: [hoteDuTravailleur, { scope: 'worker' }] });
 
 const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 
