@@ -104,7 +104,8 @@ static void refuse_connection(platform::Socket& connection, std::string_view why
     connection.close();
 }
 
-void serve_connection(app::SharedState& shared, platform::Socket connection) noexcept {
+void serve_connection(app::SharedState& shared, platform::Socket& connection, const std::string& peer,
+                      std::unique_ptr<ConnectionBudget::Ticket>& place) noexcept {
     try {
         using Clock = std::chrono::steady_clock;
         if (!platform::set_io_timeouts(connection, k_io_timeout_ms)) return;
@@ -138,16 +139,26 @@ void serve_connection(app::SharedState& shared, platform::Socket connection) noe
         }
         if (step == RequestReader::Step::Drop) return;
         Request request = reader.take();
-        request.peer = platform::peer_address(connection);
+        request.peer = peer;
         static const FileSource files = default_file_source();
         const Response response = route_request(request, shared, files);
         // The lock is released before writing: a collaborator that reads slowly
         // must not hold up everyone else's requests.
-        platform::send_both(connection,
-                            response_head(response.status, response.content_type, response.body.size(),
-                                          response.retry_after_s),
-                            response.body);
-        if (reader.has_unread_input()) platform::close_after_draining(connection, k_drain_ms);
+        const std::string head =
+            response_head(response.status, response.content_type, response.body.size(), response.retry_after_s);
+        // A client that reads its answer, hangs up and connects again at once
+        // (browsers and load tools do) must not find this finished connection
+        // still counted against it. A small answer goes into the system's send
+        // buffer without waiting, so its place is given back before it leaves;
+        // a large one keeps its place until a slow reader has taken it all.
+        const bool request_read_whole = !reader.has_unread_input();
+        if (request_read_whole && head.size() + response.body.size() <= k_small_answer_bytes) place.reset();
+        platform::send_both(connection, head, response.body);
+        if (!request_read_whole) {
+            platform::close_after_draining(connection, k_drain_ms);
+            return;
+        }
+        place.reset();
     } catch (...) {
         // Nothing may escape a connection thread; the connection just closes.
     }
@@ -156,6 +167,7 @@ void serve_connection(app::SharedState& shared, platform::Socket connection) noe
 void accept_loop(app::SharedState& shared, platform::Socket listener) noexcept {
     struct Job {
         platform::Socket connection;
+        std::string peer;
         std::unique_ptr<ConnectionBudget::Ticket> ticket;
     };
     int error_pause_ms = k_accept_error_pause_ms;
@@ -165,16 +177,22 @@ void accept_loop(app::SharedState& shared, platform::Socket listener) noexcept {
             case platform::AcceptStatus::Accepted: {
                 error_pause_ms = k_accept_error_pause_ms;
                 try {
-                    auto ticket = shared.runtime.budget.admit(platform::peer_address(connection));
+                    std::string peer = platform::peer_address(connection);
+                    auto ticket = shared.runtime.budget.admit(peer);
                     if (!ticket) {
                         refuse_connection(connection,
                                           "Serveur local occupé : trop de connexions ouvertes. Réessayez dans "
                                           "quelques secondes.");
                         break;
                     }
-                    auto job = std::make_shared<Job>(Job{std::move(connection), std::move(ticket)});
-                    // The job's place in the budget is given back when the pool drops the job.
-                    if (!shared.runtime.pool.run([&shared, job] { serve_connection(shared, std::move(job->connection)); }))
+                    auto job = std::make_shared<Job>(Job{std::move(connection), std::move(peer), std::move(ticket)});
+                    const auto serve = [&shared, job] {
+                        serve_connection(shared, job->connection, job->peer, job->ticket);
+                        job->ticket.reset();
+                        job->connection.close();
+                    };
+                    // A job the pool drops unrun gives its place back with it.
+                    if (!shared.runtime.pool.run(serve))
                         refuse_connection(job->connection,
                                           "Serveur local surchargé : réessayez dans quelques secondes.");
                 } catch (...) {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "app/packaged_files.hpp"
 #include "app/shared_state.hpp"
 #include "platform/socket.hpp"
+#include "wifi/connection_budget.hpp"
 #include "wifi/http_request.hpp"
 #include "wifi/http_response.hpp"
 
@@ -33,8 +35,11 @@ Response serve_interface_page(const FileSource& files);
 // answer is made; pages and files never take it.
 Response route_request(const Request& request, app::SharedState& shared, const FileSource& files);
 
-// Reads one request from the connection, answers it and closes the connection.
-void serve_connection(app::SharedState& shared, platform::Socket connection) noexcept;
+// Reads one request from the connection of `peer` and answers it; the
+// caller closes the connection. `place` (the connection's place in the
+// budget) is given back as soon as a complete answer has been handed over.
+void serve_connection(app::SharedState& shared, platform::Socket& connection, const std::string& peer,
+                      std::unique_ptr<ConnectionBudget::Ticket>& place) noexcept;
 
 // Accepts connections until the running flag goes down, then closes the listener.
 void accept_loop(app::SharedState& shared, platform::Socket listener) noexcept;

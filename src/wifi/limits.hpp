@@ -31,6 +31,8 @@ inline constexpr std::size_t k_min_body_rate = 16 * 1024;
 inline constexpr std::size_t k_max_connections_per_peer = 16;
 inline constexpr std::size_t k_max_connections = 256;
 inline constexpr int k_busy_retry_after_s = 5;
+// An answer this small fits the system's send buffer of a fresh connection.
+inline constexpr std::size_t k_small_answer_bytes = 16 * 1024;
 // Pause after a failed accept (descriptors exhausted…), doubled up to the maximum.
 inline constexpr int k_accept_backoff_max_ms = 1000;
 

@@ -388,4 +388,38 @@ TEST(ThreadCreationFailure, BothListenersAnswer503AndKeepRunning) {
         child);
 }
 
+// A client that closes as soon as it has read an answer and connects again at
+// once (browsers and load tools do) is not refused: its finished connection
+// no longer counts, even before the server has closed its side.
+TEST_F(HostileClientTest, ImmediateReconnectAfterAnAnswerIsNotRefused) {
+    m_state->runtime.budget.set_limits(1, 256);
+    const std::string request = request_bytes("GET", "/api/wifi/info");
+    int refused = 0;
+    for (int i = 0; i < 200; ++i) {
+        const int fd = connect_from(m_port, "127.0.0.1");
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::send(fd, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+        // Read the head and exactly the announced body, then hang up without waiting for the server.
+        std::string raw;
+        char buffer[4096];
+        std::size_t wanted = std::string::npos;
+        while (raw.size() < wanted) {
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            raw.append(buffer, static_cast<std::size_t>(n));
+            const auto end = raw.find("\r\n\r\n");
+            const auto length = raw.find("Content-Length: ");
+            if (end != std::string::npos && length != std::string::npos && length < end)
+                wanted = end + 4 + std::stoul(raw.substr(length + 16));
+        }
+        ::close(fd);
+        if (raw.rfind("HTTP/1.1 503", 0) == 0) {
+            ++refused;
+        } else {
+            EXPECT_EQ(raw.rfind("HTTP/1.1 200", 0), 0u) << raw;
+        }
+    }
+    EXPECT_EQ(refused, 0);
+}
+
 }  // namespace
