@@ -1,8 +1,7 @@
 // What the list shows below its bars: the loading and empty texts, or the
-// wide or phone table with its progressive rows.
+// wide or phone table (both draw only the rows near the window).
 
 import { FILTRE_TOUS, basculerTri } from './liste';
-import { PAS_LIGNES, SuiteLignes } from './SuiteLignes';
 import { TableLarge } from './TableLarge';
 import { TableTelephone } from './TableTelephone';
 import type { ControleurEspace } from './useEspaceModule';
@@ -33,44 +32,40 @@ export function ContenuListe({ c, devise }: { c: ControleurEspace; devise: strin
     );
   }
   const tableLarge = !c.telephone || c.modeAlignement;
+  if (tableLarge) {
+    return (
+      <TableLarge
+        module={module}
+        affichees={affichees}
+        devise={devise}
+        selection={c.selection}
+        onSelection={c.setSelection}
+        critere={critere}
+        onTri={(cle) => c.changerCritere(basculerTri(critere, cle))}
+        onRetablirTri={(tri) => c.changerCritere(tri)}
+        peutEcrire={permissions.peutEcrire}
+        onOuvrir={c.ouvrirFiche}
+        onModifier={c.ouvrirEdition}
+        actionsLigne={(fiche) => c.actionsDe('ligne', fiche)}
+        agencement={c.agencement}
+        styleCellule={c.services.styleCellule}
+        modeAlignement={c.modeAlignement}
+        cible={c.cible}
+        onCible={c.choisirCible}
+      />
+    );
+  }
   return (
-    <>
-      {tableLarge ? (
-        <TableLarge
-          module={module}
-          affichees={affichees}
-          limite={c.limite}
-          devise={devise}
-          selection={c.selection}
-          onSelection={c.setSelection}
-          critere={critere}
-          onTri={(cle) => c.changerCritere(basculerTri(critere, cle))}
-          onRetablirTri={(tri) => c.changerCritere(tri)}
-          peutEcrire={permissions.peutEcrire}
-          onOuvrir={c.ouvrirFiche}
-          onModifier={c.ouvrirEdition}
-          actionsLigne={(fiche) => c.actionsDe('ligne', fiche)}
-          agencement={c.agencement}
-          styleCellule={c.services.styleCellule}
-          modeAlignement={c.modeAlignement}
-          cible={c.cible}
-          onCible={c.choisirCible}
-        />
-      ) : (
-        <TableTelephone
-          module={module}
-          affichees={affichees}
-          limite={c.limite}
-          devise={devise}
-          selection={c.selection}
-          onSelection={c.setSelection}
-          critere={critere}
-          onTri={(cle) => c.changerCritere(basculerTri(critere, cle))}
-          onOuvrir={c.ouvrirFiche}
-          onActions={c.setFeuille}
-        />
-      )}
-      <SuiteLignes restant={affichees.length - c.limite} onPlus={() => c.setLimite((l) => l + PAS_LIGNES * 4)} />
-    </>
+    <TableTelephone
+      module={module}
+      affichees={affichees}
+      devise={devise}
+      selection={c.selection}
+      onSelection={c.setSelection}
+      critere={critere}
+      onTri={(cle) => c.changerCritere(basculerTri(critere, cle))}
+      onOuvrir={c.ouvrirFiche}
+      onActions={c.setFeuille}
+    />
   );
 }

@@ -3,13 +3,23 @@
 import { memo } from 'preact/compat';
 import { useMemo, useRef } from 'preact/hooks';
 import type { Ref } from 'preact';
-import { cleAffichage, champParCle, estChampMontant, formaterMontant, type ModuleDescriptor, type ValeursFiche } from '../catalogue';
+import {
+  cleAffichage,
+  champParCle,
+  estChampMontant,
+  formaterMontant,
+  type FieldDescriptor,
+  type ModuleDescriptor,
+  type ValeursFiche,
+} from '../catalogue';
 import { Badge, BadgeExemple } from './Badge';
 import { TexteCellule } from './TexteCellule';
 import { ID_ENTETE, PADDING_DENSITE, type CellStyle, type TableLayout } from '../store';
 import type { CibleAlignement } from './alignement';
 import type { CritereListe } from './liste';
 import { BoutonsActions } from './BoutonsActions';
+import { fichesLesPlusLongues, longueurAffichee } from './fenetre';
+import { ATTRIBUT_LIGNE, useFenetreListe } from './useFenetreListe';
 import type { ActionAffichee } from './useEspaceModule';
 
 /** Number of list columns the wide table shows. */
@@ -20,10 +30,8 @@ const DOUBLE_CLIC_MS = 600;
 
 export interface TableLargeProps {
   module: ModuleDescriptor;
-  /** The whole displayed list (selection and "Tout sélectionner" work on it). */
+  /** The whole displayed list (selection and "Tout sélectionner" work on it); only the rows near the window are drawn. */
   affichees: readonly ValeursFiche[];
-  /** How many rows are rendered (the rest are reached by scrolling). */
-  limite: number;
   devise: string;
   selection: ReadonlySet<string>;
   onSelection: (ids: ReadonlySet<string>) => void;
@@ -48,6 +56,13 @@ const styleDe = (s: Required<CellStyle>) => ({
   verticalAlign: s.v,
   padding: PADDING_DENSITE[s.pad],
 });
+
+/** What a cell shows: a badge for a status, an amount for money, else the text. */
+function contenuCellule(champ: FieldDescriptor | undefined, v: unknown, devise: string) {
+  if (champ?.type === 'statut') return v === undefined || v === null || v === '' ? '' : <Badge statut={String(v)} />;
+  if (champ && estChampMontant(champ)) return formaterMontant(v ?? 0, devise);
+  return v === undefined || v === null ? '' : <TexteCellule texte={String(v)} />;
+}
 
 export function TableLarge(p: TableLargeProps) {
   const { module, affichees } = p;
@@ -96,19 +111,35 @@ export function TableLarge(p: TableLargeProps) {
     p.modeAlignement && p.cible !== null && p.cible.cle === cle && (p.cible.entete ? idFiche === ID_ENTETE : p.cible.idFiche === idFiche);
   const colonneCiblee = (cle: string) => p.modeAlignement && p.cible?.entete === true && p.cible.cle === cle;
 
-  const lignes = affichees.length > p.limite ? affichees.slice(0, p.limite) : affichees;
+  const ids = useMemo(() => affichees.map((f) => String(f.id)), [affichees]);
+  const signature = useMemo(() => JSON.stringify(p.agencement) + p.devise + (p.modeAlignement ? '|a' : ''), [p.agencement, p.devise, p.modeAlignement]);
+  const fenetre = useFenetreListe(ids, module.id + ':large', signature);
+  const lignes = fenetre.partielle ? affichees.slice(fenetre.debut, fenetre.fin) : affichees;
+  const larges = useMemo(
+    () =>
+      fenetre.partielle
+        ? fichesLesPlusLongues(affichees, colonnes, (cle, v) => {
+            const champ = champParCle(module, cle);
+            return longueurAffichee(champ !== undefined && estChampMontant(champ), v);
+          })
+        : null,
+    [affichees, colonnes, fenetre.partielle],
+  );
 
-  // Rows are memoised: a render after a change of selection, or more rows
-  // added at the end, only redraws the rows it changes. They reach the
+  // Rows are memoised: a render after a change of selection, or after a
+  // scroll that draws other rows, only draws the rows it changes. They reach the
   // table's latest callbacks through this stable object.
   const rappels = useRef<RappelsLigne>(null as unknown as RappelsLigne);
   rappels.current = { module, basculer, onOuvrir: p.onOuvrir, onModifier: p.onModifier, onCible: p.onCible, actionsLigne: p.actionsLigne, styleCellule: p.styleCellule };
 
   return (
     <div class="vorela-ws-defilement">
-      <table class={'vorela-table vorela-ws-table' + (p.modeAlignement ? ' vorela-ws-table--alignement' : '')}>
+      <table
+        class={'vorela-table vorela-ws-table' + (p.modeAlignement ? ' vorela-ws-table--alignement' : '')}
+        aria-rowcount={affichees.length + 1}
+      >
         <thead>
-          <tr>
+          <tr aria-rowindex={1}>
             <th class="vorela-ws-col-choix" scope="col">
               <label class="vorela-ws-choix">
                 <input
@@ -149,14 +180,31 @@ export function TableLarge(p: TableLargeProps) {
             </th>
           </tr>
         </thead>
-        <tbody>
-          {lignes.map((fiche, index) => {
+        <tbody ref={fenetre.corps}>
+          {larges && (
+            // Room of the rows above, and the widest value of each column, invisible.
+            <tr class="vorela-ws-espaceur" aria-hidden="true" style={{ height: fenetre.avant + 'px' }}>
+              <td class="vorela-ws-col-choix" />
+              {colonnes.map((cle, i) => {
+                const champ = champParCle(module, cle);
+                const s = p.styleCellule(p.agencement, ID_ENTETE, cle, champ?.type);
+                const f = larges[i];
+                return (
+                  <td key={cle} style={{ paddingLeft: PADDING_DENSITE[s.pad], paddingRight: PADDING_DENSITE[s.pad] }}>
+                    <div class="vorela-ws-gabarit">{f && contenuCellule(champ, f[cle], p.devise)}</div>
+                  </td>
+                );
+              })}
+              <td class="vorela-ws-col-actions" />
+            </tr>
+          )}
+          {lignes.map((fiche, k) => {
             const id = String(fiche.id);
             return (
               <LigneLarge
                 key={id}
                 fiche={fiche}
-                ligne={index + 1}
+                ligne={fenetre.debut + k + 1}
                 choisie={p.selection.has(id)}
                 colonnes={colonnes}
                 agencement={p.agencement}
@@ -169,6 +217,11 @@ export function TableLarge(p: TableLargeProps) {
               />
             );
           })}
+          {fenetre.partielle && fenetre.apres > 0 && (
+            <tr class="vorela-ws-espaceur" aria-hidden="true" style={{ height: fenetre.apres + 'px' }}>
+              <td colSpan={colonnes.length + 2} />
+            </tr>
+          )}
         </tbody>
       </table>
     </div>
@@ -209,7 +262,7 @@ const LigneLarge = memo(function LigneLarge(p: LigneLargeProps) {
   const id = String(fiche.id);
   const cleFiche = cleAffichage(module, fiche);
   return (
-    <tr class={p.choisie ? 'vorela-ws-ligne-choisie' : undefined}>
+    <tr class={p.choisie ? 'vorela-ws-ligne-choisie' : undefined} {...{ [ATTRIBUT_LIGNE]: p.ligne - 1 }} aria-rowindex={p.ligne + 1}>
       <td class="vorela-ws-col-choix">
         <label class="vorela-ws-choix">
           <input type="checkbox" aria-label={'Sélectionner ' + cleFiche} checked={p.choisie} onChange={() => rappel().basculer(id)} />
@@ -225,11 +278,7 @@ const LigneLarge = memo(function LigneLarge(p: LigneLargeProps) {
           libelleColonne: champ?.libelle ?? cle,
           ligne: p.ligne,
         };
-        const v = fiche[cle];
-        let contenu;
-        if (champ?.type === 'statut') contenu = v === undefined || v === null || v === '' ? '' : <Badge statut={String(v)} />;
-        else if (champ && estChampMontant(champ)) contenu = formaterMontant(v ?? 0, p.devise);
-        else contenu = v === undefined || v === null ? '' : <TexteCellule texte={String(v)} />;
+        const contenu = contenuCellule(champ, fiche[cle], p.devise);
         const ciblee = p.cibleCle === cle;
         return (
           <td

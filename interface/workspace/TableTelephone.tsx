@@ -3,15 +3,17 @@
 import { memo } from 'preact/compat';
 import { useMemo, useRef } from 'preact/hooks';
 import type { Ref } from 'preact';
-import { cleAffichage, colonnesMobiles, formaterMontant, type ModuleDescriptor, type ValeursFiche } from '../catalogue';
+import { cleAffichage, colonnesMobiles, formaterMontant, type ColonneMobile, type ModuleDescriptor, type ValeursFiche } from '../catalogue';
 import { Badge, BadgeExemple } from './Badge';
 import { TexteCellule, TexteMontant } from './TexteCellule';
 import { ligneTotaux, type CritereListe } from './liste';
+import { fichesLesPlusLongues, longueurAffichee } from './fenetre';
+import { ATTRIBUT_LIGNE, useFenetreListe } from './useFenetreListe';
 
 export interface TableTelephoneProps {
   module: ModuleDescriptor;
+  /** The whole displayed list; only the rows near the window are drawn. */
   affichees: readonly ValeursFiche[];
-  limite: number;
   devise: string;
   selection: ReadonlySet<string>;
   onSelection: (ids: ReadonlySet<string>) => void;
@@ -26,7 +28,13 @@ export function TableTelephone(p: TableTelephoneProps) {
   const colonnes = useMemo(() => colonnesMobiles(module), [module]);
   const totaux = useMemo(() => ligneTotaux(colonnes, affichees, p.devise), [colonnes, affichees, p.devise]);
   const toutCoche = affichees.length > 0 && p.selection.size === affichees.length;
-  const lignes = affichees.length > p.limite ? affichees.slice(0, p.limite) : affichees;
+  const ids = useMemo(() => affichees.map((f) => String(f.id)), [affichees]);
+  const fenetre = useFenetreListe(ids, module.id + ':telephone', p.devise);
+  const lignes = fenetre.partielle ? affichees.slice(fenetre.debut, fenetre.fin) : affichees;
+  const larges = useMemo(
+    () => (fenetre.partielle ? fichesLesPlusLongues(affichees, colonnes.map((c) => c.cle), (cle, v) => longueurAffichee(colonnes.find((c) => c.cle === cle)?.estArgent === true, v)) : null),
+    [affichees, colonnes, fenetre.partielle],
+  );
 
   // Memoised rows reach the latest callbacks through this stable object.
   const rappels = useRef<RappelsTelephone>(null as unknown as RappelsTelephone);
@@ -42,9 +50,9 @@ export function TableTelephone(p: TableTelephoneProps) {
 
   return (
     <div class="vorela-ws-defilement">
-      <table class="vorela-table vorela-ws-table vorela-ws-table--telephone">
+      <table class="vorela-table vorela-ws-table vorela-ws-table--telephone" aria-rowcount={affichees.length + 1 + (totaux ? 1 : 0)}>
         <thead>
-          <tr>
+          <tr aria-rowindex={1}>
             <th class="vorela-ws-col-choix" scope="col">
               <label class="vorela-ws-choix">
                 <input
@@ -79,15 +87,42 @@ export function TableTelephone(p: TableTelephoneProps) {
             </th>
           </tr>
         </thead>
-        <tbody>
-          {lignes.map((fiche) => {
+        <tbody ref={fenetre.corps}>
+          {larges && (
+            // Room of the rows above, and the widest value of each column, invisible.
+            <tr class="vorela-ws-espaceur" aria-hidden="true" style={{ height: fenetre.avant + 'px' }}>
+              <td class="vorela-ws-col-choix" />
+              {colonnes.map((c, i) => (
+                <td key={c.cle} class={c.estArgent ? 'vorela-ws-argent' : c.champ?.type === 'date' ? 'vorela-ws-date' : undefined} data-cle={c.cle}>
+                  <div class="vorela-ws-gabarit">{larges[i] && contenuCellule(c, larges[i]![c.cle], p.devise)}</div>
+                </td>
+              ))}
+              <td class="vorela-ws-col-menu" />
+            </tr>
+          )}
+          {lignes.map((fiche, k) => {
             const id = String(fiche.id);
-            return <LigneTelephone key={id} fiche={fiche} choisie={p.selection.has(id)} colonnes={colonnes} devise={p.devise} rappels={rappels} />;
+            return (
+              <LigneTelephone
+                key={id}
+                index={fenetre.debut + k}
+                fiche={fiche}
+                choisie={p.selection.has(id)}
+                colonnes={colonnes}
+                devise={p.devise}
+                rappels={rappels}
+              />
+            );
           })}
+          {fenetre.partielle && fenetre.apres > 0 && (
+            <tr class="vorela-ws-espaceur" aria-hidden="true" style={{ height: fenetre.apres + 'px' }}>
+              <td colSpan={colonnes.length + 2} />
+            </tr>
+          )}
         </tbody>
         {totaux && (
           <tfoot>
-            <tr class="vorela-ws-totaux">
+            <tr class="vorela-ws-totaux" aria-rowindex={affichees.length + 2}>
               <td />
               {totaux.map((t, i) => (
                 <td key={colonnes[i].cle} style={{ textAlign: i === 0 ? 'left' : colonnes[i].alignement }} class={colonnes[i].estArgent && i > 0 ? 'vorela-ws-argent' : undefined}>
@@ -110,10 +145,18 @@ interface RappelsTelephone {
   onActions: (fiche: ValeursFiche) => void;
 }
 
+/** What a cell shows: a small badge for a status, an amount kept whole, else the text. */
+function contenuCellule(c: ColonneMobile, v: unknown, devise: string) {
+  if (c.champ?.type === 'statut') return v === undefined || v === null || v === '' ? '' : <Badge statut={String(v)} petit />;
+  if (c.estArgent) return <TexteMontant texte={formaterMontant(v ?? 0, devise)} />;
+  return v === undefined || v === null ? '' : <TexteCellule texte={String(v)} />;
+}
+
 const LigneTelephone = memo(function LigneTelephone(p: {
+  index: number;
   fiche: ValeursFiche;
   choisie: boolean;
-  colonnes: ReturnType<typeof colonnesMobiles>;
+  colonnes: readonly ColonneMobile[];
   devise: string;
   rappels: Ref<RappelsTelephone>;
 }) {
@@ -123,18 +166,14 @@ const LigneTelephone = memo(function LigneTelephone(p: {
   const id = String(fiche.id);
   const cleFiche = cleAffichage(rappel().module, fiche);
   return (
-    <tr class={p.choisie ? 'vorela-ws-ligne-choisie' : undefined}>
+    <tr class={p.choisie ? 'vorela-ws-ligne-choisie' : undefined} {...{ [ATTRIBUT_LIGNE]: p.index }} aria-rowindex={p.index + 2}>
       <td class="vorela-ws-col-choix">
         <label class="vorela-ws-choix">
           <input type="checkbox" aria-label={'Sélectionner ' + cleFiche} checked={p.choisie} onChange={() => rappel().basculer(id)} />
         </label>
       </td>
       {p.colonnes.map((c, i) => {
-        const v = fiche[c.cle];
-        let contenu;
-        if (c.champ?.type === 'statut') contenu = v === undefined || v === null || v === '' ? '' : <Badge statut={String(v)} petit />;
-        else if (c.estArgent) contenu = <TexteMontant texte={formaterMontant(v ?? 0, p.devise)} />;
-        else contenu = v === undefined || v === null ? '' : <TexteCellule texte={String(v)} />;
+        const contenu = contenuCellule(c, fiche[c.cle], p.devise);
         return (
           <td
             key={c.cle}

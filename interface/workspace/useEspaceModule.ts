@@ -42,13 +42,9 @@ import {
 import { ecrireMemoireListe, lireMemoireListe } from './memoire';
 import type { Orientation, OrganisationSettings, TypeDocument } from '../store';
 import { RefusEcriture, useServices } from './services';
-import { PAS_LIGNES } from './SuiteLignes';
 import { useModeTelephone } from './telephone';
 
 export type SousVue = 'liste' | 'formulaire' | 'fiche';
-
-/** Lower bound of a list row's height: enough rows are drawn to reach a remembered scroll position. */
-const HAUTEUR_LIGNE_MIN = 30;
 
 export const MESSAGE_SUPPRESSION_REFUSEE = "Votre rôle ne permet pas la suppression d'enregistrements.";
 export const MESSAGE_LECTURE_IMPOSSIBLE = 'Lecture des enregistrements locaux impossible. Réessayez ou redémarrez l’application.';
@@ -120,7 +116,6 @@ export function useEspaceModule(p: ProprietesEspaceModule) {
   const [feuille, setFeuille] = useState<ValeursFiche | null>(null);
   const [orientations, setOrientations] = useState(() => services.lireOrientations());
   const [orientationListeModifiee, setOrientationListeModifiee] = useState(false);
-  const [limite, setLimite] = useState(PAS_LIGNES);
   const [modale, setModale] = useState<ComponentChildren | null>(null);
 
   // Record form.
@@ -185,7 +180,6 @@ export function useEspaceModule(p: ProprietesEspaceModule) {
     alignement.reprendre();
     setOrientations(services.lireOrientations());
     setOrientationListeModifiee(false);
-    setLimite(PAS_LIGNES + Math.ceil(defilementListe.current / HAUTEUR_LIGNE_MIN));
     setModale(null);
     void charger();
   }, [module.id, p.modeFormation]);
@@ -275,7 +269,6 @@ export function useEspaceModule(p: ProprietesEspaceModule) {
 
   const changerCritere = (c: Partial<CritereListe>) => {
     setCritere((avant) => ({ ...avant, ...c }));
-    setLimite(PAS_LIGNES);
   };
 
   const sauverPositionListe = () => {
@@ -552,8 +545,6 @@ export function useEspaceModule(p: ProprietesEspaceModule) {
     orientations,
     setOrientations,
     changerOrientation,
-    limite,
-    setLimite,
     modale,
     setModale,
     valeurs,
