@@ -19,6 +19,7 @@ import type { CibleAlignement } from './alignement';
 import type { CritereListe } from './liste';
 import { BoutonsActions } from './BoutonsActions';
 import { fichesLesPlusLongues, longueurAffichee } from './fenetre';
+import { Gabarit } from './Gabarit';
 import { ATTRIBUT_LIGNE, useFenetreListe } from './useFenetreListe';
 import type { ActionAffichee } from './useEspaceModule';
 
@@ -191,7 +192,7 @@ export function TableLarge(p: TableLargeProps) {
                 const f = larges[i];
                 return (
                   <td key={cle} style={{ paddingLeft: PADDING_DENSITE[s.pad], paddingRight: PADDING_DENSITE[s.pad] }}>
-                    <div class="vorela-ws-gabarit">{f && contenuCellule(champ, f[cle], p.devise)}</div>
+                    <Gabarit contenu={f && contenuCellule(champ, f[cle], p.devise)} />
                   </td>
                 );
               })}

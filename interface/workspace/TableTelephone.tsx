@@ -8,6 +8,7 @@ import { Badge, BadgeExemple } from './Badge';
 import { TexteCellule, TexteMontant } from './TexteCellule';
 import { ligneTotaux, type CritereListe } from './liste';
 import { fichesLesPlusLongues, longueurAffichee } from './fenetre';
+import { Gabarit } from './Gabarit';
 import { ATTRIBUT_LIGNE, useFenetreListe } from './useFenetreListe';
 
 export interface TableTelephoneProps {
@@ -94,7 +95,7 @@ export function TableTelephone(p: TableTelephoneProps) {
               <td class="vorela-ws-col-choix" />
               {colonnes.map((c, i) => (
                 <td key={c.cle} class={c.estArgent ? 'vorela-ws-argent' : c.champ?.type === 'date' ? 'vorela-ws-date' : undefined} data-cle={c.cle}>
-                  <div class="vorela-ws-gabarit">{larges[i] && contenuCellule(c, larges[i]![c.cle], p.devise)}</div>
+                  <Gabarit contenu={larges[i] && contenuCellule(c, larges[i]![c.cle], p.devise)} />
                 </td>
               ))}
               <td class="vorela-ws-col-menu" />
