@@ -3,45 +3,18 @@
 // with them. The views only render what this returns.
 
 import type { ComponentChildren } from 'preact';
-import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
-import {
-  colonnesMobiles,
-  evaluerIndicateurs,
-  type ModuleDescriptor,
-  type ValeursFiche,
-} from '../catalogue';
+import { useEffect, useRef, useState } from 'preact/hooks';
+import type { ModuleDescriptor, ValeursFiche } from '../catalogue';
 import type { PermissionSet } from '../access';
 import { ACTIONS_ESPACE, actionInactive, actionsVisibles, executerAction, type ActionEspace, type ContexteAction, type EmplacementAction } from './actions';
-import { useAlignement } from './useAlignement';
-import {
-  MESSAGE_CREATION_REFUSEE,
-  MESSAGE_CREE,
-  MESSAGE_ENREGISTREMENT_REFUSE,
-  MESSAGE_MODIFICATION_REFUSEE,
-  MESSAGE_MODIFIE,
-  cleBrouillon,
-  ecrireBrouillon,
-  effacerBrouillon,
-  erreurSaisieNombre,
-  ficheAffichee,
-  lireBrouillon,
-  valeursAEcrire,
-  valeursCreation,
-  valeursEdition,
-  verifierFiche,
-} from './formulaire';
-import {
-  clesDeTri,
-  fichesDuMode,
-  fichesPourIndicateurs,
-  filtrerFiches,
-  texteRecherche,
-  trierFiches,
-  type CritereListe,
-} from './liste';
-import { ecrireMemoireListe, lireMemoireListe } from './memoire';
+import { fichesDuMode, type CritereListe } from './liste';
+import { lireMemoireListe } from './memoire';
 import type { Orientation, OrganisationSettings, TypeDocument } from '../store';
 import { RefusEcriture, useServices } from './services';
+import { useAlignement } from './useAlignement';
+import { useDefilementListe } from './useDefilementListe';
+import { useFormulaireFiche } from './useFormulaireFiche';
+import { useListeAffichee } from './useListeAffichee';
 import { useModeTelephone } from './telephone';
 
 export type SousVue = 'liste' | 'formulaire' | 'fiche';
@@ -118,18 +91,6 @@ export function useEspaceModule(p: ProprietesEspaceModule) {
   const [orientationListeModifiee, setOrientationListeModifiee] = useState(false);
   const [modale, setModale] = useState<ComponentChildren | null>(null);
 
-  // Record form.
-  const [valeurs, setValeurs] = useState<ValeursFiche>({});
-  const [idEdition, setIdEdition] = useState<string | null>(null);
-  const [erreurs, setErreurs] = useState<Record<string, string>>({});
-  const [sale, setSale] = useState(false);
-  const [dialogueQuitter, setDialogueQuitter] = useState(false);
-  const [enregistrement, setEnregistrement] = useState(false);
-
-  const valeursCourantes = useRef(valeurs);
-  valeursCourantes.current = valeurs;
-  const defilementListe = useRef(lireMemoireListe(module).scrollY);
-  const aRestaurer = useRef<number | null>(null);
   const generation = useRef(0);
 
   const charger = async () => {
@@ -164,19 +125,14 @@ export function useEspaceModule(p: ProprietesEspaceModule) {
     setFiches([]);
     setChargement(true);
     setCritere(critereDepuis(module));
-    defilementListe.current = lireMemoireListe(module).scrollY;
     // The list reopens where it was left, once its records are shown.
-    aRestaurer.current = defilementListe.current > 0 ? defilementListe.current : null;
+    defilement.reprendre();
     setSelection(new Set());
     setMessage(null);
     setSuppression(null);
     setTiroir(false);
     setFeuille(null);
-    setValeurs({});
-    setIdEdition(null);
-    setErreurs({});
-    setSale(false);
-    setDialogueQuitter(false);
+    formulaire.reinitialiser();
     alignement.reprendre();
     setOrientations(services.lireOrientations());
     setOrientationListeModifiee(false);
@@ -184,203 +140,51 @@ export function useEspaceModule(p: ProprietesEspaceModule) {
     void charger();
   }, [module.id, p.modeFormation]);
 
-  // Reports to the shell.
-  useEffect(() => p.signalerSousVue(sousVue), [sousVue]);
-  const formulaireSale = sousVue === 'formulaire' && sale;
-  useEffect(() => p.signalerModification(formulaireSale), [formulaireSale]);
-
-  // List memory follows every change of search, filter and sort.
-  useEffect(() => {
-    ecrireMemoireListe(module.id, { ...critere, scrollY: defilementListe.current });
-  }, [critere]);
-
-  // Back to the list, or the module reopened: the window returns at once to where the list was left.
-  useLayoutEffect(() => {
-    if (sousVue !== 'liste' || chargement || aRestaurer.current === null) return;
-    const y = aRestaurer.current;
-    aRestaurer.current = null;
-    window.scrollTo?.(0, y);
-  }, [sousVue, chargement]);
-
-  // The list's scroll position is remembered as the user scrolls, so that it
-  // is known however the module is left. Events that arrive once another
-  // module is shown (the shell scrolls to the top on each navigation) are not
-  // this list's.
-  const moduleAffiche = useRef(module.id);
-  moduleAffiche.current = module.id;
-  const critereCourant = useRef(critere);
-  critereCourant.current = critere;
-  useEffect(() => {
-    if (sousVue !== 'liste' || chargement || typeof window === 'undefined') return;
-    const id = module.id;
-    let image = 0;
-    const noter = () => {
-      image = 0;
-      if (moduleAffiche.current !== id) return;
-      defilementListe.current = window.scrollY;
-      ecrireMemoireListe(id, { ...critereCourant.current, scrollY: window.scrollY });
-    };
-    const surDefilement = () => {
-      if (!image) image = requestAnimationFrame(noter);
-    };
-    window.addEventListener('scroll', surDefilement, { passive: true });
-    return () => {
-      window.removeEventListener('scroll', surDefilement);
-      if (image) cancelAnimationFrame(image);
-    };
-  }, [module.id, sousVue, chargement]);
-
-  // The displayed list: sorting the whole table once per sort, then
-  // filtering the sorted table, keeps a keystroke to a filter pass.
-  const triees = useMemo(
-    () => trierFiches(module, fiches, critere.triColonne, critere.triSens),
-    [fiches, critere.triColonne, critere.triSens],
-  );
-  const affichees = useMemo(
-    () => filtrerFiches(module, triees, critere.recherche, critere.filtreStatut),
-    [triees, critere.recherche, critere.filtreStatut],
-  );
-  const indicateurs = useMemo(() => evaluerIndicateurs(module, fichesPourIndicateurs(affichees)), [affichees]);
+  const { affichees, indicateurs } = useListeAffichee(module, fiches, critere);
   const alignement = useAlignement(module, affichees, services);
-
-  // The searchable text of every record and the sort keys of the list
-  // columns are prepared while the user looks at the list, one step at a
-  // time, so that neither the first keystroke nor a sort click pays for them.
-  useEffect(() => {
-    if (fiches.length < 500) return;
-    const etapes: (() => void)[] = [
-      () => {
-        for (const f of fiches) texteRecherche(f);
-      },
-      ...[...new Set([...module.colonnes.slice(0, 6), ...colonnesMobiles(module).map((c) => c.cle)])].map(
-        (cle) => () => void clesDeTri(module, fiches, cle),
-      ),
-    ];
-    let minuteur: ReturnType<typeof setTimeout>;
-    const suivante = () => {
-      const etape = etapes.shift();
-      if (!etape) return;
-      etape();
-      minuteur = setTimeout(suivante, 30);
-    };
-    minuteur = setTimeout(suivante, 80);
-    return () => clearTimeout(minuteur);
-  }, [fiches]);
 
   const changerCritere = (c: Partial<CritereListe>) => {
     setCritere((avant) => ({ ...avant, ...c }));
   };
 
+  const defilement = useDefilementListe(module, critere, sousVue === 'liste' && !chargement);
   const sauverPositionListe = () => {
-    if (sousVue !== 'liste') return;
-    defilementListe.current = typeof window !== 'undefined' ? window.scrollY : 0;
-    ecrireMemoireListe(module.id, { ...critere, scrollY: defilementListe.current });
+    if (sousVue === 'liste') defilement.sauver();
   };
 
   const revenirALaListe = () => {
-    aRestaurer.current = defilementListe.current;
+    defilement.restaurerAuRetour();
     setSousVue('liste');
     setFeuille(null);
   };
 
   // ---- Record form -------------------------------------------------------
 
-  const brouillon = cleBrouillon(module.id, p.modeFormation);
-
-  const ouvrirCreation = () => {
-    if (!permissions.peutEcrire) return void setMessage(MESSAGE_CREATION_REFUSEE);
-    sauverPositionListe();
-    setValeurs(valeursCreation(module, lireBrouillon(brouillon)));
-    setIdEdition(null);
-    setErreurs({});
-    setSale(false);
-    setDialogueQuitter(false);
-    setFeuille(null);
-    setSousVue('formulaire');
-    window.scrollTo?.(0, 0);
-  };
-
-  const ouvrirEdition = (fiche: ValeursFiche) => {
-    if (!permissions.peutEcrire) return void setMessage(MESSAGE_MODIFICATION_REFUSEE);
-    sauverPositionListe();
-    setValeurs(valeursEdition(module, fiche));
-    setIdEdition(String(fiche.id));
-    setErreurs({});
-    setSale(false);
-    setDialogueQuitter(false);
-    setFeuille(null);
-    setSousVue('formulaire');
-    window.scrollTo?.(0, 0);
-  };
-
-  const changerValeur = (cle: string, v: unknown) => {
-    const suivantes = { ...valeursCourantes.current, [cle]: v };
-    valeursCourantes.current = suivantes;
-    setValeurs(suivantes);
-    setSale(true);
-    if (idEdition === null) ecrireBrouillon(brouillon, suivantes);
-    // A refused number shows its reason at once; any other change clears the field's error.
-    const champ = module.champs.find((c) => c.cle === cle);
-    const refus = champ ? erreurSaisieNombre(champ, v) : null;
-    setErreurs((avant) => {
-      if (refus) return avant[cle] === refus ? avant : { ...avant, [cle]: refus };
-      if (!(cle in avant)) return avant;
-      const { [cle]: _retiree, ...reste } = avant;
-      return reste;
-    });
-  };
-
-  const quitterFormulaire = () => {
-    setSale(false);
-    setDialogueQuitter(false);
-    setIdEdition(null);
-    setErreurs({});
-    revenirALaListe();
-  };
-
-  const demanderQuitterFormulaire = () => {
-    if (sale) setDialogueQuitter(true);
-    else quitterFormulaire();
-  };
-
-  const enregistrer = async () => {
-    if (enregistrement) return;
-    if (!permissions.peutEcrire) {
-      setMessage(MESSAGE_ENREGISTREMENT_REFUSE);
-      setDialogueQuitter(false);
-      return;
-    }
-    const fiche = ficheAffichee(module, valeursCourantes.current);
-    const trouvees = verifierFiche(module, fiche);
-    if (Object.keys(trouvees).length > 0) {
-      setErreurs(trouvees);
-      setDialogueQuitter(false);
-      const premiere = module.champs.find((c) => trouvees[c.cle]);
-      if (premiere) {
-        setTimeout(() => document.getElementById('vorela-ws-' + module.id + '-' + premiere.cle)?.focus(), 0);
-      }
-      return;
-    }
-    setErreurs({});
-    setEnregistrement(true);
-    const edition = idEdition;
-    try {
-      const stockee = await services.enregistrerFiche(module.table, valeursAEcrire(fiche, edition), p.identifiant, p.modeFormation);
-      if (edition === null) effacerBrouillon(brouillon);
-      setMessage(edition === null ? MESSAGE_CREE : MESSAGE_MODIFIE);
+  const formulaire = useFormulaireFiche({
+    module,
+    permissions,
+    services,
+    identifiant: p.identifiant,
+    modeFormation: p.modeFormation,
+    afficherMessage: (texte) => setMessage(texte),
+    montrerFormulaire: () => {
+      sauverPositionListe();
+      setFeuille(null);
+      setSousVue('formulaire');
+      window.scrollTo?.(0, 0);
+    },
+    revenirALaListe,
+    apresEnregistrement: async (stockee) => {
       setFicheCourante(stockee);
-      quitterFormulaire();
       await charger();
       p.donneesModifiees();
-    } catch (e) {
-      // The form stays open with its values; the user may try again.
-      if (e instanceof RefusEcriture) setMessage(e.message);
-      else console.error(e);
-      setDialogueQuitter(false);
-    } finally {
-      setEnregistrement(false);
-    }
-  };
+    },
+  });
+
+  // Reports to the shell.
+  useEffect(() => p.signalerSousVue(sousVue), [sousVue]);
+  const formulaireSale = sousVue === 'formulaire' && formulaire.sale;
+  useEffect(() => p.signalerModification(formulaireSale), [formulaireSale]);
 
   // ---- Record sheet ------------------------------------------------------
 
@@ -430,8 +234,8 @@ export function useEspaceModule(p: ProprietesEspaceModule) {
       setModale(null);
       return true;
     }
-    if (sousVue === 'formulaire' && dialogueQuitter) {
-      setDialogueQuitter(false);
+    if (sousVue === 'formulaire' && formulaire.dialogueQuitter) {
+      formulaire.setDialogueQuitter(false);
       return true;
     }
     if (tiroir) {
@@ -447,7 +251,7 @@ export function useEspaceModule(p: ProprietesEspaceModule) {
       return true;
     }
     if (sousVue === 'formulaire') {
-      demanderQuitterFormulaire();
+      formulaire.demanderQuitterFormulaire();
       return true;
     }
     if (sousVue === 'fiche') {
@@ -547,26 +351,15 @@ export function useEspaceModule(p: ProprietesEspaceModule) {
     changerOrientation,
     modale,
     setModale,
-    valeurs,
-    idEdition,
-    erreurs,
-    dialogueQuitter,
-    setDialogueQuitter,
-    enregistrement,
     affichees,
     indicateurs,
     changerCritere,
     revenirALaListe,
-    ouvrirCreation,
-    ouvrirEdition,
-    changerValeur,
-    quitterFormulaire,
-    demanderQuitterFormulaire,
-    enregistrer,
     ouvrirFiche,
     demanderSuppression,
     confirmerSuppression,
     actionsDe,
+    ...formulaire,
     ...alignement,
   };
 }

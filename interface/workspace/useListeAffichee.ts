@@ -1,0 +1,46 @@
+// The displayed list of the workspace (search, filter and sort of the loaded
+// records) and its key figures.
+
+import { useEffect, useMemo } from 'preact/hooks';
+import { colonnesMobiles, evaluerIndicateurs, type ModuleDescriptor, type ValeursFiche } from '../catalogue';
+import { clesDeTri, fichesPourIndicateurs, filtrerFiches, texteRecherche, trierFiches, type CritereListe } from './liste';
+
+export function useListeAffichee(module: ModuleDescriptor, fiches: readonly ValeursFiche[], critere: CritereListe) {
+  // Sorting the whole table once per sort, then filtering the sorted table,
+  // keeps a keystroke to a filter pass.
+  const triees = useMemo(
+    () => trierFiches(module, fiches, critere.triColonne, critere.triSens),
+    [fiches, critere.triColonne, critere.triSens],
+  );
+  const affichees = useMemo(
+    () => filtrerFiches(module, triees, critere.recherche, critere.filtreStatut),
+    [triees, critere.recherche, critere.filtreStatut],
+  );
+  const indicateurs = useMemo(() => evaluerIndicateurs(module, fichesPourIndicateurs(affichees)), [affichees]);
+
+  // The searchable text of every record and the sort keys of the list
+  // columns are prepared while the user looks at the list, one step at a
+  // time, so that neither the first keystroke nor a sort click pays for them.
+  useEffect(() => {
+    if (fiches.length < 500) return;
+    const etapes: (() => void)[] = [
+      () => {
+        for (const f of fiches) texteRecherche(f);
+      },
+      ...[...new Set([...module.colonnes.slice(0, 6), ...colonnesMobiles(module).map((c) => c.cle)])].map(
+        (cle) => () => void clesDeTri(module, fiches, cle),
+      ),
+    ];
+    let minuteur: ReturnType<typeof setTimeout>;
+    const suivante = () => {
+      const etape = etapes.shift();
+      if (!etape) return;
+      etape();
+      minuteur = setTimeout(suivante, 30);
+    };
+    minuteur = setTimeout(suivante, 80);
+    return () => clearTimeout(minuteur);
+  }, [fiches]);
+
+  return { affichees, indicateurs };
+}
