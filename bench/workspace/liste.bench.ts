@@ -98,8 +98,26 @@ test('module 1 list with 10,000 records', async ({ page: p }) => {
   }
 });
 
-// Scrolling down the list as a wheel or a flick would, one step per frame:
-// the time between frames while rows are added, and the list's first paint.
+// Scrolling as a wheel or a flick would, 200 px per frame, 400 frames: the
+// time between frames.
+async function intervallesDefilement(p: Page) {
+  return p.evaluate(async () => {
+    const intervalles: number[] = [];
+    let avant = performance.now();
+    for (let i = 0; i < 400; i++) {
+      window.scrollBy(0, 200);
+      const t = await new Promise<number>((ok) => requestAnimationFrame(ok));
+      intervalles.push(t - avant);
+      avant = t;
+    }
+    return { intervalles, y: window.scrollY, lignes: document.querySelectorAll('tbody tr').length };
+  });
+}
+
+const centile99 = (valeurs: number[]) => [...valeurs].sort((a, b) => a - b)[Math.floor(valeurs.length * 0.99) - 1];
+
+// Scrolling down the list: the time between frames while rows are drawn and
+// removed, and the list's first paint.
 async function defiler(p: Page, url: string, largeur: number, hauteur: number, nom: string) {
   await p.setViewportSize({ width: largeur, height: hauteur });
   await p.addInitScript(() => {
@@ -116,22 +134,28 @@ async function defiler(p: Page, url: string, largeur: number, hauteur: number, n
   await p.waitForFunction(() => (window as any).__premierePeinture !== undefined);
   figure(`${nom}: list first paint after start, 10000 records (ms)`, await p.evaluate(() => (window as any).__premierePeinture));
   await p.waitForTimeout(1500);
-  const r = await p.evaluate(async () => {
-    const intervalles: number[] = [];
-    let avant = performance.now();
-    for (let i = 0; i < 400; i++) {
-      window.scrollBy(0, 200);
-      const t = await new Promise<number>((ok) => requestAnimationFrame(ok));
-      intervalles.push(t - avant);
-      avant = t;
-    }
-    return { intervalles, y: window.scrollY, lignes: document.querySelectorAll('tbody tr').length };
-  });
-  const tri = [...r.intervalles].sort((a, b) => a - b);
+  const r = await intervallesDefilement(p);
   figure(`${nom}: frame time while scrolling 80000 px (ms, median)`, median(r.intervalles));
-  figure(`${nom}: frame time while scrolling (ms, 99th percentile)`, tri[Math.floor(tri.length * 0.99) - 1]);
-  figure(`${nom}: frame time while scrolling (ms, worst)`, tri[tri.length - 1]);
+  figure(`${nom}: frame time while scrolling (ms, 99th percentile)`, centile99(r.intervalles));
+  figure(`${nom}: frame time while scrolling (ms, worst)`, Math.max(...r.intervalles));
   figure(`${nom}: rows in the page after scrolling to ${Math.round(r.y)} px`, r.lignes);
+
+  // Reference in the same conditions: a plain 3000-row table, all in the
+  // page and changed by no script, scrolled the same way. What the machine
+  // itself costs per frame (a busy machine shows here first).
+  await p.setContent(
+    '<table style="width:100%;border-collapse:collapse;font:14px sans-serif">' +
+      Array.from(
+        { length: 3000 },
+        (_, i) =>
+          `<tr><td style="border:1px solid #ccc;padding:10px">VEN-2026-${i}</td><td style="border:1px solid #ccc">Artiste ${i}</td>` +
+          `<td style="border:1px solid #ccc;text-align:right">${i * 1000} FCFA</td><td><button>Ouvrir</button></td></tr>`,
+      ).join('') +
+      '</table>',
+  );
+  await p.waitForTimeout(500);
+  const ref = await intervallesDefilement(p);
+  figure(`${nom}: reference, static 3000-row table scrolled the same way (ms, 99th percentile)`, centile99(ref.intervalles));
 }
 
 test('scrolling module 1 with 10,000 records', async ({ browser }) => {

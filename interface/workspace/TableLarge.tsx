@@ -122,9 +122,12 @@ export function TableLarge(p: TableLargeProps) {
         ? fichesLesPlusLongues(affichees, colonnes, (cle, v) => {
             const champ = champParCle(module, cle);
             return longueurAffichee(champ !== undefined && estChampMontant(champ), v);
+          }).map((f, i) => {
+            const champ = champParCle(module, colonnes[i]);
+            return <Gabarit contenu={f && contenuCellule(champ, f[colonnes[i]], p.devise)} />;
           })
         : null,
-    [affichees, colonnes, fenetre.partielle],
+    [affichees, colonnes, fenetre.partielle, p.devise],
   );
 
   // Rows are memoised: a render after a change of selection, or after a
@@ -189,10 +192,9 @@ export function TableLarge(p: TableLargeProps) {
               {colonnes.map((cle, i) => {
                 const champ = champParCle(module, cle);
                 const s = p.styleCellule(p.agencement, ID_ENTETE, cle, champ?.type);
-                const f = larges[i];
                 return (
                   <td key={cle} style={{ paddingLeft: PADDING_DENSITE[s.pad], paddingRight: PADDING_DENSITE[s.pad] }}>
-                    <Gabarit contenu={f && contenuCellule(champ, f[cle], p.devise)} />
+                    {larges[i]}
                   </td>
                 );
               })}

@@ -33,8 +33,15 @@ export function TableTelephone(p: TableTelephoneProps) {
   const fenetre = useFenetreListe(ids, module.id + ':telephone', p.devise);
   const lignes = fenetre.partielle ? affichees.slice(fenetre.debut, fenetre.fin) : affichees;
   const larges = useMemo(
-    () => (fenetre.partielle ? fichesLesPlusLongues(affichees, colonnes.map((c) => c.cle), (cle, v) => longueurAffichee(colonnes.find((c) => c.cle === cle)?.estArgent === true, v)) : null),
-    [affichees, colonnes, fenetre.partielle],
+    () =>
+      fenetre.partielle
+        ? fichesLesPlusLongues(
+            affichees,
+            colonnes.map((c) => c.cle),
+            (cle, v) => longueurAffichee(colonnes.find((c) => c.cle === cle)?.estArgent === true, v),
+          ).map((f, i) => <Gabarit contenu={f && contenuCellule(colonnes[i], f[colonnes[i].cle], p.devise)} />)
+        : null,
+    [affichees, colonnes, fenetre.partielle, p.devise],
   );
 
   // Memoised rows reach the latest callbacks through this stable object.
@@ -95,7 +102,7 @@ export function TableTelephone(p: TableTelephoneProps) {
               <td class="vorela-ws-col-choix" />
               {colonnes.map((c, i) => (
                 <td key={c.cle} class={c.estArgent ? 'vorela-ws-argent' : c.champ?.type === 'date' ? 'vorela-ws-date' : undefined} data-cle={c.cle}>
-                  <Gabarit contenu={larges[i] && contenuCellule(c, larges[i]![c.cle], p.devise)} />
+                  {larges[i]}
                 </td>
               ))}
               <td class="vorela-ws-col-menu" />
