@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { HauteursLignes, calculerFenetre, decalagesLignes, ligneALaPosition } from './fenetre';
+import { HauteursLignes, calculerFenetre, decalagesLignes, fenetreCouvre, ligneALaPosition } from './fenetre';
 
 const uniformes = (n: number, h: number) => decalagesLignes(new Array(n).fill(h));
 
@@ -32,6 +32,31 @@ describe('calculerFenetre', () => {
       const f = calculerFenetre(d, haut, 400, 0, 4);
       expect(d[f.debut]).toBeLessThanOrEqual(haut);
       expect(d[f.fin]).toBeGreaterThanOrEqual(Math.min(d[500], haut + 400));
+    }
+  });
+});
+
+describe('fenetreCouvre', () => {
+  // 1000 rows of 40 px; the window shows 400 px; 300 px needed beyond each edge.
+  const d = uniformes(1000, 40);
+  it.each([
+    ['rows drawn around the window', 480, 530, 20_000, true],
+    ['a pixel back and forth at the edge of a step', 480, 530, 19_500, true],
+    ['too few rows left above', 495, 530, 20_000, false],
+    ['too few rows left below', 480, 515, 20_000, false],
+    ['the first rows, at the top of the list', 0, 20, 0, true],
+    ['the last rows, at the end of the list', 980, 1000, 39_600, true],
+    ['the list was shortened below the rows drawn', 980, 1200, 39_600, false],
+    ['list far below the window', 0, 0, -5_000, true],
+  ])('%s', (_nom, debut, fin, haut, attendu) => expect(fenetreCouvre(d, debut, fin, haut, 400, 300)).toBe(attendu));
+
+  it('keeps a window it has just computed', () => {
+    for (const haut of [-300, 0, 777, 20_000, 39_600]) {
+      const f = calculerFenetre(d, haut, 400, 600, 8);
+      expect(fenetreCouvre(d, f.debut, f.fin, haut, 400, 300)).toBe(true);
+      // A pixel either way (the page kept still while rows are measured) keeps it too.
+      expect(fenetreCouvre(d, f.debut, f.fin, haut + 1, 400, 300)).toBe(true);
+      expect(fenetreCouvre(d, f.debut, f.fin, haut - 1, 400, 300)).toBe(true);
     }
   });
 });

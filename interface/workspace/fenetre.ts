@@ -58,6 +58,22 @@ export function calculerFenetre(decalages: Float64Array, haut: number, hauteurVu
   return { debut, fin, avant: decalages[debut], apres: total - decalages[fin] };
 }
 
+/**
+ * Whether the rows drawn, [debut, fin), still cover the window with `marge`
+ * pixels beyond each edge. The drawn rows change only when they do not:
+ * scrolling back and forth by a pixel (as when the page is kept still while
+ * rows are measured) never swaps rows in and out.
+ */
+export function fenetreCouvre(decalages: Float64Array, debut: number, fin: number, haut: number, hauteurVue: number, marge: number): boolean {
+  const n = decalages.length - 1;
+  if (debut < 0 || debut > fin || fin > n) return false;
+  const de = Math.max(0, haut - marge);
+  const a = Math.min(decalages[n], haut + Math.max(0, hauteurVue) + marge);
+  // Nothing of the list within reach: whatever is drawn will do.
+  if (a <= de) return true;
+  return (debut === 0 || decalages[debut] <= de) && (fin === n || decalages[fin] >= a);
+}
+
 export const memeFenetre = (a: FenetreLignes, b: FenetreLignes) =>
   a.debut === b.debut && a.fin === b.fin && Math.abs(a.avant - b.avant) < 0.5 && Math.abs(a.apres - b.apres) < 0.5;
 

@@ -11,10 +11,14 @@
 // not move.
 
 import { useLayoutEffect, useRef, useState } from 'preact/hooks';
-import { HauteursLignes, calculerFenetre, ligneALaPosition } from './fenetre';
+import { HauteursLignes, calculerFenetre, fenetreCouvre, ligneALaPosition } from './fenetre';
 
-/** Pixels drawn beyond each edge of the window. */
+/** Pixels drawn beyond each edge of the window when rows are drawn anew. */
 export const MARGE_FENETRE = 600;
+/** Rows are drawn anew when fewer pixels than this are drawn beyond an edge. */
+const MARGE_MINIMALE = MARGE_FENETRE / 2;
+/** Below this, a difference of position is the rounding of the layout, not a row of another height. */
+const ECART_SENSIBLE = 1;
 /** Rows are added and removed by this many at a time. */
 export const PAS_FENETRE = 8;
 /** Height assumed for a row before any is measured. */
@@ -114,7 +118,7 @@ export function useFenetreListe(ids: readonly string[], cle: string, signature: 
         const tr = ligneDessinee(tb, a.index);
         if (tr) {
           const ecart = tr.getBoundingClientRect().top - haut - a.haut;
-          if (Math.abs(ecart) >= 0.5) {
+          if (Math.abs(ecart) >= ECART_SENSIBLE) {
             window.scrollBy(0, ecart);
             haut = tb.getBoundingClientRect().top;
           }
@@ -139,12 +143,14 @@ export function useFenetreListe(ids: readonly string[], cle: string, signature: 
 
     const d = e.decalages;
     const vue = -haut;
-    const f = calculerFenetre(d, vue, hauteurVue(), MARGE_FENETRE, PAS_FENETRE);
     // The anchor: the first row at the window's top, where the page shows it now.
     const index = ligneALaPosition(d, Math.max(0, vue));
     const tr = ligneDessinee(tb, index);
     ancre.current = { ids: e.ids, index, haut: tr ? tr.getBoundingClientRect().top - haut : d[index] };
-    if (f.debut !== e.debut || f.fin !== e.fin) setBornes({ debut: f.debut, fin: f.fin });
+    if (!fenetreCouvre(d, e.debut, e.fin, vue, hauteurVue(), MARGE_MINIMALE)) {
+      const f = calculerFenetre(d, vue, hauteurVue(), MARGE_FENETRE, PAS_FENETRE);
+      if (f.debut !== e.debut || f.fin !== e.fin) setBornes({ debut: f.debut, fin: f.fin });
+    }
   };
   const ajusterCourant = useRef(ajuster);
   ajusterCourant.current = ajuster;
