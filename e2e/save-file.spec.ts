@@ -77,6 +77,22 @@ test('a 5 MB payload and a multi-megabyte text arrive byte for byte', async ({ p
   expect(readFileSync(texte.chemin, 'utf8')).toBe(ligne.repeat(repetitions));
 });
 
+test('a file saved in pieces crosses the bridge raw and arrives byte for byte', async ({ page, host }) => {
+  await ouvrirAvecPont(page);
+  const r = await page.evaluate(async () => {
+    const P = (window as any).PontVorela;
+    const morceaux = [0, 1, 2].map((k) => Uint8Array.from({ length: 300_000 + k }, (_, i) => (i * 31 + k) % 256));
+    const progression: number[] = [];
+    const resultat = await P.enregistrerFichierEnMorceaux('kdz-sauvegarde-1.vorela.json', 'application/json', morceaux, false, (n: number) => progression.push(n));
+    return { resultat, progression, octets: morceaux.flatMap((m) => Array.from(m)), brut: typeof (window as any).vorelaHote.invokeOctets };
+  });
+  expect(r.brut).toBe('function');
+  const chemin = join(dossier(host.home), 'kdz-sauvegarde-1.vorela.json');
+  expect(r.resultat).toEqual({ ok: true, chemin, message: 'Fichier enregistré dans : ' + chemin });
+  expect(r.progression).toEqual([300_000, 600_001, 900_003]);
+  expect(readFileSync(chemin)).toEqual(Buffer.from(r.octets));
+});
+
 test('a refused payload is reported with the host text and writes nothing', async ({ page, host }) => {
   await ouvrirAvecPont(page);
   const resultat = await page.evaluate(() =>

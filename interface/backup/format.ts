@@ -30,8 +30,17 @@ export function nomFichierSauvegarde(ms: number = Date.now()): string {
 const ENCODEUR = new TextEncoder();
 const DECODEUR = new TextDecoder('utf-8', { fatal: true });
 
-// "    123,\n" for every byte value, without the trailing ",\n".
+// "    123" for every byte value, without the trailing ",\n".
 const LIGNES_OCTET: Uint8Array[] = Array.from({ length: 256 }, (_, b) => ENCODEUR.encode('    ' + b));
+// "    123,\n" for every byte value, laid out flat (9 bytes a value) with its length apart.
+const LIGNE_MAX = 9;
+const LIGNES_PLATES = new Uint8Array(256 * LIGNE_MAX);
+const LONGUEURS_LIGNE = new Uint8Array(256);
+for (let b = 0; b < 256; b++) {
+  const l = ENCODEUR.encode('    ' + b + ',\n');
+  LIGNES_PLATES.set(l, b * LIGNE_MAX);
+  LONGUEURS_LIGNE[b] = l.length;
+}
 
 /** Size of a piece of text handed out by `morceauxFichierSauvegarde`. */
 export const TAILLE_MORCEAU = 8 * 1024 * 1024;
@@ -79,12 +88,17 @@ export function* morceauxFichierSauvegarde(f: FichierSauvegarde, taille: number 
       continue;
     }
     texte('  "' + cle + '": [\n');
-    for (let i = 0; i < octets.length; i++) {
-      ecrire(LIGNES_OCTET[octets[i]]);
-      tampon[pos++] = i === octets.length - 1 ? 0x0a : 0x2c;
-      if (i !== octets.length - 1) tampon[pos++] = 0x0a;
-      if (plein()) yield vider();
+    const avantDernier = octets.length - 1;
+    for (let i = 0; i < avantDernier; i++) {
+      const b = octets[i];
+      const debut = b * LIGNE_MAX;
+      const fin = debut + LONGUEURS_LIGNE[b];
+      for (let k = debut; k < fin; k++) tampon[pos++] = LIGNES_PLATES[k];
+      if (pos >= taille) yield vider();
     }
+    ecrire(LIGNES_OCTET[octets[avantDernier]]);
+    tampon[pos++] = 0x0a;
+    if (plein()) yield vider();
     texte('  ]' + (dernier ? '\n' : ',\n'));
   }
   texte('}');

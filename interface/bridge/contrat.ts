@@ -24,6 +24,12 @@ export interface ResultatWhatsApp {
  */
 export interface PontBureau {
   invoke(nom: string, args?: Record<string, unknown>): Promise<string | null>;
+  /**
+   * Browser mode only: the same command with the argument `cle` given as raw
+   * bytes (the host receives their base64), so that a large file crosses
+   * without base64 inside a JSON text.
+   */
+  invokeOctets?(nom: string, args: Record<string, unknown>, cle: string, octets: Uint8Array): Promise<string | null>;
 }
 
 /**

@@ -218,6 +218,22 @@ describe('enregistrerFichierEnMorceaux', () => {
     expect(seul.appelsBureau[0].args).toEqual({ dossierApp: expect.any(String), nomFichier: 'x.json', contenuBase64: 'YWJj', ouvrirApres: false });
   });
 
+  it('hands the pieces over raw where the bridge takes bytes, with the same arguments', async () => {
+    const env = creerEnvironnementEssai({ bureau: { enregistrer_fichier_local: (a) => (a.morceau === 'dernier' ? '/D/g.json' : null) } });
+    const bruts: [string, Record<string, unknown>, string, string][] = [];
+    const bureau = env.hoteBureau()!;
+    bureau.invokeOctets = (nom, args, cle, octets) => {
+      bruts.push([nom, args, cle, new TextDecoder().decode(octets)]);
+      return bureau.invoke(nom, { ...args, [cle]: btoa(new TextDecoder().decode(octets)) });
+    };
+    const r = await creerPont(env).enregistrerFichierEnMorceaux('g.json', 'application/json', morceaux('ab', 'cd'), true);
+    expect(r).toMatchObject({ ok: true, chemin: '/D/g.json' });
+    expect(bruts.map(([nom, args, cle, texte]) => [nom, args.morceau, args.ouvrirApres, 'contenuBase64' in args, cle, texte])).toEqual([
+      ['enregistrer_fichier_local', 'premier', true, false, 'contenuBase64', 'ab'],
+      ['enregistrer_fichier_local', 'dernier', true, false, 'contenuBase64', 'cd'],
+    ]);
+  });
+
   it('stops at a refused piece with the host message, and downloads in one piece without a host', async () => {
     const env = creerEnvironnementEssai({
       bureau: {

@@ -146,16 +146,15 @@ export function creerPont(env: EnvironnementPont): Pont {
     try {
       for (;;) {
         const morceau = courant.value as Uint8Array;
-        const contenuBase64 = octetsEnBase64(morceau);
+        const args = { dossierApp: nomDossierApp(), nomFichier, ouvrirApres, envoi, morceau: rang };
+        // Raw bytes where the bridge takes them; otherwise base64, encoded
+        // while the host writes the previous piece.
+        const brut = bureau.invokeOctets?.bind(bureau);
+        const contenuBase64 = brut ? '' : octetsEnBase64(morceau);
         if (enVol) await enVol;
-        enVol = bureau.invoke('enregistrer_fichier_local', {
-          dossierApp: nomDossierApp(),
-          nomFichier,
-          contenuBase64,
-          ouvrirApres,
-          envoi,
-          morceau: rang,
-        });
+        enVol = brut
+          ? brut('enregistrer_fichier_local', args, 'contenuBase64', morceau)
+          : bureau.invoke('enregistrer_fichier_local', { ...args, contenuBase64 });
         const taille = morceau.length;
         void enVol.then(() => {
           ecrits += taille;

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "util/base64.hpp"
 #include "util/json_input.hpp"
 
 namespace commands {
@@ -35,6 +36,11 @@ void CommandTable::add(Command command) {
 bool CommandTable::contains(std::string_view name) const { return m_commands.find(name) != m_commands.end(); }
 
 Outcome CommandTable::invoke(std::string_view name, std::string_view args_json, app::SharedState& state) const noexcept {
+    return invoke_with_bytes(name, args_json, {}, {}, state);
+}
+
+Outcome CommandTable::invoke_with_bytes(std::string_view name, std::string_view args_json, std::string_view bytes_arg,
+                                        std::string_view bytes, app::SharedState& state) const noexcept {
     try {
         const auto it = m_commands.find(name);
         if (it == m_commands.end()) return Outcome::failure("Commande inconnue : " + std::string(name));
@@ -49,6 +55,7 @@ Outcome CommandTable::invoke(std::string_view name, std::string_view args_json, 
         if (read != util::JsonInput::Parsed || !args.is_object())
             return Outcome::failure("Arguments invalides pour la commande " + command.name +
                                     " : un objet JSON est attendu");
+        if (!bytes_arg.empty()) args[std::string(bytes_arg)] = util::encode_base64(bytes);
         for (const ArgRule& rule : command.args) {
             const auto value = args.find(rule.name);
             if (value == args.end())

@@ -26,20 +26,29 @@ std::string window_bridge_script() {
 std::string browser_bridge_script(const std::string& token) {
     return R"JS((function () {
   var jeton = ')JS" + token + R"JS(';
+  function appeler(entetes, corps) {
+    entetes['X-Vorela-Jeton'] = jeton;
+    return fetch('/__hote/invoke', { method: 'POST', headers: entetes, body: corps })
+      .then(function (r) { return r.json(); }).then(function (rep) {
+        if (!rep.ok) throw new Error(rep.erreur);
+        return rep.resultat === undefined ? null : rep.resultat;
+      });
+  }
   Object.defineProperty(window, 'vorelaHote', {
     configurable: false,
     value: Object.freeze({
       invoke: function (nom, args) {
-        return fetch('/__hote/invoke', {
-          method: 'POST',
-          headers: { 'Content-Type': 'application/json', 'X-Vorela-Jeton': jeton,
-                     'X-Vorela-Commande': encodeURIComponent(String(nom)) },
+        return appeler({ 'Content-Type': 'application/json', 'X-Vorela-Commande': encodeURIComponent(String(nom)) },
           // A Blob body uploads several times faster than a string of many megabytes.
-          body: new Blob([JSON.stringify(args === undefined ? {} : args)])
-        }).then(function (r) { return r.json(); }).then(function (rep) {
-          if (!rep.ok) throw new Error(rep.erreur);
-          return rep.resultat === undefined ? null : rep.resultat;
-        });
+          new Blob([JSON.stringify(args === undefined ? {} : args)]));
+      },
+      // The same command with one argument's bytes sent raw (the host
+      // receives them as base64 text): no base64 nor JSON for a large file.
+      invokeOctets: function (nom, args, cle, octets) {
+        return appeler({ 'Content-Type': 'application/octet-stream',
+                         'X-Vorela-Commande': encodeURIComponent(String(nom)),
+                         'X-Vorela-Arguments': encodeURIComponent(JSON.stringify(args === undefined ? {} : args)),
+                         'X-Vorela-Octets': encodeURIComponent(String(cle)) }, new Blob([octets]));
       }
     })
   });

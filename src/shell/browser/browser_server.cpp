@@ -206,7 +206,13 @@ void BrowserServer::handle_connection(platform::Socket connection) {
         body.resize(request->content_length);
 
         const std::string name = percent_decode(request->header("x-vorela-commande").value_or(""));
-        const commands::Outcome outcome = m_table.invoke(name, body, m_state);
+        // A file's bytes may come raw in the body, the other arguments then in a header.
+        const auto bytes_arg = request->header("x-vorela-octets");
+        const commands::Outcome outcome =
+            bytes_arg ? m_table.invoke_with_bytes(name,
+                                                  percent_decode(request->header("x-vorela-arguments").value_or("{}")),
+                                                  percent_decode(*bytes_arg), body, m_state)
+                      : m_table.invoke(name, body, m_state);
         nlohmann::json answer = {{"ok", outcome.ok}};
         if (outcome.ok)
             answer["resultat"] = outcome.value ? nlohmann::json(*outcome.value) : nlohmann::json(nullptr);
