@@ -111,9 +111,11 @@ check_windows() {
   say "Host tests under Wine (ctest)"
   cmake --build "$windows_build" -j"$jobs"
   local ctest_log=$windows_build/ctest-wine.log
-  if ctest --test-dir "$windows_build" --timeout 300 -j1 > "$ctest_log" 2>&1; then
-    tail -3 "$ctest_log"
-  else
+  local started=$SECONDS
+  if ctest --test-dir "$windows_build" --timeout 300 -j"$jobs" > "$ctest_log" 2>&1; then
+    # The summary, and every test the Windows program skips with its reason.
+    grep -E 'tests passed|Skipped|Not Run' "$ctest_log" || true
+    echo "ctest under Wine: $((SECONDS - started)) s"
     grep -E 'Failed|\*\*\*|tests passed' "$ctest_log" | tail -20
     fail "ctest under Wine failed (see $ctest_log)"
   fi
