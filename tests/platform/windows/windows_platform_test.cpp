@@ -63,7 +63,7 @@ TEST(WindowsFolders, TheSystemFoldersExist) {
 }
 
 TEST(WindowsText, Utf8AndUtf16RoundTrip) {
-    for (const std::string text : {std::string(), k_user, k_odd_folder, std::string("C:\\a&b\\c d.pdf")})
+    for (const std::string& text : {std::string(), k_user, k_odd_folder, std::string("C:\\a&b\\c d.pdf")})
         EXPECT_EQ(platform::windows::to_utf8(platform::windows::to_wide(text)), text);
     EXPECT_EQ(platform::windows::to_wide("é"), std::wstring(L"\u00E9"));
     EXPECT_EQ(platform::windows::to_wide("\xF0\x9F\x8E\xB5").size(), 2u);  // a surrogate pair
@@ -104,7 +104,7 @@ TEST(WindowsFiles, TheSaveCommandKeepsAccentedPathsWhole) {
     // A large file sent in pieces replaces an older one only at its last piece.
     const auto piece = [&](const char* rank, const std::string& content64) {
         return table.invoke("enregistrer_fichier_local",
-                            json{{"dossierApp", "VORELA"},
+                            json{{"dossierApp", "VORELA Essai morceaux"},
                                  {"nomFichier", "sauvegarde été.json"},
                                  {"contenuBase64", content64},
                                  {"ouvrirApres", false},
@@ -113,7 +113,9 @@ TEST(WindowsFiles, TheSaveCommandKeepsAccentedPathsWhole) {
                                 .dump(),
                             state);
     };
-    const fs::path backup = documents / L"VORELA" / platform::path_from_text("sauvegarde _t_.json");
+    const fs::path backup = documents / L"VORELA Essai morceaux" / platform::path_from_text("sauvegarde _t_.json");
+    fs::remove_all(backup.parent_path());
+    fs::create_directories(backup.parent_path());
     ASSERT_TRUE(platform::replace_file_atomically(backup, "ancien"));
     ASSERT_TRUE(piece("premier", "QUJD").ok);  // "ABC"
     ASSERT_TRUE(piece("suivant", "REVG").ok);  // "DEF"
@@ -122,7 +124,7 @@ TEST(WindowsFiles, TheSaveCommandKeepsAccentedPathsWhole) {
     ASSERT_TRUE(last.ok) << last.error;
     EXPECT_EQ(*platform::read_whole_file(backup), "ABCDEFGH");
     EXPECT_EQ(std::distance(fs::directory_iterator(backup.parent_path()), {}), 1);
-    fs::remove(backup);
+    fs::remove_all(backup.parent_path());
 
     // The atomic replacement itself, in a folder whose name is all accents,
     // quick and flushed to disk alike.
