@@ -116,6 +116,7 @@ check_windows() {
     # The summary, and every test the Windows program skips with its reason.
     grep -E 'tests passed|Skipped|Not Run' "$ctest_log" || true
     echo "ctest under Wine: $((SECONDS - started)) s"
+  else
     grep -E 'Failed|\*\*\*|tests passed' "$ctest_log" | tail -20
     fail "ctest under Wine failed (see $ctest_log)"
   fi
