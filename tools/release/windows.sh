@@ -168,10 +168,11 @@ check_windows() {
   echo "Wi-Fi API from Linux: info, join page with marker, snapshot refused without session (401)"
 
   # Port in use: the clear error, never another port.
-  local second
-  second=$(wine "$exe" --navigateur --sans-ouvrir --port "$port" 2>&1 || true)
-  echo "second start: $second"
+  local second second_rc=0
+  second=$(wine "$exe" --navigateur --sans-ouvrir --port "$port" 2>&1) || second_rc=$?
+  echo "second start (exit code $second_rc): $second"
   grep -q "Impossible d'ouvrir le port local $port" <<<"$second" || { kill "$pid"; fail "no port-in-use error"; }
+  [ "$second_rc" = 1 ] || { kill "$pid"; fail "exit code $second_rc with the port in use, 1 expected"; }
 
   kill "$pid"; wait "$pid" 2>/dev/null || true
   wineserver -k 2>/dev/null || true
