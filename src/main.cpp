@@ -1,5 +1,8 @@
 #include <pthread.h>
 #include <signal.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -61,8 +64,8 @@ shell::ShellConfig build_config(const Options& options) {
     config.min_width = app::k_window_min_width;
     config.min_height = app::k_window_min_height;
     config.start_address = app::k_start_address;
-    config.data_folder = (data / "webview").string();
-    config.cache_folder = (data / "webview-cache").string();
+    config.data_folder = platform::path_text(data / "webview");
+    config.cache_folder = platform::path_text(data / "webview-cache");
     config.test_script = options.test_script;
     return config;
 }
@@ -103,7 +106,12 @@ bool display_available() {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // Messages are UTF-8 (accents); the console shows them as such.
+    SetConsoleOutputCP(CP_UTF8);
+#else
     signal(SIGPIPE, SIG_IGN);
+#endif
     // The servers' own connection caps, not the system's default, decide when to refuse.
     platform::raise_open_file_limit();
 

@@ -181,6 +181,7 @@ check_deb() {
 }
 
 # --- Main ----------------------------------------------------------------------
+release_started=$SECONDS
 release_setup
 deb=""
 if [ "$want_deb" = 1 ] || [ "$want_windows" = 1 ]; then build_linux; fi
@@ -194,5 +195,5 @@ if [ "$want_windows" = 1 ]; then
   build_windows
   if [ "$check" = 1 ]; then check_windows; fi
 fi
-say "Done"
+say "Done in $((SECONDS - release_started)) s"
 ls -l "$out"

@@ -113,8 +113,8 @@ Outcome save_local_file(const nlohmann::json& args, app::SharedState&) {
     }
 
     // Whether the default program manages to show the file does not change the answer.
-    if (args["ouvrirApres"].get<bool>()) (void)platform::open_with_default_program(target.string());
-    return Outcome::text(target.string());
+    if (args["ouvrirApres"].get<bool>()) (void)platform::open_with_default_program(platform::path_text(target));
+    return Outcome::text(platform::path_text(target));
 }
 
 Outcome open_external_address(const nlohmann::json& args, app::SharedState&) {

@@ -23,8 +23,8 @@ Socket& Socket::operator=(Socket&& other) noexcept {
 }
 
 void Socket::close() {
-    if (m_fd >= 0) ::close(m_fd);
-    m_fd = -1;
+    if (m_fd != k_no_socket) ::close(m_fd);
+    m_fd = k_no_socket;
 }
 
 std::string last_error_text() { return std::strerror(errno); }

@@ -9,31 +9,42 @@
 
 namespace platform {
 
-// An owned socket descriptor, closed on destruction.
+// The system's handle of a socket: a descriptor on POSIX systems, a SOCKET
+// (an unsigned pointer-sized handle) on Windows.
+#ifdef _WIN32
+using NativeSocket = std::uintptr_t;
+inline constexpr NativeSocket k_no_socket = ~NativeSocket(0);
+#else
+using NativeSocket = int;
+inline constexpr NativeSocket k_no_socket = -1;
+#endif
+
+// An owned socket, closed on destruction.
 class Socket {
 public:
     Socket() = default;
-    explicit Socket(int fd) : m_fd(fd) {}
+    explicit Socket(NativeSocket fd) : m_fd(fd) {}
     ~Socket();
     Socket(Socket&& other) noexcept : m_fd(other.release()) {}
     Socket& operator=(Socket&& other) noexcept;
     Socket(const Socket&) = delete;
     Socket& operator=(const Socket&) = delete;
 
-    bool valid() const { return m_fd >= 0; }
-    int fd() const { return m_fd; }
-    int release() {
-        const int fd = m_fd;
-        m_fd = -1;
+    bool valid() const { return m_fd != k_no_socket; }
+    NativeSocket fd() const { return m_fd; }
+    NativeSocket release() {
+        const NativeSocket fd = m_fd;
+        m_fd = k_no_socket;
         return fd;
     }
     void close();
 
 private:
-    int m_fd = -1;
+    NativeSocket m_fd = k_no_socket;
 };
 
-// The description of the last failed system call (errno), in the system's words.
+// The description of the last failed system call (errno, or the last socket
+// error on Windows), in the system's words.
 std::string last_error_text();
 
 // A TCP listener on an IPv4 address ("127.0.0.1", "0.0.0.0"); port 0 lets the

@@ -230,12 +230,12 @@ void keep_damaged_file(const std::filesystem::path& path, std::int64_t now, cons
     std::filesystem::rename(path, kept, error);
     if (error)
         std::fprintf(stderr, "Fichier d'état Wi-Fi endommagé (%s) : %s ; impossible de le mettre de côté (%s).\n",
-                     why.c_str(), path.c_str(), error.message().c_str());
+                     why.c_str(), platform::path_text(path).c_str(), error.message().c_str());
     else
         std::fprintf(stderr,
                      "Fichier d'état Wi-Fi endommagé (%s) : il est gardé sous %s ; le serveur repart sans ses "
                      "sessions ni ses modifications en attente.\n",
-                     why.c_str(), kept.c_str());
+                     why.c_str(), platform::path_text(kept).c_str());
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // A hostile device on the studio's Wi-Fi, played over loopback: deep JSON,
 // slow and idle connections, floods of sign-ins, joins and changes.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <thread>
@@ -18,7 +20,10 @@
 
 namespace {
 
+using test_support::close_socket;
 using test_support::connect_from;
+using test_support::k_no_raw_socket;
+using test_support::RawSocket;
 using test_support::send_raw;
 using wifi_test::json;
 using wifi_test::request_bytes;
@@ -29,12 +34,12 @@ long long elapsed_ms(Clock::time_point since) {
 }
 
 // Reads what the server sends on an open connection, without waiting more than timeout_ms.
-test_support::HttpAnswer read_answer(int fd, int timeout_ms) {
+test_support::HttpAnswer read_answer(RawSocket fd, int timeout_ms) {
     test_support::HttpAnswer answer;
-    timeval tv{timeout_ms / 1000, (timeout_ms % 1000) * 1000};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    test_support::set_receive_timeout_ms(fd, timeout_ms);
     char buffer[4096];
-    for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) answer.raw.append(buffer, static_cast<std::size_t>(n));
+    for (long n; (n = test_support::receive_some(fd, buffer, sizeof buffer)) > 0;)
+        answer.raw.append(buffer, static_cast<std::size_t>(n));
     test_support::parse_answer(answer);
     return answer;
 }
@@ -207,20 +212,20 @@ TEST_F(HostileClientTest, CrossSiteWritesAreRefused) {
 }
 
 TEST_F(HostileClientTest, TricklingHeadGets408WithinTheDeadline) {
-    const int fd = connect_from(m_port);
-    ASSERT_GE(fd, 0);
+    const RawSocket fd = connect_from(m_port);
+    ASSERT_NE(fd, k_no_raw_socket);
     const std::string head = "GET /api/wifi/info HTTP/1.1\r\n";
     const auto start = Clock::now();
     std::size_t sent = 0;
     test_support::HttpAnswer answer;
     // One byte every 4 s: each read comes in time, the whole head never does.
     while (elapsed_ms(start) < 15'000 && sent < head.size()) {
-        ::send(fd, head.data() + sent++, 1, MSG_NOSIGNAL);
+        test_support::send_some(fd, head.data() + sent++, 1);
         answer = read_answer(fd, 4000);
         if (answer.status) break;
     }
     const long long took = elapsed_ms(start);
-    ::close(fd);
+    close_socket(fd);
     EXPECT_EQ(answer.status, 408) << answer.raw;
     EXPECT_GE(took, wifi::k_head_deadline_ms - 500);
     EXPECT_LE(took, wifi::k_head_deadline_ms + 2000);
@@ -228,21 +233,21 @@ TEST_F(HostileClientTest, TricklingHeadGets408WithinTheDeadline) {
 
 TEST_F(HostileClientTest, ConnectionCapsPerPeerAndInAll) {
     m_state->runtime.budget.set_limits(2, 3);
-    std::vector<int> idle;
+    std::vector<RawSocket> idle;
     for (const char* source : {"127.0.0.1", "127.0.0.1"}) idle.push_back(connect_from(m_port, source));
     // Give the accept loop time to take them.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    int third = connect_from(m_port, "127.0.0.1");
+    const RawSocket third = connect_from(m_port, "127.0.0.1");
     auto answer = read_answer(third, 3000);
     EXPECT_EQ(answer.status, 503) << answer.raw;
     EXPECT_NE(answer.head.find("\r\nRetry-After: 5"), std::string::npos) << answer.head;
-    ::close(third);
+    close_socket(third);
     // Another address still gets in, until the total is reached.
     EXPECT_EQ(send_raw(m_port, request_bytes("GET", "/api/wifi/info"), 15, "127.0.0.2").status, 200);
     idle.push_back(connect_from(m_port, "127.0.0.2"));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(send_raw(m_port, request_bytes("GET", "/api/wifi/info"), 15, "127.0.0.3").status, 503);
-    for (int fd : idle) ::close(fd);
+    for (const RawSocket fd : idle) close_socket(fd);
     // Places come back when the connections end.
     const auto start = Clock::now();
     int status = 0;
@@ -284,12 +289,12 @@ private:
 TEST_F(HostileClientTest, ThousandSlowConnectionsLeaveOthersServed) {
     if (platform::raise_open_file_limit() < 3000) GTEST_SKIP() << "not enough descriptors for 1,100 connections";
     OwnerInterface owner(*m_state);
-    std::vector<int> slow;
+    std::vector<RawSocket> slow;
     std::size_t refused = 0;
     for (int i = 0; i < 1100; ++i) {
-        const int fd = connect_from(m_port, "127.0.0.1");
-        ASSERT_GE(fd, 0) << i;
-        ::send(fd, "P", 1, MSG_NOSIGNAL);  // the start of a head that never ends
+        const RawSocket fd = connect_from(m_port, "127.0.0.1");
+        ASSERT_NE(fd, k_no_raw_socket) << i;
+        test_support::send_some(fd, "P", 1);  // the start of a head that never ends
         slow.push_back(fd);
     }
     // Most of them were turned away at once: one address holds at most its share.
@@ -306,8 +311,13 @@ TEST_F(HostileClientTest, ThousandSlowConnectionsLeaveOthersServed) {
         EXPECT_EQ(send_raw(m_port, request_bytes("GET", "/api/wifi/info"), 15, "127.0.0.2").status, 200);
         EXPECT_LT(elapsed_ms(start), 200) << "API from another address, round " << round;
     }
-    for (int fd : slow) ::close(fd);
+    for (const RawSocket fd : slow) close_socket(fd);
 }
+
+// Making thread creation fail needs a child process (fork) under a user
+// limited by RLIMIT_NPROC: neither exists on Windows, where this test is left
+// out.
+#ifndef _WIN32
 
 // Runs `serve` in a child process whose user may start no more thread or
 // process, and hands its first reported port to `check`. The child's own
@@ -388,6 +398,8 @@ TEST(ThreadCreationFailure, BothListenersAnswer503AndKeepRunning) {
         child);
 }
 
+#endif  // _WIN32
+
 // A client that closes as soon as it has read an answer and connects again at
 // once (browsers and load tools do) is not refused: its finished connection
 // no longer counts, even before the server has closed its side.
@@ -396,15 +408,15 @@ TEST_F(HostileClientTest, ImmediateReconnectAfterAnAnswerIsNotRefused) {
     const std::string request = request_bytes("GET", "/api/wifi/info");
     int refused = 0;
     for (int i = 0; i < 200; ++i) {
-        const int fd = connect_from(m_port, "127.0.0.1");
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::send(fd, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+        const RawSocket fd = connect_from(m_port, "127.0.0.1");
+        ASSERT_NE(fd, k_no_raw_socket);
+        ASSERT_EQ(test_support::send_some(fd, request.data(), request.size()), static_cast<long>(request.size()));
         // Read the head and exactly the announced body, then hang up without waiting for the server.
         std::string raw;
         char buffer[4096];
         std::size_t wanted = std::string::npos;
         while (raw.size() < wanted) {
-            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            const long n = test_support::receive_some(fd, buffer, sizeof buffer);
             if (n <= 0) break;
             raw.append(buffer, static_cast<std::size_t>(n));
             const auto end = raw.find("\r\n\r\n");
@@ -412,7 +424,7 @@ TEST_F(HostileClientTest, ImmediateReconnectAfterAnAnswerIsNotRefused) {
             if (end != std::string::npos && length != std::string::npos && length < end)
                 wanted = end + 4 + std::stoul(raw.substr(length + 16));
         }
-        ::close(fd);
+        close_socket(fd);
         if (raw.rfind("HTTP/1.1 503", 0) == 0) {
             ++refused;
         } else {

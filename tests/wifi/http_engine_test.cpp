@@ -91,30 +91,26 @@ TEST_F(HttpEngineTest, MalformedRequestsGetNoAnswer) {
 
 TEST_F(HttpEngineTest, ASlowClientDoesNotHoldUpOthers) {
     // Three clients that have sent half a request and then nothing.
-    std::vector<int> slow;
+    std::vector<test_support::RawSocket> slow;
     for (int i = 0; i < 3; ++i) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(m_port);
-        ::inet_pton(AF_INET, "127.0.0.1", &addr.sin_addr);
-        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        const auto fd = test_support::connect_from(m_port);
+        ASSERT_NE(fd, test_support::k_no_raw_socket);
         const std::string half = "GET /api/wifi/info HTTP/1.1\r\n";
-        ASSERT_GT(::send(fd, half.data(), half.size(), MSG_NOSIGNAL), 0);
+        ASSERT_GT(test_support::send_some(fd, half.data(), half.size()), 0);
         slow.push_back(fd);
     }
     // Others are served meanwhile, API and pages alike.
     EXPECT_EQ(send_raw(m_port, request_bytes("GET", "/api/wifi/info")).status, 200);
     EXPECT_EQ(send_raw(m_port, request_bytes("GET", "/")).status, 200);
     // The slow ones are still waited on, and answered once they finish.
-    for (const int fd : slow) {
-        ASSERT_GT(::send(fd, "\r\n", 2, MSG_NOSIGNAL), 0);
+    for (const auto fd : slow) {
+        ASSERT_GT(test_support::send_some(fd, "\r\n", 2), 0);
         std::string raw;
         char buffer[4096];
-        for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+        for (long n; (n = test_support::receive_some(fd, buffer, sizeof buffer)) > 0;)
             raw.append(buffer, static_cast<std::size_t>(n));
         EXPECT_EQ(raw.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << raw;
-        ::close(fd);
+        test_support::close_socket(fd);
     }
 }
 

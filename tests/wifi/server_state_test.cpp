@@ -4,7 +4,9 @@
 
 #include <limits>
 #include <set>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <fstream>
 
@@ -151,9 +153,11 @@ TEST(ServerState, StateFileRoundTrip) {
     wifi::write_state_file(state);
 
     const auto path = home.state_file("com.vorela.kadenzo_app");
+#ifndef _WIN32
     struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600);  // it holds session tokens
+#endif
     // Only the file itself in its folder: the temporary one was renamed.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path.parent_path()), {}), 1);
     EXPECT_EQ(json::parse(*platform::read_whole_file(path)).size(), 4u);
@@ -205,10 +209,10 @@ TEST(ServerState, DamagedStateFileIsKeptAsideAndSaid) {
         testing::internal::CaptureStderr();
         wifi::load_state_file(state);
         const std::string said = testing::internal::GetCapturedStderr();
-        const auto kept = path.string() + ".endommage-" + std::to_string(now);
+        const auto kept = platform::path_text(path) + ".endommage-" + std::to_string(now);
         EXPECT_NE(said.find("Fichier d'état Wi-Fi endommagé"), std::string::npos) << content;
         EXPECT_NE(said.find(kept), std::string::npos) << said;
-        EXPECT_EQ(platform::read_whole_file(kept).value(), content);
+        EXPECT_EQ(platform::read_whole_file(platform::path_from_text(kept)).value(), content);
         EXPECT_FALSE(std::filesystem::exists(path));
         EXPECT_EQ(state.revision, 1u);
         ++now;
@@ -220,7 +224,8 @@ TEST(ServerState, DamagedStateFileIsKeptAsideAndSaid) {
     testing::internal::CaptureStderr();
     wifi::load_state_file(state);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("illisible"), std::string::npos);
-    EXPECT_TRUE(std::filesystem::is_directory(path.string() + ".endommage-" + std::to_string(now)));
+    EXPECT_TRUE(std::filesystem::is_directory(platform::path_from_text(platform::path_text(path) + ".endommage-" +
+                                                                       std::to_string(now))));
     // The next write starts a fresh file; the copies stay.
     wifi::write_state_file(state);
     EXPECT_TRUE(json::parse(*platform::read_whole_file(path)).is_object());
@@ -231,15 +236,23 @@ TEST(ServerState, LeftoverTemporaryFilesAreRemovedAtLoad) {
     wifi_test::DataHome home;
     const auto folder = home.state_file().parent_path();
     std::filesystem::create_directories(folder);
-    for (const char* name : {"wifi_state.json.Ab3dE9", "wifi_state.json.zzzzzz", "wifi_state.json.endommage-5",
-                             "wifi_state.jsonXabcdef", "autre.json.Ab3dE9"})
-        std::ofstream(folder / name) << "x";
+    // The temporary names of each system's atomic replacement.
+#ifdef _WIN32
+    const char* leftovers[] = {"wifi_state.json.0a1b2c3d4e5f.tmp", "wifi_state.json.ffffffffffff.tmp"};
+    const char* kept[] = {"wifi_state.json.endommage-5", "wifi_state.json.zzzzzzzzzzzz.tmp",
+                          "wifi_state.json.0a1b2c3d4e5.tmp", "autre.json.0a1b2c3d4e5f.tmp"};
+#else
+    const char* leftovers[] = {"wifi_state.json.Ab3dE9", "wifi_state.json.zzzzzz"};
+    const char* kept[] = {"wifi_state.json.endommage-5", "wifi_state.jsonXabcdef", "autre.json.Ab3dE9"};
+#endif
+    for (const char* name : leftovers) std::ofstream(folder / name) << "x";
+    for (const char* name : kept) std::ofstream(folder / name) << "x";
     wifi::ServerState state;
     wifi::load_state_file(state);
     std::set<std::string> left;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) left.insert(entry.path().filename());
-    EXPECT_EQ(left, (std::set<std::string>{"wifi_state.json.endommage-5", "wifi_state.jsonXabcdef",
-                                           "autre.json.Ab3dE9"}));
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        left.insert(platform::path_text(entry.path().filename()));
+    EXPECT_EQ(left, std::set<std::string>(std::begin(kept), std::end(kept)));
 }
 
 TEST(ServerState, RevisionSaturatesInsteadOfWrapping) {

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/socket.h>
 
 #include <atomic>
 #include <cstdint>
@@ -24,15 +22,9 @@ using nlohmann::json;
 // A fresh folder, removed with everything in it at the end.
 class TempFolder {
 public:
-    TempFolder() {
-        // In memory when the system offers it: the state file is flushed to
-        // disk at every accepted change, which a disk makes slow.
-        std::error_code error;
-        const auto base = std::filesystem::is_directory("/dev/shm", error) ? std::filesystem::path("/dev/shm")
-                                                                          : std::filesystem::temp_directory_path();
-        std::string pattern = (base / "vorela-wifi-XXXXXX").string();
-        m_path = ::mkdtemp(pattern.data());
-    }
+    // In memory when the system offers it: the state file is flushed to
+    // disk at every accepted change, which a disk makes slow.
+    TempFolder() : m_path(test_support::make_temp_folder("vorela-wifi-", in_memory_or_temp())) {}
     ~TempFolder() {
         std::error_code ignored;
         std::filesystem::remove_all(m_path, ignored);
@@ -40,6 +32,11 @@ public:
     const std::filesystem::path& path() const { return m_path; }
 
 private:
+    static std::filesystem::path in_memory_or_temp() {
+        std::error_code error;
+        return std::filesystem::is_directory("/dev/shm", error) ? std::filesystem::path("/dev/shm")
+                                                                : std::filesystem::temp_directory_path();
+    }
     std::filesystem::path m_path;
 };
 
@@ -47,16 +44,10 @@ private:
 // life of the object, so that no test ever writes the user's state file.
 class DataHome {
 public:
-    DataHome() {
-        if (const char* old = std::getenv("XDG_DATA_HOME")) m_old = old;
-        ::setenv("XDG_DATA_HOME", m_folder.path().c_str(), 1);
+    DataHome() : m_old(test_support::get_env(test_support::k_data_home_variable)) {
+        test_support::set_env(test_support::k_data_home_variable, platform::path_text(m_folder.path()));
     }
-    ~DataHome() {
-        if (m_old)
-            ::setenv("XDG_DATA_HOME", m_old->c_str(), 1);
-        else
-            ::unsetenv("XDG_DATA_HOME");
-    }
+    ~DataHome() { test_support::set_env(test_support::k_data_home_variable, m_old); }
     const std::filesystem::path& path() const { return m_folder.path(); }
     std::filesystem::path state_file(const std::string& package = "com.vorela.app") const {
         return path() / "VORELA" / package / "wifi_state.json";
@@ -93,26 +84,20 @@ inline std::vector<platform::Socket> hold_consecutive_ports(int count) {
 inline test_support::HttpAnswer send_and_close(std::uint16_t port, const std::string& bytes, bool half_close) {
     if (!half_close) return test_support::send_raw(port, bytes, 15);
     test_support::HttpAnswer answer;
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    timeval tv{15, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(port);
-    ::inet_pton(AF_INET, "127.0.0.1", &addr.sin_addr);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+    const test_support::RawSocket fd = test_support::connect_from(port, "127.0.0.1", 15);
+    if (fd != test_support::k_no_raw_socket) {
         std::size_t sent = 0;
         while (sent < bytes.size()) {
-            const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            const long n = test_support::send_some(fd, bytes.data() + sent, bytes.size() - sent);
             if (n <= 0) break;
             sent += static_cast<std::size_t>(n);
         }
-        ::shutdown(fd, SHUT_WR);
+        test_support::shutdown_send(fd);
         char buffer[65536];
-        for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+        for (long n; (n = test_support::receive_some(fd, buffer, sizeof buffer)) > 0;)
             answer.raw.append(buffer, static_cast<std::size_t>(n));
+        test_support::close_socket(fd);
     }
-    ::close(fd);
     const auto end = answer.raw.find("\r\n\r\n");
     if (answer.raw.rfind("HTTP/1.1 ", 0) == 0 && end != std::string::npos) {
         answer.status = std::stoi(answer.raw.substr(9, 3));

@@ -111,8 +111,11 @@ check_windows() {
   say "Host tests under Wine (ctest)"
   cmake --build "$windows_build" -j"$jobs"
   local ctest_log=$windows_build/ctest-wine.log
-  if ctest --test-dir "$windows_build" --timeout 300 -j1 > "$ctest_log" 2>&1; then
-    tail -3 "$ctest_log"
+  local started=$SECONDS
+  if ctest --test-dir "$windows_build" --timeout 300 -j"$jobs" > "$ctest_log" 2>&1; then
+    # The summary, and every test the Windows program skips with its reason.
+    grep -E 'tests passed|Skipped|Not Run' "$ctest_log" || true
+    echo "ctest under Wine: $((SECONDS - started)) s"
   else
     grep -E 'Failed|\*\*\*|tests passed' "$ctest_log" | tail -20
     fail "ctest under Wine failed (see $ctest_log)"
@@ -165,10 +168,11 @@ check_windows() {
   echo "Wi-Fi API from Linux: info, join page with marker, snapshot refused without session (401)"
 
   # Port in use: the clear error, never another port.
-  local second
-  second=$(wine "$exe" --navigateur --sans-ouvrir --port "$port" 2>&1 || true)
-  echo "second start: $second"
+  local second second_rc=0
+  second=$(wine "$exe" --navigateur --sans-ouvrir --port "$port" 2>&1) || second_rc=$?
+  echo "second start (exit code $second_rc): $second"
   grep -q "Impossible d'ouvrir le port local $port" <<<"$second" || { kill "$pid"; fail "no port-in-use error"; }
+  [ "$second_rc" = 1 ] || { kill "$pid"; fail "exit code $second_rc with the port in use, 1 expected"; }
 
   kill "$pid"; wait "$pid" 2>/dev/null || true
   wineserver -k 2>/dev/null || true

@@ -2,12 +2,19 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cwchar>
+#include <string_view>
+
 #include "platform/random.hpp"
 #include "platform/windows/text.hpp"
 #include "util/hex.hpp"
 
 namespace platform {
 namespace {
+
+constexpr std::size_t k_random_bytes = 6;
+constexpr const wchar_t* k_temporary_extension = L".tmp";
 
 class Handle {
 public:
@@ -42,12 +49,16 @@ bool write_all(HANDLE h, std::string_view bytes) {
 
 // Files under the user's profile inherit an access list that admits the user
 // (and administrators) only, so both kinds of access get the folder's own.
-util::Status replace_file_atomically(const std::filesystem::path& path, std::string_view bytes, FileAccess) {
+// Synced flushes the new file before the move; the move itself is done with
+// write-through, so it is on disk when MoveFileExW returns.
+util::Status replace_file_atomically(const std::filesystem::path& path, std::string_view bytes, FileAccess,
+                                     Durability durability) {
     std::filesystem::path temp = path;
-    temp += L"." + windows::to_wide(util::to_hex(secure_random_bytes(6))) + L".tmp";
+    temp += L"." + windows::to_wide(util::to_hex(secure_random_bytes(k_random_bytes))) + k_temporary_extension;
     Handle file(::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) return util::Status::failure(windows::last_error_text());
-    const bool written = write_all(file.get(), bytes);
+    bool written = write_all(file.get(), bytes);
+    if (written && durability == Durability::Synced) written = ::FlushFileBuffers(file.get()) != 0;
     const std::string error = written ? std::string() : windows::last_error_text();
     const bool closed = file.close();
     const std::string close_error = closed ? std::string() : windows::last_error_text();
@@ -61,6 +72,32 @@ util::Status replace_file_atomically(const std::filesystem::path& path, std::str
         return util::Status::failure(rename_error);
     }
     return util::success();
+}
+
+int remove_leftover_temporaries(const std::filesystem::path& path) {
+    // Temporary files are named <name>.<12 hex digits>.tmp (see above).
+    const std::wstring prefix = path.filename().wstring() + L".";
+    const std::size_t length = prefix.size() + 2 * k_random_bytes + std::wcslen(k_temporary_extension);
+    std::filesystem::path pattern = path;
+    pattern += L".*";
+    pattern += k_temporary_extension;
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
+                                             nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) return 0;
+    const std::filesystem::path folder = path.parent_path();
+    int removed = 0;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name.size() != length || name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) continue;
+        const auto digits = std::wstring_view(name).substr(prefix.size(), 2 * k_random_bytes);
+        const bool hex = std::all_of(digits.begin(), digits.end(),
+                                     [](wchar_t c) { return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f'); });
+        if (hex && ::DeleteFileW((folder / name).c_str())) ++removed;
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    return removed;
 }
 
 util::Result<std::string> read_whole_file(const std::filesystem::path& path) {

@@ -3,6 +3,7 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -124,5 +125,29 @@ bool send_all(const Socket& socket, std::string_view data, int timeout_ms) {
 }
 
 void shutdown_write(const Socket& socket) { ::shutdown(static_cast<SOCKET>(socket.fd()), SD_SEND); }
+
+std::string peer_address(const Socket& socket) {
+    sockaddr_in addr{};
+    int len = sizeof addr;
+    if (::getpeername(static_cast<SOCKET>(socket.fd()), reinterpret_cast<sockaddr*>(&addr), &len) != 0 ||
+        addr.sin_family != AF_INET)
+        return {};
+    char text[INET_ADDRSTRLEN] = {};
+    if (!::inet_ntop(AF_INET, &addr.sin_addr, text, sizeof text)) return {};
+    return text;
+}
+
+// Winsock has no "don't wait" flag for one recv: ask how much has arrived
+// (FIONREAD) and read only that much, so the call never blocks.
+void discard_available_input(const Socket& socket) {
+    const SOCKET fd = static_cast<SOCKET>(socket.fd());
+    char sink[4096];
+    for (int rounds = 0; rounds < 16; ++rounds) {
+        u_long available = 0;
+        if (::ioctlsocket(fd, FIONREAD, &available) != 0 || available == 0) return;
+        const int chunk = static_cast<int>(std::min<u_long>(available, sizeof sink));
+        if (::recv(fd, sink, chunk, 0) <= 0) return;
+    }
+}
 
 }  // namespace platform
