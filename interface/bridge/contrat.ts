@@ -30,6 +30,8 @@ export interface PontBureau {
    * without base64 inside a JSON text.
    */
   invokeOctets?(nom: string, args: Record<string, unknown>, cle: string, octets: Uint8Array): Promise<string | null>;
+  /** Browser mode only: the same with the text argument `cle` sent as it is, unescaped. */
+  invokeTexte?(nom: string, args: Record<string, unknown>, cle: string, texte: string): Promise<string | null>;
 }
 
 /**

@@ -113,7 +113,11 @@ export function creerCommandesPartage(env: EnvironnementPont, origine: () => str
     pousser: async (snapshotJson) => {
       const h = hote();
       if (!h) return { ok: false, revision: 0 };
-      const o = objet(JSON.parse((await h.invoke('maj_snapshot_wifi', { snapshotJson })) ?? '{}'));
+      // A large studio's snapshot is megabytes: sent unescaped where the bridge can.
+      const reponse = h.invokeTexte
+        ? await h.invokeTexte('maj_snapshot_wifi', {}, 'snapshotJson', snapshotJson)
+        : await h.invoke('maj_snapshot_wifi', { snapshotJson });
+      const o = objet(JSON.parse(reponse ?? '{}'));
       return { ok: o.ok === true, revision: typeof o.revision === 'number' ? o.revision : 0 };
     },
     tirer: async () => {

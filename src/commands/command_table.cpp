@@ -36,11 +36,11 @@ void CommandTable::add(Command command) {
 bool CommandTable::contains(std::string_view name) const { return m_commands.find(name) != m_commands.end(); }
 
 Outcome CommandTable::invoke(std::string_view name, std::string_view args_json, app::SharedState& state) const noexcept {
-    return invoke_with_bytes(name, args_json, {}, {}, state);
+    return invoke_with_bytes(name, args_json, {}, {}, Bytes::AsText, state);
 }
 
 Outcome CommandTable::invoke_with_bytes(std::string_view name, std::string_view args_json, std::string_view bytes_arg,
-                                        std::string_view bytes, app::SharedState& state) const noexcept {
+                                        std::string_view bytes, Bytes as, app::SharedState& state) const noexcept {
     try {
         const auto it = m_commands.find(name);
         if (it == m_commands.end()) return Outcome::failure("Commande inconnue : " + std::string(name));
@@ -55,7 +55,8 @@ Outcome CommandTable::invoke_with_bytes(std::string_view name, std::string_view 
         if (read != util::JsonInput::Parsed || !args.is_object())
             return Outcome::failure("Arguments invalides pour la commande " + command.name +
                                     " : un objet JSON est attendu");
-        if (!bytes_arg.empty()) args[std::string(bytes_arg)] = util::encode_base64(bytes);
+        if (!bytes_arg.empty())
+            args[std::string(bytes_arg)] = as == Bytes::AsBase64 ? util::encode_base64(bytes) : std::string(bytes);
         for (const ArgRule& rule : command.args) {
             const auto value = args.find(rule.name);
             if (value == args.end())

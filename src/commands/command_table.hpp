@@ -49,10 +49,12 @@ public:
     Outcome invoke(std::string_view name, std::string_view args_json, app::SharedState& state) const noexcept;
 
     // The same, with one text argument given apart as raw bytes: `bytes_arg`
-    // receives their base64 before the checks. A large file then crosses the
-    // browser bridge as it is, without base64 inside a JSON text.
+    // receives their base64 (or the bytes themselves, for a text) before the
+    // checks. A large file or text then crosses the browser bridge as it is,
+    // without base64 or escaping inside a JSON text.
+    enum class Bytes { AsBase64, AsText };
     Outcome invoke_with_bytes(std::string_view name, std::string_view args_json, std::string_view bytes_arg,
-                              std::string_view bytes, app::SharedState& state) const noexcept;
+                              std::string_view bytes, Bytes as, app::SharedState& state) const noexcept;
 
     bool contains(std::string_view name) const;
 

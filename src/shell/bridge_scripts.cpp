@@ -49,6 +49,13 @@ std::string browser_bridge_script(const std::string& token) {
                          'X-Vorela-Commande': encodeURIComponent(String(nom)),
                          'X-Vorela-Arguments': encodeURIComponent(JSON.stringify(args === undefined ? {} : args)),
                          'X-Vorela-Octets': encodeURIComponent(String(cle)) }, new Blob([octets]));
+      },
+      // The same for a long text argument, sent as its UTF-8 without escaping.
+      invokeTexte: function (nom, args, cle, texte) {
+        return appeler({ 'Content-Type': 'text/plain; charset=utf-8',
+                         'X-Vorela-Commande': encodeURIComponent(String(nom)),
+                         'X-Vorela-Arguments': encodeURIComponent(JSON.stringify(args === undefined ? {} : args)),
+                         'X-Vorela-Texte': encodeURIComponent(String(cle)) }, new Blob([String(texte)]));
       }
     })
   });

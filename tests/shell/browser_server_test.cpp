@@ -109,32 +109,34 @@ TEST_F(BrowserServerTest, BridgeCarriesSixtyFourMebibytes) {
     EXPECT_EQ(answer.body, R"({"ok":true,"resultat":")" + std::to_string(payload.size()) + R"("})");
 }
 
-TEST_F(BrowserServerTest, BridgeTakesOneArgumentAsRawBytes) {
+TEST_F(BrowserServerTest, BridgeTakesOneArgumentAsRawBytesOrText) {
     std::string bytes;
     for (int i = 0; i < 3 * 256 + 1; ++i) bytes.push_back(static_cast<char>(i % 256));
-    const auto raw_request = [&](const std::string& arguments, const std::string& bytes_arg) {
+    const std::string text = R"({"tables":{"a":["é « x »"]}})";
+    const auto raw_request = [&](const std::string& arguments, const std::string& header, const std::string& body) {
         return "POST /__hote/invoke HTTP/1.1\r\nHost: " + m_host +
                "\r\nX-Vorela-Jeton: jeton-de-test\r\nX-Vorela-Commande: taille\r\nX-Vorela-Arguments: " + arguments +
-               "\r\nX-Vorela-Octets: " + bytes_arg +
-               "\r\nContent-Type: application/octet-stream\r\nContent-Length: " + std::to_string(bytes.size()) +
-               "\r\n\r\n" + bytes;
+               "\r\n" + header + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
     };
     const struct {
-        std::string arguments, bytes_arg, answer;
+        std::string arguments, header, body, answer;
     } cases[] = {
         // 769 bytes arrive as their 1 028 characters of base64, whatever the bytes.
-        {"%7B%22autre%22%3Atrue%7D", "contenu", R"({"ok":true,"resultat":"1028"})"},
-        {"", "contenu", R"({"ok":true,"resultat":"1028"})"},
-        {"%5B1%5D", "contenu",
+        {"%7B%22autre%22%3Atrue%7D", "X-Vorela-Octets: contenu", bytes, R"({"ok":true,"resultat":"1028"})"},
+        {"", "X-Vorela-Octets: contenu", bytes, R"({"ok":true,"resultat":"1028"})"},
+        // A text arrives as it is, quotes and accents unescaped.
+        {"%7B%7D", "X-Vorela-Texte: contenu", text, R"({"ok":true,"resultat":")" + std::to_string(text.size()) + R"("})"},
+        {"%5B1%5D", "X-Vorela-Octets: contenu", bytes,
          R"({"erreur":"Arguments invalides pour la commande taille : un objet JSON est attendu","ok":false})"},
-        {"%7B%7D", "ailleurs", R"({"erreur":"Argument manquant pour la commande taille : contenu","ok":false})"},
+        {"%7B%7D", "X-Vorela-Texte: ailleurs", text,
+         R"({"erreur":"Argument manquant pour la commande taille : contenu","ok":false})"},
     };
     for (const auto& c : cases) {
-        const auto answer = send_raw(m_server->port(), raw_request(c.arguments, c.bytes_arg));
-        EXPECT_EQ(answer.status, 200) << c.arguments;
-        EXPECT_EQ(answer.body, c.answer) << c.arguments;
+        const auto answer = send_raw(m_server->port(), raw_request(c.arguments, c.header, c.body));
+        EXPECT_EQ(answer.status, 200) << c.header;
+        EXPECT_EQ(answer.body, c.answer) << c.header;
     }
-    EXPECT_EQ(m_runs, 2);
+    EXPECT_EQ(m_runs, 3);
 }
 
 TEST_F(BrowserServerTest, OnlyTheBridgeScriptRunsInline) {

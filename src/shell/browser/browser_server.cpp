@@ -206,13 +206,17 @@ void BrowserServer::handle_connection(platform::Socket connection) {
         body.resize(request->content_length);
 
         const std::string name = percent_decode(request->header("x-vorela-commande").value_or(""));
-        // A file's bytes may come raw in the body, the other arguments then in a header.
+        // A file's bytes or a long text may come raw in the body, the other
+        // arguments then in a header.
+        using Bytes = commands::CommandTable::Bytes;
         const auto bytes_arg = request->header("x-vorela-octets");
+        const auto text_arg = request->header("x-vorela-texte");
         const commands::Outcome outcome =
-            bytes_arg ? m_table.invoke_with_bytes(name,
-                                                  percent_decode(request->header("x-vorela-arguments").value_or("{}")),
-                                                  percent_decode(*bytes_arg), body, m_state)
-                      : m_table.invoke(name, body, m_state);
+            bytes_arg || text_arg
+                ? m_table.invoke_with_bytes(name, percent_decode(request->header("x-vorela-arguments").value_or("{}")),
+                                            percent_decode(bytes_arg ? *bytes_arg : *text_arg), body,
+                                            bytes_arg ? Bytes::AsBase64 : Bytes::AsText, m_state)
+                : m_table.invoke(name, body, m_state);
         nlohmann::json answer = {{"ok", outcome.ok}};
         if (outcome.ok)
             answer["resultat"] = outcome.value ? nlohmann::json(*outcome.value) : nlohmann::json(nullptr);
