@@ -99,7 +99,7 @@ TEST_F(HostileClientTest, DeeplyNestedBodiesAreRefusedOnEveryRoute) {
 
 TEST_F(HostileClientTest, ModuleTablesOnlyAndBoundedPendingChanges) {
     const std::string awa = sign_in("Awa", "pin-awa", "mdp-awa");
-    for (const std::string table : {std::string("comptes"), std::string("invitations"), std::string("__proto__"),
+    for (const std::string& table : {std::string("comptes"), std::string("invitations"), std::string("__proto__"),
                                     std::string("structure"), std::string(100'000, 't')}) {
         const auto answer = upsert(awa, "op-" + table.substr(0, 20), {{"id", "x"}, {"role", "proprietaire"}},
                                    std::nullopt, false, table);
@@ -234,9 +234,16 @@ TEST_F(HostileClientTest, TricklingHeadGets408WithinTheDeadline) {
 TEST_F(HostileClientTest, ConnectionCapsPerPeerAndInAll) {
     m_state->runtime.budget.set_limits(2, 3);
     std::vector<RawSocket> idle;
+    // Waits until the accept loop has taken the idle connections (a fixed pause
+    // was not always enough on a busy machine).
+    const auto wait_in_use = [&](std::size_t count) {
+        const auto start = Clock::now();
+        while (m_state->runtime.budget.in_use() < count && elapsed_ms(start) < 5000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(m_state->runtime.budget.in_use(), count);
+    };
     for (const char* source : {"127.0.0.1", "127.0.0.1"}) idle.push_back(connect_from(m_port, source));
-    // Give the accept loop time to take them.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    wait_in_use(2);
     const RawSocket third = connect_from(m_port, "127.0.0.1");
     auto answer = read_answer(third, 3000);
     EXPECT_EQ(answer.status, 503) << answer.raw;
@@ -245,7 +252,7 @@ TEST_F(HostileClientTest, ConnectionCapsPerPeerAndInAll) {
     // Another address still gets in, until the total is reached.
     EXPECT_EQ(send_raw(m_port, request_bytes("GET", "/api/wifi/info"), 15, "127.0.0.2").status, 200);
     idle.push_back(connect_from(m_port, "127.0.0.2"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    wait_in_use(3);
     EXPECT_EQ(send_raw(m_port, request_bytes("GET", "/api/wifi/info"), 15, "127.0.0.3").status, 503);
     for (const RawSocket fd : idle) close_socket(fd);
     // Places come back when the connections end.
@@ -349,7 +356,9 @@ bool with_thread_creation_failing(const std::function<std::uint16_t()>& start,
     int status = 0;
     ::waitpid(child, &status, 0);
     // Killed by us, still running: it did not abort on its own.
-    if (started) EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child status " << status;
+    if (started) {
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child status " << status;
+    }
     return started;
 }
 
