@@ -121,7 +121,9 @@ void serve_connection(app::SharedState& shared, platform::Socket& connection, co
                                 std::chrono::seconds(reader.body_length() / k_min_body_rate);
             }
             const auto deadline = body_deadline ? *body_deadline : head_deadline;
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            // Rounded up: a wait that ended a fraction of a millisecond before the
+            // deadline would read as a silent peer instead of a late head.
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
             long n = -1;
             if (left > 0) {
                 const int wait = static_cast<int>(std::min<long long>(left, k_io_timeout_ms));
