@@ -17,7 +17,7 @@ export default defineConfig({
   // Generous: the first start derives keys and builds stores, and the machine may be busy.
   timeout: 120_000,
   fullyParallel: false,
-  workers: process.env.CI ? 2 : 2,
+  workers: 2,
   retries: 0,
   reporter: [['list']],
   outputDir: 'build/e2e-output',

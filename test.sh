@@ -5,40 +5,32 @@
 # summary line per layer and a total.
 set -uo pipefail
 cd "$(dirname "$0")"
+. tools/env.sh
 tools/setup.sh || exit 1
+. tools/env.sh # setup may have installed a Node.js into the checkout
 tools/build.sh || { echo "build: 0 passed, 1 failed"; exit 1; }
 export PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1
 mkdir -p build/reports
 
 echo "== ctest"
-ctest --test-dir build --output-on-failure -j2 2>&1 | tee build/reports/ctest.txt
-ctest_line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' build/reports/ctest.txt | tail -1)
-ctest_failed=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$ctest_line")
-ctest_total=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\2/' <<<"$ctest_line")
-[ -n "$ctest_line" ] || { ctest_failed=1; ctest_total=1; }
+rm -f build/reports/ctest.xml build/reports/vitest.json build/reports/e2e.json
+ctest --test-dir build --output-on-failure -j2 --output-junit "$PWD/build/reports/ctest.xml" 2>&1 | tee build/reports/ctest.txt
+read -r ctest_passed ctest_failed ctest_skipped < <(node tools/comptes.mjs ctest build/reports/ctest.xml)
 
 echo "== vitest"
 npx vitest run --reporter=default --reporter=json --outputFile=build/reports/vitest.json
-node -e '
-  const r = require("./build/reports/vitest.json");
-  require("fs").writeFileSync("build/reports/vitest.counts", `${r.numPassedTests} ${r.numFailedTests + (r.success ? 0 : (r.numFailedTests ? 0 : 1))}`);
-' 2>/dev/null || echo "0 1" > build/reports/vitest.counts
-read -r vitest_passed vitest_failed < build/reports/vitest.counts
+read -r vitest_passed vitest_failed vitest_skipped < <(node tools/comptes.mjs vitest build/reports/vitest.json)
 
 echo "== e2e"
 PLAYWRIGHT_JSON_OUTPUT_NAME=build/reports/e2e.json npx playwright test --reporter=list,json
-node -e '
-  const s = require("./build/reports/e2e.json").stats;
-  require("fs").writeFileSync("build/reports/e2e.counts", `${s.expected} ${s.unexpected + s.flaky}`);
-' 2>/dev/null || echo "0 1" > build/reports/e2e.counts
-read -r e2e_passed e2e_failed < build/reports/e2e.counts
+read -r e2e_passed e2e_failed e2e_skipped < <(node tools/comptes.mjs e2e build/reports/e2e.json)
 
-ctest_passed=$((ctest_total - ctest_failed))
 total_passed=$((ctest_passed + vitest_passed + e2e_passed))
 total_failed=$((ctest_failed + vitest_failed + e2e_failed))
+total_skipped=$((ctest_skipped + vitest_skipped + e2e_skipped))
 echo
-echo "ctest: $ctest_passed passed, $ctest_failed failed"
-echo "vitest: $vitest_passed passed, $vitest_failed failed"
-echo "e2e: $e2e_passed passed, $e2e_failed failed"
-echo "total: $total_passed passed, $total_failed failed"
+echo "ctest: $ctest_passed passed, $ctest_failed failed, $ctest_skipped skipped"
+echo "vitest: $vitest_passed passed, $vitest_failed failed, $vitest_skipped skipped"
+echo "e2e: $e2e_passed passed, $e2e_failed failed, $e2e_skipped skipped"
+echo "total: $total_passed passed, $total_failed failed, $total_skipped skipped"
 [ "$total_failed" -eq 0 ]

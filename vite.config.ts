@@ -39,7 +39,7 @@ export default defineConfig({
     root,
     include: ['interface/**/*.test.{ts,tsx}'],
     environment: 'node',
-    passWithNoTests: true,
+    passWithNoTests: false,
     // Generous: some tests render PDFs or derive keys, and the machine may be busy.
     testTimeout: 20_000,
   },

@@ -2,7 +2,9 @@
 # Builds, then prints every benchmark figure ("label: value" lines).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. tools/env.sh
 tools/setup.sh wrk nginx-light curl
+. tools/env.sh # setup may have installed a Node.js into the checkout
 tools/build.sh
 export PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1
 

@@ -13,6 +13,7 @@
 # VORELA_JOBS sets the build parallelism (default 2).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. tools/env.sh
 root=$(pwd)
 jobs=${VORELA_JOBS:-2}
 version=$(sed -n 's/^project(vorela_kadenzo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
@@ -36,6 +37,7 @@ fail() { printf 'release: %s\n' "$*" >&2; exit 1; }
 # --- What the release needs beyond tools/setup.sh ---------------------------
 release_setup() {
   tools/setup.sh
+  . tools/env.sh
   local packages=(dpkg-dev lintian desktop-file-utils imagemagick zip curl)
   if [ "$want_windows" = 1 ]; then
     packages+=(g++-mingw-w64-x86-64-posix mingw-w64-tools)

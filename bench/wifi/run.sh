@@ -7,6 +7,7 @@
 #   bench/wifi/run.sh [build folder]   (default: build/ of the repository)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
+. "$root/tools/env.sh"
 build="${1:-$root/build}"
 seconds="${VORELA_WRK_SECONDS:-10}"
 
