@@ -1,6 +1,6 @@
 import { defineConfig } from 'vitest/config';
 import preact from '@preact/preset-vite';
-import { cpSync, existsSync } from 'node:fs';
+import { cpSync, existsSync, readFileSync } from 'node:fs';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -8,6 +8,26 @@ const root = dirname(fileURLToPath(import.meta.url));
 
 const interfaceDir = resolve(root, 'interface');
 const distDir = resolve(root, 'dist');
+
+// The program's version has one source, the project version of CMakeLists.txt;
+// the interface reads it as __VORELA_VERSION__.
+const version = /project\(vorela_kadenzo VERSION ([0-9.]+)/.exec(readFileSync(resolve(root, 'CMakeLists.txt'), 'utf8'))?.[1];
+if (!version) throw new Error('CMakeLists.txt names no project version');
+
+// The release record beside the packaged files (nothing reads it at run time).
+function releaseRecord() {
+  return {
+    name: 'vorela-release-record',
+    generateBundle(this: { emitFile: (f: { type: 'asset'; fileName: string; source: string }) => void }) {
+      const date = new Date().toISOString().slice(0, 10);
+      this.emitFile({
+        type: 'asset',
+        fileName: 'VORELA_GATE_PASS.json',
+        source: JSON.stringify({ build_date: date, product: 'VORELA Kadenzo', version }),
+      });
+    },
+  };
+}
 
 // The icons and logos live beside the code that names them; they are copied
 // into dist/ under the same paths so that /icones/x.svg and /medias/... resolve.
@@ -27,7 +47,8 @@ export default defineConfig({
   root: interfaceDir,
   publicDir: resolve(interfaceDir, 'public'),
   base: '/',
-  plugins: [preact(), copyArtwork()],
+  plugins: [preact(), copyArtwork(), releaseRecord()],
+  define: { __VORELA_VERSION__: JSON.stringify(version) },
   build: {
     outDir: distDir,
     emptyOutDir: true,

@@ -9,10 +9,9 @@ import { test, expect } from './fixtures';
 // page's content-security policy refuses: this context lets it through.
 test.use({ bypassCSP: true });
 
-// The page does not load the bridge helpers on its own yet: the test bundles
-// interface/bridge as it is and adds it to the page served by the real host,
-// so that the helpers themselves make the round trip through
-// window.vorelaHote in browser mode.
+// The test bundles interface/bridge as it is and adds it to the page served by
+// the real host, so that the helpers themselves, called directly, make the
+// round trip through window.vorelaHote in browser mode.
 let pont = '';
 
 test.beforeAll(async () => {

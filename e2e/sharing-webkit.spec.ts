@@ -48,6 +48,16 @@ function pilote(base: string) {
     }
   };
   return {
+    // WebKitWebDriver answers /status with ready once it takes sessions.
+    pret: async (delaiMs = 20_000) => {
+      const fin = Date.now() + delaiMs;
+      for (;;) {
+        const pret = await fetch(base + '/status').then((r) => r.json()).then((v) => v.value?.ready === true, () => false);
+        if (pret) return;
+        if (Date.now() > fin) throw new Error('WebKitWebDriver did not start');
+        await new Promise((ok) => setTimeout(ok, 100));
+      }
+    },
     ouvrir: async () => {
       const v = await appel('POST', '/session', {
         capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: MINIBROWSER, args: ['--automation'] } } },
@@ -79,7 +89,7 @@ test('WebKit: a collaborator joins, signs in and creates a record', async ({ pag
   const driver = spawn('WebKitWebDriver', [`--port=${port}`], { env: { ...process.env, DISPLAY: ecran.display }, stdio: 'ignore' });
   const w = pilote(`http://127.0.0.1:${port}`);
   try {
-    await new Promise((ok) => setTimeout(ok, 1000));
+    await w.pret();
     await w.ouvrir();
     await w.aller(base + '/rejoindre-equipe?invite=135790');
     await w.attendre(`//h1[normalize-space()="Rejoindre l'équipe"]`);

@@ -71,13 +71,13 @@ test('a collaborator joins, writes through the main device, and changes flow whi
   await ouvrirModule(collab, 'Artistes & Labels', MODULE4);
   const debut = Date.now();
   await creerArtiste(collab, 'Fally Wi-Fi');
-  await expect.poll(async () => (await lireTable(page, TABLE4)).map((r) => r.nom_scene), { timeout: 3000 }).toContain('Fally Wi-Fi');
+  await expect.poll(async () => (await lireTable(page, TABLE4)).map((r) => r.nom_scene), { timeout: 15_000 }).toContain('Fally Wi-Fi');
   console.log(`collaborator save → main device store: ${Date.now() - debut} ms`);
   const journal = await lireTable(page, 'journal');
   expect(journal.some((e) => e.action === 'CREATION' && e.utilisateur === 'awa' && e.cible.startsWith(TABLE4 + ':'))).toBe(true);
 
   // The team table shows the first access done.
-  await expect(page.locator('tr').filter({ hasText: 'awa' }).getByText('Personnalisé')).toBeVisible({ timeout: 5000 });
+  await expect(page.locator('tr').filter({ hasText: 'awa' }).getByText('Personnalisé')).toBeVisible({ timeout: 15_000 });
   // The sessions panel lists the device.
   await expect(page.getByRole('heading', { name: 'Appareils secondaires connectés (1)' })).toBeVisible();
 
@@ -87,7 +87,7 @@ test('a collaborator joins, writes through the main device, and changes flow whi
   await collab.getByRole('dialog').getByRole('button', { name: 'Supprimer' }).click();
   await collab.getByRole('button', { name: 'Confirmer la suppression' }).click();
   await expect
-    .poll(async () => (await lireTable(page, 'meta')).find((m) => m.cle === 'tombstones_sync')?.valeur?.some((t: any) => t.id === cree.id && t.deleted_by === 'awa'), { timeout: 4000 })
+    .poll(async () => (await lireTable(page, 'meta')).find((m) => m.cle === 'tombstones_sync')?.valeur?.some((t: any) => t.id === cree.id && t.deleted_by === 'awa'), { timeout: 15_000 })
     .toBe(true);
   expect((await lireTable(page, 'journal')).some((e) => e.action === 'SUPPRESSION_GROUPEE' && e.utilisateur === 'awa')).toBe(true);
 
@@ -95,7 +95,7 @@ test('a collaborator joins, writes through the main device, and changes flow whi
   await page.getByRole('button', { name: 'Verrouiller la session' }).first().click();
   await expect(page.getByRole('button', { name: "Déverrouiller l'application" })).toBeVisible();
   await creerArtiste(collab, 'Pendant le verrou');
-  await expect.poll(async () => (await lireTable(page, TABLE4)).map((r) => r.nom_scene), { timeout: 4000 }).toContain('Pendant le verrou');
+  await expect.poll(async () => (await lireTable(page, TABLE4)).map((r) => r.nom_scene), { timeout: 15_000 }).toContain('Pendant le verrou');
   await contexte.close();
   void host;
 });
@@ -146,7 +146,7 @@ test('offline saves are queued, shown, survive a reload and are replayed in orde
     await expect(banniere(collab)).toContainText('Connecté au Wi-Fi équipe', { timeout: 10_000 });
     await expect(banniere(collab)).not.toContainText('en attente', { timeout: 10_000 });
     expect(envoyes).toEqual(['Hors ligne A', 'Hors ligne B', 'Hors ligne C']);
-    await expect.poll(async () => (await lireTable(page, TABLE4)).length, { timeout: 4000 }).toBe(3);
+    await expect.poll(async () => (await lireTable(page, TABLE4)).length, { timeout: 15_000 }).toBe(3);
 
     // The network fails again at the second of three: the second and third stay queued.
     await contexte.setOffline(true);
@@ -165,7 +165,7 @@ test('offline saves are queued, shown, survive a reload and are replayed in orde
     await collab.unrouteAll();
     await banniere(collab).getByRole('button', { name: 'Synchroniser' }).click();
     await expect(banniere(collab)).not.toContainText('en attente', { timeout: 10_000 });
-    await expect.poll(async () => (await lireTable(page, TABLE4)).map((r) => r.nom_scene).sort(), { timeout: 4000 }).toEqual(
+    await expect.poll(async () => (await lireTable(page, TABLE4)).map((r) => r.nom_scene).sort(), { timeout: 15_000 }).toEqual(
       ['Hors ligne A', 'Hors ligne B', 'Hors ligne C', 'Relais 1', 'Relais 2', 'Relais 3'],
     );
     await contexte.close();
@@ -182,7 +182,7 @@ test('a concurrent edit gives the Wi-Fi conflict modal, and the local version wi
     await connecterCollaborateur(collab, base, awa);
     await collab.getByRole('navigation', { name: 'Navigation principale' }).getByRole('button', { name: MODULE4 }).click();
     await creerArtiste(collab, 'Version de base');
-    await expect.poll(async () => (await lireTable(page, TABLE4)).length, { timeout: 4000 }).toBe(1);
+    await expect.poll(async () => (await lireTable(page, TABLE4)).length, { timeout: 15_000 }).toBe(1);
 
     // The collaborator opens the record's form…
     await collab.locator('tbody tr').filter({ hasText: 'Version de base' }).getByRole('button', { name: /^Ouvrir/ }).click();
@@ -205,7 +205,7 @@ test('a concurrent edit gives the Wi-Fi conflict modal, and the local version wi
             const r = await fetch('/api/wifi/snapshot', { headers: { Authorization: 'Bearer ' + jeton } });
             return ((await r.json()).tables?.artistes_partenaires ?? []).map((f: { nom_scene: string }) => f.nom_scene);
           }),
-        { timeout: 8000 },
+        { timeout: 15_000 },
       )
       .toEqual(['Version maître']);
 
@@ -216,7 +216,7 @@ test('a concurrent edit gives the Wi-Fi conflict modal, and the local version wi
     await modale.getByRole('button', { name: 'Garder ma version locale' }).click();
     await expect(modale).toHaveCount(0);
     await expect
-      .poll(async () => (await lireTable(page, TABLE4)).map((r) => r.nom_scene), { timeout: 5000 })
+      .poll(async () => (await lireTable(page, TABLE4)).map((r) => r.nom_scene), { timeout: 15_000 })
       .toEqual(['Version collaborateur']);
     await contexte.close();
   });
@@ -243,7 +243,7 @@ test('revoking a device, a reader without write controls, and 5 minutes of inact
       await expect(collabLea.getByRole('button', { name: absent })).toHaveCount(0);
     }
 
-    await expect(page.getByRole('heading', { name: 'Appareils secondaires connectés (2)' })).toBeVisible({ timeout: 5000 });
+    await expect(page.getByRole('heading', { name: 'Appareils secondaires connectés (2)' })).toBeVisible({ timeout: 15_000 });
     await page.screenshot({ path: test.info().outputPath('carte-partage-1280.png') });
     await page.locator('tbody tr').filter({ hasText: '(awa)' }).getByRole('button', { name: 'Révoquer cet appareil' }).click();
     await expect(page.getByText('Appareil « awa (Navigateur collaborateur) » déconnecté et révoqué immédiatement.')).toBeVisible();

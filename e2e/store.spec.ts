@@ -11,7 +11,7 @@ test.use({ bypassCSP: true });
 
 // The store in real Chromium with real IndexedDB: the store code is bundled
 // apart from the production build and injected into a page of the running
-// host (the application itself does not open the store yet).
+// host, so that each test drives the record operations directly.
 
 
 async function ouvrirAvecStockage(page: import('@playwright/test').Page) {
@@ -112,7 +112,7 @@ test('commits records and chained entries together in the desktop window (WebKit
   window.addEventListener('load', () => {
     (async () => { const S = window.VorelaStore; ${corps} })()
       .catch((e) => say('erreur ' + e.message))
-      .finally(() => setTimeout(() => say('quitter'), 300));
+      .finally(() => say('quitter'));
   });
 })();`;
   const { display, stop } = await startDisplay();

@@ -20,7 +20,7 @@ const whenRooted = (body: string) => `(function () {
   say('debut');
   window.addEventListener('load', function wait() {
     if (!document.querySelector('[data-vorela-racine]')) return void setTimeout(wait, 50);
-    (async () => { ${body} })().catch((e) => say('erreur ' + e.message)).finally(() => setTimeout(() => say('quitter'), 300));
+    (async () => { ${body} })().catch((e) => say('erreur ' + e.message)).finally(() => say('quitter'));
   });
 })();`;
 
@@ -33,6 +33,7 @@ const idb = `
   const db = await open();
   const tx = (mode) => db.transaction('t', mode).objectStore('t');
   const req = (r) => new Promise((ok, ko) => { r.onsuccess = () => ok(r.result); r.onerror = () => ko(r.error); });
+  const done = (t) => new Promise((ok, ko) => { t.oncomplete = ok; t.onerror = () => ko(t.error); t.onabort = () => ko(t.error); });
 `;
 
 test.describe.configure({ mode: 'serial' });
@@ -49,16 +50,12 @@ test('the window shows the interface, keeps IndexedDB across runs and bridges 64
       whenRooted(`
         say('racine chargement=' + document.body.textContent.includes('Chargement de VORELA Kadenzo...')
             + ' securise=' + window.isSecureContext + ' subtle=' + !!crypto.subtle);
-        await new Promise((ok) => setTimeout(ok, 800));
         ${idb}
-        await req(tx('readwrite').put('valeur-' + 4217, 'cle'));
+        await done(tx('readwrite').put('valeur-' + 4217, 'cle').transaction);
         say('ecrit');
         try { await window.vorelaHote.invoke('commande_absente', { x: 'A'.repeat(64 * 1024 * 1024) }); say('pont resolu'); }
         catch (e) { say('pont ' + e.message); }
       `),
-      (line) => {
-        if (line.startsWith('racine')) screenshot(display, shot);
-      },
     );
     expect(first.lines).toEqual([
       'debut',
@@ -68,14 +65,20 @@ test('the window shows the interface, keeps IndexedDB across runs and bridges 64
       'quitter',
     ]);
     expect(first.code).toBe(0);
-    await test.info().attach('fenetre', { path: shot, contentType: 'image/png' });
 
+    // The second run also holds the window open until its picture is taken.
     const second = await runWindow(
       display,
       home,
-      whenRooted(`${idb} say('lu ' + (await req(tx('readonly').get('cle'))));`),
+      whenRooted(`${idb} say('lu ' + (await req(tx('readonly').get('cle')))); say('photo'); await new Promise(() => {});`),
+      (line, end) => {
+        if (line !== 'photo') return;
+        screenshot(display, shot);
+        end();
+      },
     );
     expect(second.lines).toContain('lu valeur-4217');
+    await test.info().attach('fenetre', { path: shot, contentType: 'image/png' });
 
     // Nothing of the program's own is written: only the web view's data and
     // caches under their folders.

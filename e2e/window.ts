@@ -4,15 +4,29 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { hostBinary } from './fixtures';
 
-// A virtual X display for driving the real window. Each caller gets its own.
+// A virtual X display for driving the real window. Each caller gets its own:
+// Xvfb picks a free display number and writes it to the given descriptor once
+// it accepts connections.
 export async function startDisplay(): Promise<{ display: string; stop: () => void }> {
-  for (let n = 140 + Math.floor(Math.random() * 400); ; n++) {
-    if (existsSync(`/tmp/.X${n}-lock`)) continue;
-    const xvfb = spawn('Xvfb', [`:${n}`, '-screen', '0', '1280x900x24', '-nolisten', 'tcp'], { stdio: 'ignore' });
-    await new Promise((ok) => setTimeout(ok, 700));
-    if (xvfb.exitCode !== null) continue;
-    return { display: `:${n}`, stop: () => xvfb.kill('SIGTERM') };
-  }
+  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x900x24', '-nolisten', 'tcp'], {
+    stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
+  });
+  const n = await new Promise<string>((ok, fail) => {
+    let out = '';
+    const timer = setTimeout(() => fail(new Error('Xvfb did not start')), 30_000);
+    xvfb.stdio[3]!.on('data', (d) => {
+      out += d.toString();
+      if (out.includes('\n')) {
+        clearTimeout(timer);
+        ok(out.trim());
+      }
+    });
+    xvfb.on('exit', (code) => {
+      clearTimeout(timer);
+      fail(new Error(`Xvfb ended (${code})`));
+    });
+  });
+  return { display: `:${n}`, stop: () => xvfb.kill('SIGTERM') };
 }
 
 export interface WindowRun {
@@ -25,12 +39,12 @@ export interface WindowRun {
 // Runs the program in window mode with a probe script injected at document
 // start. The probe talks back with window.webkit.messageHandlers.essai and
 // ends the program by posting "quitter". onLine lets the caller act while the
-// window is open (a screenshot, say).
+// window is open (a screenshot, say); its second argument ends the program.
 export async function runWindow(
   display: string,
   home: string,
   probe: string,
-  onLine: (line: string) => void | Promise<void> = () => {},
+  onLine: (line: string, end: () => void) => void | Promise<void> = () => {},
   timeoutMs = 60_000,
 ): Promise<WindowRun> {
   const dir = mkdtempSync(join(tmpdir(), 'vorela-probe-'));
@@ -55,7 +69,7 @@ export async function runWindow(
       if (!line.startsWith('ESSAI: ')) continue;
       if (firstScriptMs < 0) firstScriptMs = performance.now() - started;
       lines.push(line.slice(7));
-      void onLine(line.slice(7));
+      void onLine(line.slice(7), () => child.kill('SIGTERM'));
     }
   });
   const code = await new Promise<number | null>((ok) => {

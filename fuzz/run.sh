@@ -4,7 +4,7 @@
 # Findings and the growing corpus stay in build-fuzz/ (not committed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/setup.sh clang libclang-rt-14-dev
+[ -n "${VORELA_SANS_SETUP:-}" ] || tools/setup.sh clang libclang-rt-14-dev
 target=${1:-request_parser}
 seconds=${2:-600}
 shift $(( $# > 2 ? 2 : $# ))

@@ -22,7 +22,7 @@ import {
   type OrganisationSettings,
 } from '../store';
 
-export const VERSION_APPLICATION = '1.0.1';
+export const VERSION_APPLICATION = __VORELA_VERSION__;
 
 type Invitation = Record<string, unknown>;
 

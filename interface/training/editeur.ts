@@ -7,7 +7,7 @@ import { NUMERO_CONTACT_DEFAUT } from '../bridge';
 export const PRODUIT = {
   nom: 'VORELA Kadenzo',
   /** Public version, printed on titles and shown on the about screen. */
-  version: '1.0.1',
+  version: __VORELA_VERSION__,
   objet:
     'Pilotez hors ligne votre activité de beatmaker et producteur musical (afrobeats, amapiano, ndombolo) : ventes de licences, catalogue prods BPM, sessions studio, artistes et caisse.',
 } as const;

@@ -1,10 +1,14 @@
 #pragma once
 
+#ifndef VORELA_VERSION
+#error "VORELA_VERSION comes from the project version in CMakeLists.txt"
+#endif
+
 namespace app {
 
 inline constexpr const char* k_product_name = "VORELA Kadenzo";
 inline constexpr const char* k_shell_identifier = "com.vorela.kadenzo";
-inline constexpr const char* k_shell_version = "1.0.1";
+inline constexpr const char* k_shell_version = VORELA_VERSION;
 inline constexpr const char* k_window_label = "main";
 inline constexpr const char* k_window_title = "VORELA Kadenzo";
 inline constexpr int k_window_width = 1200;
