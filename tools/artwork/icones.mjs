@@ -8,13 +8,20 @@
 // once beside the icons as LICENSE-lucide.txt.
 //
 // Usage (from the repository root): node tools/artwork/icones.mjs
-import { mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-const racine = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
-const require = createRequire(join(racine, 'package.json'));
+const ici = dirname(fileURLToPath(import.meta.url));
+const racine = resolve(ici, '..', '..');
+// lucide-static is only needed here: it is installed on demand, at the version
+// locked in tools/artwork/package-lock.json, never by the project's npm ci.
+if (!existsSync(join(ici, 'node_modules', 'lucide-static', 'package.json'))) {
+  execFileSync('npm', ['ci', '--no-audit', '--no-fund'], { cwd: ici, stdio: 'inherit' });
+}
+const require = createRequire(join(ici, 'package.json'));
 const lucide = dirname(require.resolve('lucide-static/package.json'));
 const cible = join(racine, 'interface', 'icones');
 
