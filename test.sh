@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds, and runs every test layer: host units and
-# loopback tests (ctest), interface logic (vitest), and the end-to-end suite
-# against the real program (Playwright with Debian's chromium). Ends with one
-# summary line per layer and a total.
+# loopback tests (ctest), interface logic (vitest), the end-to-end suite
+# against the real program (Playwright with Debian's chromium), and a short
+# run of each fuzz target. Ends with one summary line per layer and a total,
+# each counted from the runner's own report.
 set -uo pipefail
 cd "$(dirname "$0")"
 . tools/env.sh
@@ -25,12 +26,28 @@ echo "== e2e"
 PLAYWRIGHT_JSON_OUTPUT_NAME=build/reports/e2e.json npx playwright test --reporter=list,json
 read -r e2e_passed e2e_failed e2e_skipped < <(node tools/comptes.mjs e2e build/reports/e2e.json)
 
-total_passed=$((ctest_passed + vitest_passed + e2e_passed))
-total_failed=$((ctest_failed + vitest_failed + e2e_failed))
+echo "== fuzz"
+# Each fuzz target is built with clang and libFuzzer and runs 20 s, so that
+# none of them can rot; a finding or a build failure fails the layer.
+fuzz_passed=0 fuzz_failed=0
+for target in request_parser canonical_json api; do
+  if VORELA_SANS_SETUP=1 VORELA_FUZZ_DIR=build/fuzz fuzz/run.sh "$target" 20 >"build/reports/fuzz-$target.txt" 2>&1; then
+    fuzz_passed=$((fuzz_passed + 1))
+    echo "fuzz $target: $(grep -E 'stat::number_of_executed_units' "build/reports/fuzz-$target.txt" | awk '{print $2}') runs, no finding"
+  else
+    fuzz_failed=$((fuzz_failed + 1))
+    echo "fuzz $target: FAILED"
+    tail -40 "build/reports/fuzz-$target.txt"
+  fi
+done
+
+total_passed=$((ctest_passed + vitest_passed + e2e_passed + fuzz_passed))
+total_failed=$((ctest_failed + vitest_failed + e2e_failed + fuzz_failed))
 total_skipped=$((ctest_skipped + vitest_skipped + e2e_skipped))
 echo
 echo "ctest: $ctest_passed passed, $ctest_failed failed, $ctest_skipped skipped"
 echo "vitest: $vitest_passed passed, $vitest_failed failed, $vitest_skipped skipped"
 echo "e2e: $e2e_passed passed, $e2e_failed failed, $e2e_skipped skipped"
+echo "fuzz: $fuzz_passed passed, $fuzz_failed failed, 0 skipped"
 echo "total: $total_passed passed, $total_failed failed, $total_skipped skipped"
 [ "$total_failed" -eq 0 ]
