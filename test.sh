@@ -9,9 +9,14 @@ cd "$(dirname "$0")"
 . tools/env.sh
 tools/setup.sh || exit 1
 . tools/env.sh # setup may have installed a Node.js into the checkout
+mkdir -p build/reports
+
+echo "== format"
+# One formatter configuration per language (tools/format.sh rewrites).
+if tools/format.sh --check 2>&1 | tee build/reports/format.txt; then format_passed=1 format_failed=0; else format_passed=0 format_failed=1; fi
+
 tools/build.sh || { echo "build: 0 passed, 1 failed"; exit 1; }
 export PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1
-mkdir -p build/reports
 
 echo "== ctest"
 rm -f build/reports/ctest.xml build/reports/vitest.json build/reports/e2e.json
@@ -30,8 +35,10 @@ echo "== fuzz"
 # Each fuzz target is built with clang and libFuzzer and runs 20 s, so that
 # none of them can rot; a finding or a build failure fails the layer.
 fuzz_passed=0 fuzz_failed=0
+VORELA_SANS_SETUP=1 fuzz/run.sh --build-only >build/reports/fuzz-build.txt 2>&1 ||
+  tail -40 build/reports/fuzz-build.txt
 for target in request_parser canonical_json api; do
-  if VORELA_SANS_SETUP=1 VORELA_FUZZ_DIR=build/fuzz fuzz/run.sh "$target" 20 >"build/reports/fuzz-$target.txt" 2>&1; then
+  if VORELA_SANS_SETUP=1 fuzz/run.sh "$target" 20 >"build/reports/fuzz-$target.txt" 2>&1; then
     fuzz_passed=$((fuzz_passed + 1))
     echo "fuzz $target: $(grep -E 'stat::number_of_executed_units' "build/reports/fuzz-$target.txt" | awk '{print $2}') runs, no finding"
   else
@@ -41,10 +48,11 @@ for target in request_parser canonical_json api; do
   fi
 done
 
-total_passed=$((ctest_passed + vitest_passed + e2e_passed + fuzz_passed))
-total_failed=$((ctest_failed + vitest_failed + e2e_failed + fuzz_failed))
+total_passed=$((format_passed + ctest_passed + vitest_passed + e2e_passed + fuzz_passed))
+total_failed=$((format_failed + ctest_failed + vitest_failed + e2e_failed + fuzz_failed))
 total_skipped=$((ctest_skipped + vitest_skipped + e2e_skipped))
 echo
+echo "format: $format_passed passed, $format_failed failed, 0 skipped"
 echo "ctest: $ctest_passed passed, $ctest_failed failed, $ctest_skipped skipped"
 echo "vitest: $vitest_passed passed, $vitest_failed failed, $vitest_skipped skipped"
 echo "e2e: $e2e_passed passed, $e2e_failed failed, $e2e_skipped skipped"

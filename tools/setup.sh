@@ -13,6 +13,7 @@ packages=(
   python3 python3-cryptography # the CSV and backup tests' independent readers
   webkit2gtk-driver # the collaborator's WebKit check (MiniBrowser comes with libwebkit2gtk)
   clang lld libclang-rt-14-dev # the fuzz targets, and the check that the WebAssembly module matches its source
+  clang-format # tools/format.sh
 )
 [ "$#" -gt 0 ] && packages+=("$@")
 
