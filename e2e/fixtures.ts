@@ -17,8 +17,8 @@ export interface RunningHost {
 
 // Starts the real host in browser mode on a system-chosen loopback port and
 // resolves once it has printed its address.
-export async function startHost(extraEnv: Record<string, string> = {}): Promise<RunningHost> {
-  const home = mkdtempSync(join(tmpdir(), 'vorela-e2e-'));
+// `home` reuses a folder of an earlier run (the host's data folder with it).
+export async function startHost(extraEnv: Record<string, string> = {}, home = mkdtempSync(join(tmpdir(), 'vorela-e2e-'))): Promise<RunningHost> {
   const child = spawn(hostBinary, ['--navigateur', '--sans-ouvrir', '--port', '0'], {
     env: { ...process.env, HOME: home, XDG_DATA_HOME: join(home, '.local', 'share'), DISPLAY: '', ...extraEnv },
     stdio: ['ignore', 'pipe', 'pipe'],
@@ -40,13 +40,14 @@ export async function startHost(extraEnv: Record<string, string> = {}): Promise<
   return { url, home, process: child, output: () => out };
 }
 
-export async function stopHost(host: RunningHost) {
+// `garderDossier` keeps the host's HOME for a later run (startHost's `home`).
+export async function stopHost(host: RunningHost, o: { garderDossier?: boolean } = {}) {
   if (host.process.exitCode === null) {
     const exited = new Promise((ok) => host.process.once('exit', ok));
     host.process.kill('SIGTERM');
     await exited;
   }
-  rmSync(host.home, { recursive: true, force: true });
+  if (!o.garderDossier) rmSync(host.home, { recursive: true, force: true });
 }
 
 // One host per worker, shared by the tests the worker runs (those of one
@@ -79,12 +80,15 @@ export interface Installation {
   titre?: string | RegExp;
   /** Loads the 15 example records once on the dashboard. */
   exemples?: boolean;
+  /** The host holds copies from an earlier run: their offer is declined first. */
+  refuserCopie?: boolean;
 }
 
 // A first start through the set-up assistant, up to the owner's dashboard.
 export async function creerProprietaire(page: Page, o: Installation = {}) {
   const pin = o.pin ?? '123456';
   await page.goto(o.adresse ?? '/');
+  if (o.refuserCopie) await page.getByRole('button', { name: 'Commencer une nouvelle installation' }).click();
   if (o.identifiant !== undefined) await page.getByLabel('Identifiant du Propriétaire *').fill(o.identifiant);
   await page.getByLabel('Code PIN personnel (6 chiffres) *').fill(pin);
   await page.getByLabel('Confirmer le PIN *').fill(pin);
@@ -101,6 +105,26 @@ export async function creerProprietaire(page: Page, o: Installation = {}) {
 export async function chargerExemples(page: Page) {
   await page.getByRole('button', { name: 'Charger des exemples (5 modules)' }).click();
   await expect(page.locator('[data-chiffre="total"]')).toHaveText('15');
+}
+
+/** The records of a store table, read straight from the page's IndexedDB. */
+export async function lireTableStore(page: Page, table: string): Promise<any[]> {
+  return page.evaluate(
+    (t) =>
+      new Promise<any[]>((ok, ko) => {
+        const ouverture = indexedDB.open('vorela_com_vorela_kadenzo_app');
+        ouverture.onerror = () => ko(ouverture.error);
+        ouverture.onsuccess = () => {
+          const lecture = ouverture.result.transaction(t).objectStore(t).getAll();
+          lecture.onsuccess = () => {
+            ouverture.result.close();
+            ok(lecture.result);
+          };
+          lecture.onerror = () => ko(lecture.error);
+        };
+      }),
+    table,
+  );
 }
 
 export { expect };

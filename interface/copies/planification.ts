@@ -69,9 +69,14 @@ export class PlanCopies {
     if (derniere === null || jour(derniere) !== jour(this.maintenant())) await this.copierMaintenant();
   }
 
-  /** Sharing stopped (or any moment that deserves a copy at once). */
+  /**
+   * Sharing stopped (or any moment that deserves a copy at once). Resolves
+   * once a copy started after the request has ended (at once while held back).
+   */
   copierMaintenant(): Promise<void> {
     this.demandee = true;
+    const courante = this.enCours;
+    if (courante) return courante.then(() => this.enCours ?? undefined);
     return this.lancer();
   }
 
