@@ -1,16 +1,17 @@
 import type { Browser, Page } from '@playwright/test';
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { creerProprietaire, expect, lireTableStore, startHost, stopHost, test, type RunningHost } from './fixtures';
+import { test } from '@playwright/test';
+import { creerProprietaire, dossierCopies, expect, lireTableStore, startHost, stopHost, type RunningHost } from './fixtures';
 
 // The host's automatic copies: the web engine's storage is lost (a fresh
 // browser profile), the host's data folder stays, and the records come back.
+// Each test runs hosts of its own (the worker's shared host is not used).
 
 const MODULE1 = "Ventes d'instrumentales, licences (MP3, WAV, Stems, Exclusivité) et livraisons";
 const TABLES = ['ventes_licences_beats', 'catalogue_instrumentales', 'sessions_enregistrement', 'artistes_partenaires', 'caisse_beatmaking', 'comptes', 'meta', 'parametres', 'formation'];
 const OFFRE = 'Une copie automatique de vos données a été trouvée sur cet appareil';
 
-const dossierCopies = (host: RunningHost) => join(host.home, '.local', 'share', 'VORELA', 'copies');
 
 interface CopieSurDisque {
   nom: string;

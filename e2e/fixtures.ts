@@ -60,9 +60,22 @@ export async function hoteDuTravailleur({}, use: (host: RunningHost) => Promise<
   await stopHost(host);
 }
 
-export const test = base.extend<{}, { host: RunningHost }>({
+/** The host's automatic copies of the store (its own data folder). */
+export const dossierCopies = (host: RunningHost) => join(host.home, '.local', 'share', 'VORELA', 'copies');
+
+export const test = base.extend<{ sansCopiesPrecedentes: void }, { host: RunningHost }>({
   host: [hoteDuTravailleur, { scope: 'worker' }],
   baseURL: async ({ host }, use) => use(host.url),
+  // Each test's page starts with an empty browser profile on a host shared
+  // by the worker: the copies an earlier test left would be offered back.
+  // Every test starts as on a new machine instead.
+  sansCopiesPrecedentes: [
+    async ({ host }, use) => {
+      rmSync(dossierCopies(host), { recursive: true, force: true });
+      await use();
+    },
+    { auto: true },
+  ],
 });
 
 export const TITRE_ACCUEIL = 'Tableau de bord — Mon Entreprise';
