@@ -159,7 +159,7 @@ test('"Commencer une nouvelle installation" sets up a clean device and leaves th
     const page2 = await nouvellePage(browser, second);
     await page2.goto('/');
     await expect(page2.getByRole('heading', { name: OFFRE })).toBeVisible();
-    await creerProprietaire(page2, { identifiant: 'Ben', refuserCopie: true });
+    await creerProprietaire(page2, { identifiant: 'Ben' });
     await expect(page2.locator('[data-chiffre="total"]')).toHaveText('0');
     expect((await lireTableStore(page2, 'comptes')).map((c) => c.identifiant)).toEqual(['Ben']);
     const restantes = copiesSurDisque(second).map((c) => c.nom);

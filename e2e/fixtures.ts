@@ -93,17 +93,20 @@ export interface Installation {
   titre?: string | RegExp;
   /** Loads the 15 example records once on the dashboard. */
   exemples?: boolean;
-  /** The host holds copies from an earlier run: their offer is declined first. */
-  refuserCopie?: boolean;
 }
 
 // A first start through the set-up assistant, up to the owner's dashboard.
 export async function creerProprietaire(page: Page, o: Installation = {}) {
   const pin = o.pin ?? '123456';
   await page.goto(o.adresse ?? '/');
-  if (o.refuserCopie) await page.getByRole('button', { name: 'Commencer une nouvelle installation' }).click();
+  // A host that already kept copies (an earlier installation on it) offers
+  // them back first: a new installation declines.
+  const pinProprietaire = page.getByLabel('Code PIN personnel (6 chiffres) *');
+  const nouvelle = page.getByRole('button', { name: 'Commencer une nouvelle installation' });
+  await expect(pinProprietaire.or(nouvelle)).toBeVisible();
+  if (await nouvelle.isVisible()) await nouvelle.click();
   if (o.identifiant !== undefined) await page.getByLabel('Identifiant du Propriétaire *').fill(o.identifiant);
-  await page.getByLabel('Code PIN personnel (6 chiffres) *').fill(pin);
+  await pinProprietaire.fill(pin);
   await page.getByLabel('Confirmer le PIN *').fill(pin);
   if (o.etape2) {
     await page.getByRole('button', { name: 'Configurer ma structure' }).click();
