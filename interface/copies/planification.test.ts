@@ -76,6 +76,28 @@ describe('when automatic copies are taken', () => {
     b.plan.arreter();
   });
 
+  it('a copy asked for while one runs is taken after it, and the request resolves only then', async () => {
+    let finir: () => void = () => {};
+    let n = 0;
+    const plan = new PlanCopies({
+      generation: () => 0,
+      copier: () => new Promise<void>((ok) => ((finir = ok), n++)),
+      derniereCopie: async () => null,
+      signalerEchec: () => {},
+    });
+    const premiere = plan.copierMaintenant();
+    let fini = false;
+    const seconde = plan.copierMaintenant().then(() => (fini = true));
+    expect(n).toBe(1);
+    finir();
+    await premiere;
+    await vi.advanceTimersByTimeAsync(0);
+    expect([n, fini]).toEqual([2, false]);
+    finir();
+    await seconde;
+    expect(fini).toBe(true);
+  });
+
   it('reports a failure once, and tries again at the next occasion', async () => {
     let panne = true;
     const b = banc({ echoue: () => panne });
