@@ -219,6 +219,28 @@ describe('automatic copies at start', () => {
     expect(copies.restaurees).toEqual([]);
   });
 
+  it('takes the day’s first copy at the session opening, and one more when sharing stops', async () => {
+    sessionStorage.setItem('vorela-session-uid', 'c1');
+    const services = fakeServices([compte('proprietaire')]);
+    const prises: string[] = [];
+    services.copies = { ...copiesEssai([]), prendre: async (nom) => (prises.push(nom), copie) };
+    const abonnes = new Set<(e: { actif: boolean; url_base: string }) => void>();
+    const partage = {
+      etat: { actif: true, url_base: 'http://192.168.1.10:47820' },
+      evenements: {},
+      abonner: (f: (e: { actif: boolean; url_base: string }) => void) => (abonnes.add(f), () => void abonnes.delete(f)),
+      initialiser: async () => {},
+      cyclePartage: async () => {},
+    };
+    services.partage = partage;
+    render(<App services={services} EspaceModule={EspaceEssai} EcranParametres={ParametresEssai} />);
+    await screen.findByText('Tableau de bord — Mon Entreprise');
+    await waitFor(() => expect(prises).toEqual(['Mon Entreprise']));
+    partage.etat = { actif: false, url_base: '' };
+    for (const f of abonnes) f(partage.etat);
+    await waitFor(() => expect(prises).toHaveLength(2));
+  });
+
   it('offers nothing when the store holds records or accounts', async () => {
     const services = fakeServices([]);
     services.copies = copiesEssai([copie]);

@@ -1,5 +1,5 @@
 import type { ComponentType } from 'preact';
-import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
+import { useCallback, useState } from 'preact/hooks';
 import { Assistant, EcranVerrou, RAISON_MANUELLE } from '../access';
 import { AppSecondaire } from './AppSecondaire';
 import { libelleRoleShell, permissionsDuRoleShell } from './permissions';
@@ -15,7 +15,8 @@ import { useSessionApp } from './useSessionApp';
 import { useAffichageApp } from './useAffichageApp';
 import { usePartage } from './usePartage';
 import { EcranErreurDemarrage } from './EcranErreurDemarrage';
-import { CarteCopies, OffreCopie, useCopiesAuto } from '../copies';
+import { CarteCopies, OffreCopie } from '../copies';
+import { useCopiesShell } from './useCopiesShell';
 import type { ComponentChildren } from 'preact';
 import './shell.css';
 
@@ -49,35 +50,7 @@ export function App({ services, EspaceModule, EcranParametres, EcranEquipe }: Pr
   const [chargementExemples, setChargementExemples] = useState(false);
   const [revisionDonnees, setRevisionDonnees] = useState(0);
   const [revisionComptes, setRevisionComptes] = useState(0);
-  const [dossierCopies, setDossierCopies] = useState<string | null>(null);
-
-  const copiesAuto = useCopiesAuto(
-    services.copies,
-    face === 'espace' || face === 'verrou',
-    face === 'espace',
-    () => structure?.nomOrganisme ?? 'Mon Entreprise',
-  );
-
-  // The error face names the folder of the copies when the host can tell it.
-  useEffect(() => {
-    if (face !== 'erreur' || !services.copies?.disponible()) return;
-    services.copies.lister().then(
-      (l) => setDossierCopies(l.dossier || null),
-      () => setDossierCopies(null),
-    );
-  }, [face, services]);
-
-  // Stopping the sharing ends a stretch of collaborators' changes: a copy then.
-  const partageActif = useRef(false);
-  useEffect(() => {
-    const partage = services.partage;
-    if (!partage) return;
-    partageActif.current = partage.etat.actif;
-    return partage.abonner((e) => {
-      if (partageActif.current && !e.actif) void copiesAuto.copierMaintenant();
-      partageActif.current = e.actif;
-    });
-  }, [services]);
+  const { copiesAuto, dossierCopies } = useCopiesShell(services, face, structure?.nomOrganisme);
 
   // A change of module data or settings here reaches collaborators at once.
   const apresChangement = useCallback(() => {
