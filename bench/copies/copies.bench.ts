@@ -10,7 +10,7 @@ import { paquetCopies } from './paquet';
 // (the goal is 50 ms at most: the interface stays usable during a copy);
 // then the copy read back and restored in one transaction.
 
-for (const nombre of [10_000, 50_000]) {
+for (const nombre of (process.env.VORELA_BENCH_COPIES ?? "10000,50000").split(",").map(Number)) {
   test(`copies: ${nombre} records`, async () => {
     const script = await paquetCopies();
     const host = await startHost();
@@ -63,11 +63,39 @@ for (const nombre of [10_000, 50_000]) {
           await new Promise((ok) => setTimeout(ok, 50)); // the last long task's entry
           return { ms: performance.now() - t, plusLongue, v };
         };
+        // Reference: 5 ms slices of busy work with the page handed back
+        // between them; their longest task shows what the machine's load
+        // alone adds to any task.
+        const reference = await mesurer(async () => {
+          const fin = performance.now() + 1000;
+          while (performance.now() < fin) {
+            const t = performance.now();
+            while (performance.now() - t < 5);
+            await new Promise((ok) => setTimeout(ok, 0));
+          }
+        });
+        const lecture = await mesurer(() => C.lireDonneesCopie());
+        const encodage = await mesurer(async () => {
+          let n = 0;
+          let avant = performance.now();
+          let ecart = 0;
+          const horloge = () => {
+            const t = performance.now();
+            ecart = Math.max(ecart, t - avant);
+            avant = t;
+            return t;
+          };
+          for await (const m of C.morceauxCopie(lecture.v, new Date(), horloge)) n += m.length;
+          (window as any).ecartMax = ecart;
+          return n;
+        });
         const copie = await mesurer(() => C.servicesCopiesLocaux.prendre('Studio bench'));
         const restauration = await mesurer(() => C.servicesCopiesLocaux.restaurer(copie.v, 'bench'));
         observateur.disconnect();
         const compte = Object.values(await C.lireToutesFiches()).reduce((a: number, l: any) => a + l.length, 0);
         return {
+          reference: reference.plusLongue,
+          phases: `read ${Math.round(lecture.ms)} ms (longest task ${lecture.plusLongue}), encode ${Math.round(encodage.ms)} ms (longest task ${encodage.plusLongue}, longest gap between clock reads ${Math.round((window as any).ecartMax)} ms)`,
           msCopie: copie.ms,
           tacheCopie: copie.plusLongue,
           taille: copie.v.taille,
@@ -78,6 +106,8 @@ for (const nombre of [10_000, 50_000]) {
         };
       }, nombre);
       figure(`copies ${nombre} records: copy ms`, r.msCopie);
+      figure(`copies ${nombre} records: copy phases alone`, r.phases);
+      figure(`copies ${nombre} records: reference longest task of 5 ms slices ms`, r.reference);
       figure(`copies ${nombre} records: longest task during the copy ms (goal <= 50)`, r.tacheCopie);
       figure(`copies ${nombre} records: copy file MB`, r.taille / 1e6);
       figure(`copies ${nombre} records: restore ms (goal <= 5000 for 10,000)`, r.msRestauration);

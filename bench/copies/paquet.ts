@@ -5,8 +5,8 @@ import { construirePaquet } from '../paquet';
 
 export function paquetCopies(): Promise<string> {
   return construirePaquet('VorelaCopies', [
-    ['{ servicesCopiesLocaux }', 'interface/copies/index.ts'],
-    ['{ lireToutesFiches, ouvrirBase }', 'interface/store/index.ts'],
+    ['{ servicesCopiesLocaux, morceauxCopie }', 'interface/copies/index.ts'],
+    ['{ lireToutesFiches, lireDonneesCopie, ouvrirBase }', 'interface/store/index.ts'],
     ['{ TABLES_MODULES }', 'interface/catalogue/index.ts'],
   ]);
 }

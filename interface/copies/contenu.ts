@@ -11,7 +11,7 @@ import { IDENTIFIANT_PAQUET, VERSION_BASE, type DonneesCopie } from '../store';
 /** Longest stretch of encoding before the page gets its turn back, in ms. */
 export const TRANCHE_MS = 8;
 /** Size of a piece handed to the host, in characters (about as many bytes). */
-export const TAILLE_MORCEAU_COPIE = 1024 * 1024;
+export const TAILLE_MORCEAU_COPIE = 256 * 1024;
 
 /** Lets the page handle its events before the work goes on. */
 export function cederLaMain(): Promise<void> {
@@ -75,8 +75,11 @@ export async function* morceauxCopie(
     ajouter(',' + JSON.stringify(cle) + ':[');
     for (let i = 0; i < lignes.length; i++) {
       ajouter((i > 0 ? ',' : '') + JSON.stringify(lignes[i]));
-      if (longueur >= TAILLE_MORCEAU_COPIE) yield vider();
-      if ((i & 63) === 63 && horloge() - debutTranche >= TRANCHE_MS) {
+      if (longueur >= TAILLE_MORCEAU_COPIE) {
+        yield vider();
+        await cederLaMain();
+        debutTranche = horloge();
+      } else if ((i & 15) === 15 && horloge() - debutTranche >= TRANCHE_MS) {
         await cederLaMain();
         debutTranche = horloge();
       }

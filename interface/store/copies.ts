@@ -39,7 +39,7 @@ export const CLES_COPIE = ['comptes', 'journal', 'formation', 'meta', 'version_b
 
 // Records are read by slices of the primary key: each slice's answer is
 // its own task, so a large store never holds the page for long at once.
-const LOT_LECTURE = 500;
+const LOT_LECTURE = 200;
 
 async function lireParLots(tx: Transaction, table: string): Promise<Ligne[]> {
   const magasin = tx.objectStore(table);
