@@ -17,8 +17,8 @@ export interface RunningHost {
 
 // Starts the real host in browser mode on a system-chosen loopback port and
 // resolves once it has printed its address.
-export async function startHost(extraEnv: Record<string, string> = {}): Promise<RunningHost> {
-  const home = mkdtempSync(join(tmpdir(), 'vorela-e2e-'));
+// `home` reuses a folder of an earlier run (the host's data folder with it).
+export async function startHost(extraEnv: Record<string, string> = {}, home = mkdtempSync(join(tmpdir(), 'vorela-e2e-'))): Promise<RunningHost> {
   const child = spawn(hostBinary, ['--navigateur', '--sans-ouvrir', '--port', '0'], {
     env: { ...process.env, HOME: home, XDG_DATA_HOME: join(home, '.local', 'share'), DISPLAY: '', ...extraEnv },
     stdio: ['ignore', 'pipe', 'pipe'],
@@ -40,13 +40,14 @@ export async function startHost(extraEnv: Record<string, string> = {}): Promise<
   return { url, home, process: child, output: () => out };
 }
 
-export async function stopHost(host: RunningHost) {
+// `garderDossier` keeps the host's HOME for a later run (startHost's `home`).
+export async function stopHost(host: RunningHost, o: { garderDossier?: boolean } = {}) {
   if (host.process.exitCode === null) {
     const exited = new Promise((ok) => host.process.once('exit', ok));
     host.process.kill('SIGTERM');
     await exited;
   }
-  rmSync(host.home, { recursive: true, force: true });
+  if (!o.garderDossier) rmSync(host.home, { recursive: true, force: true });
 }
 
 // One host per worker, shared by the tests the worker runs (those of one
@@ -59,9 +60,22 @@ export async function hoteDuTravailleur({}, use: (host: RunningHost) => Promise<
   await stopHost(host);
 }
 
-export const test = base.extend<{}, { host: RunningHost }>({
+/** The host's automatic copies of the store (its own data folder). */
+export const dossierCopies = (host: RunningHost) => join(host.home, '.local', 'share', 'VORELA', 'copies');
+
+export const test = base.extend<{ sansCopiesPrecedentes: void }, { host: RunningHost }>({
   host: [hoteDuTravailleur, { scope: 'worker' }],
   baseURL: async ({ host }, use) => use(host.url),
+  // Each test's page starts with an empty browser profile on a host shared
+  // by the worker: the copies an earlier test left would be offered back.
+  // Every test starts as on a new machine instead.
+  sansCopiesPrecedentes: [
+    async ({ host }, use) => {
+      rmSync(dossierCopies(host), { recursive: true, force: true });
+      await use();
+    },
+    { auto: true },
+  ],
 });
 
 export const TITRE_ACCUEIL = 'Tableau de bord — Mon Entreprise';
@@ -85,8 +99,14 @@ export interface Installation {
 export async function creerProprietaire(page: Page, o: Installation = {}) {
   const pin = o.pin ?? '123456';
   await page.goto(o.adresse ?? '/');
+  // A host that already kept copies (an earlier installation on it) offers
+  // them back first: a new installation declines.
+  const pinProprietaire = page.getByLabel('Code PIN personnel (6 chiffres) *');
+  const nouvelle = page.getByRole('button', { name: 'Commencer une nouvelle installation' });
+  await expect(pinProprietaire.or(nouvelle)).toBeVisible();
+  if (await nouvelle.isVisible()) await nouvelle.click();
   if (o.identifiant !== undefined) await page.getByLabel('Identifiant du Propriétaire *').fill(o.identifiant);
-  await page.getByLabel('Code PIN personnel (6 chiffres) *').fill(pin);
+  await pinProprietaire.fill(pin);
   await page.getByLabel('Confirmer le PIN *').fill(pin);
   if (o.etape2) {
     await page.getByRole('button', { name: 'Configurer ma structure' }).click();
@@ -101,6 +121,26 @@ export async function creerProprietaire(page: Page, o: Installation = {}) {
 export async function chargerExemples(page: Page) {
   await page.getByRole('button', { name: 'Charger des exemples (5 modules)' }).click();
   await expect(page.locator('[data-chiffre="total"]')).toHaveText('15');
+}
+
+/** The records of a store table, read straight from the page's IndexedDB. */
+export async function lireTableStore(page: Page, table: string): Promise<any[]> {
+  return page.evaluate(
+    (t) =>
+      new Promise<any[]>((ok, ko) => {
+        const ouverture = indexedDB.open('vorela_com_vorela_kadenzo_app');
+        ouverture.onerror = () => ko(ouverture.error);
+        ouverture.onsuccess = () => {
+          const lecture = ouverture.result.transaction(t).objectStore(t).getAll();
+          lecture.onsuccess = () => {
+            ouverture.result.close();
+            ok(lecture.result);
+          };
+          lecture.onerror = () => ko(lecture.error);
+        };
+      }),
+    table,
+  );
 }
 
 export { expect };

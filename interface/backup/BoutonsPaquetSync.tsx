@@ -4,6 +4,7 @@
 
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { abonnerMessagesConflit, ajouterConflits } from './conflits';
+import { sansCopiePendant } from '../copies';
 import { MESSAGE_PAQUET_INVALIDE, exporterPaquet, importerPaquet, servicesPaquetLocaux, type ServicesPaquet } from './paquet';
 
 export interface BoutonsPaquetSyncProps {
@@ -48,7 +49,8 @@ export function BoutonsPaquetSync(p: BoutonsPaquetSyncProps) {
         console.error(e);
         return p.surMessage(MESSAGE_PAQUET_INVALIDE, true);
       }
-      const r = await importerPaquet(texte, p.identifiant, services, setOccupe);
+      // The automatic copy waits for the whole import.
+      const r = await sansCopiePendant(() => importerPaquet(texte, p.identifiant, services, setOccupe));
       if (r.modifie) p.apresImport?.();
       ajouterConflits(r.conflits);
       p.surMessage(r.message, r.message === MESSAGE_PAQUET_INVALIDE);

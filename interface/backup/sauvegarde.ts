@@ -12,6 +12,7 @@ import {
   type OrganisationSettings,
   type ResultatRestauration,
 } from '../store';
+import { sansCopiePendant } from '../copies';
 import { chiffrerSauvegarde, dechiffrerSauvegarde } from './chiffrement';
 import { lireFichierSauvegarde, morceauxFichierSauvegarde, nomFichierSauvegarde, tailleFichierSauvegarde } from './format';
 
@@ -128,7 +129,8 @@ export async function restaurerSauvegarde(
     const payload = await dechiffrerSauvegarde(fichier, phrase);
     const nombre = compterPayload(payload);
     etape('Restauration de ' + nombre.tables + ' module(s), ' + nombre.fiches + ' fiche(s)…');
-    const resultat = await services.restaurerTables(payload, utilisateur || 'proprietaire');
+    // The automatic copy waits for the restore, and then holds its result.
+    const resultat = await sansCopiePendant(() => services.restaurerTables(payload, utilisateur || 'proprietaire'));
     return {
       ok: true,
       message: messageRestauration(resultat),

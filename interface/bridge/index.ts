@@ -3,8 +3,9 @@
 // every WhatsApp message goes through here.
 
 import { creerPont } from './pont';
-import { environnementPage } from './environnement';
+import { environnementPage, uuidAleatoire } from './environnement';
 import { creerCommandesPartage } from './wifi';
+import { creerCommandesCopies } from './copies';
 
 export type {
   EnvironnementPont,
@@ -44,3 +45,9 @@ export type { CommandesPartage, EtatPartage, MutationTiree, ResultatTirage, Sess
 
 /** The host's Wi-Fi sharing commands (the six of the main device). */
 export const commandesPartage = creerCommandesPartage(environnementPage, () => window.location.origin);
+
+export { MESSAGE_SANS_HOTE_COPIES, creerCommandesCopies, lireEntreeCopie } from './copies';
+export type { CommandesCopies, EntreeCopie, ListeCopies, ResumeCopie } from './copies';
+
+/** The host's automatic copies of the store. */
+export const commandesCopies = creerCommandesCopies(environnementPage, uuidAleatoire);

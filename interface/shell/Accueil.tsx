@@ -10,6 +10,9 @@ interface Props {
   libelleRole: string;
   peutEcrire: boolean;
   compteurs: Record<string, number>;
+  // False while the counts could not be read: an unknown count is never
+  // taken for an empty store.
+  compteursLus?: boolean;
   identifiantCourt: string;
   chargement: boolean;
   chargerExemples: () => void;
@@ -38,7 +41,7 @@ export function Accueil(p: Props) {
         </span>
       </div>
       <div class="vorela-actions">
-        {total === 0 && p.peutEcrire && (
+        {total === 0 && p.compteursLus !== false && p.peutEcrire && (
           <button
             type="button"
             class="vorela-bouton vorela-bouton-principal"

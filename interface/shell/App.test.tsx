@@ -8,6 +8,25 @@ import type { ServicesShell } from './services';
 import { ECRANS_DISPONIBLES } from './ecrans';
 import { structureParDefaut } from '../store';
 import { ajouterConflits, lireConflits } from '../backup';
+import type { EntreeCopie } from '../bridge';
+import { MESSAGE_COPIE_RESTAUREE, type ServicesCopies } from '../copies';
+
+// The host's copies, faked: a listing, and a restore that brings one owner back.
+function copiesEssai(liste: EntreeCopie[]): ServicesCopies & { restaurees: string[] } {
+  const restaurees: string[] = [];
+  return {
+    restaurees,
+    disponible: () => true,
+    lister: async () => ({ dossier: '/home/awa/.local/share/VORELA/copies', copies: liste }),
+    prendre: async () => liste[0],
+    restaurer: async (entree) => {
+      restaurees.push(entree.nom);
+      return { tablesRestaurees: 5, lignesRestaurees: entree.total, comptes: [compte('proprietaire')], structure: undefined };
+    },
+    generation: () => 0,
+    baseVide: async () => true,
+  };
+}
 
 function compte(role: string, id = 'c1', identifiant = 'Awa'): Compte {
   return {
@@ -120,6 +139,114 @@ describe('start-up faces', () => {
     fireEvent.input(pin, { target: { value: '123456' } });
     fireEvent.click(screen.getByText("Déverrouiller l'application"));
     expect(await screen.findByText('Tableau de bord — Mon Entreprise')).toBeTruthy();
+  });
+});
+
+describe('start-up never takes a read failure for a first start', () => {
+  it.each([
+    ['the accounts', (s: ServicesShell) => (s.lireComptes = async () => Promise.reject(new Error('UnknownError: base illisible')))],
+    ['the settings', (s: ServicesShell) => (s.lireParametres = async () => Promise.reject(new Error('UnknownError: base illisible')))],
+    ['the counts', (s: ServicesShell) => (s.compterFiches = async () => Promise.reject(new Error('UnknownError: base illisible')))],
+  ])('a failure to read %s shows the error screen with the copies folder, and retries', async (_quoi, casser) => {
+    const services = fakeServices([]);
+    const sain = { lireComptes: services.lireComptes, lireParametres: services.lireParametres, compterFiches: services.compterFiches };
+    casser(services);
+    const copies = copiesEssai([]);
+    services.copies = copies;
+    render(<App services={services} EspaceModule={EspaceEssai} EcranParametres={ParametresEssai} />);
+    expect(await screen.findByText('Lecture des données impossible')).toBeTruthy();
+    expect(screen.getByText('Détail : UnknownError: base illisible')).toBeTruthy();
+    expect(await screen.findByText('/home/awa/.local/share/VORELA/copies')).toBeTruthy();
+    expect(screen.queryByText("Initialisation de l'appareil maître")).toBeNull();
+    // Nothing was written: no owner created.
+    expect(services.crees).toHaveLength(0);
+    Object.assign(services, sain);
+    fireEvent.click(screen.getByText('Réessayer'));
+    expect(await screen.findByText("Initialisation de l'appareil maître")).toBeTruthy();
+  });
+
+  it('never offers the examples while the counts cannot be read', async () => {
+    sessionStorage.setItem('vorela-session-uid', 'c1');
+    const services = fakeServices([compte('proprietaire')]);
+    services.compterFiches = async () => ({ module1: 0, module2: 0, module3: 0, module4: 0, module5: 0 });
+    render(<App services={services} EspaceModule={EspaceEssai} EcranParametres={ParametresEssai} />);
+    expect(await screen.findByText('Charger des exemples (5 modules)')).toBeTruthy();
+    // A later recount fails (the store became unreadable): the offer goes.
+    services.compterFiches = async () => Promise.reject(new Error('base illisible'));
+    window.dispatchEvent(new Event('vorela-back'));
+    fireEvent.click(document.querySelectorAll('.vorela-lateral-entree')[1] as HTMLElement);
+    await screen.findByText('Espace module1');
+    window.dispatchEvent(new Event('vorela-back'));
+    await screen.findByText('Tableau de bord — Mon Entreprise');
+    await waitFor(() => expect(screen.queryByText('Charger des exemples (5 modules)')).toBeNull());
+  });
+});
+
+describe('automatic copies at start', () => {
+  const copie: EntreeCopie = {
+    nom: 'copie-1797249600000-0123abcd.json',
+    instant: '2026-12-14T12:00:00.000Z',
+    instantMs: Date.UTC(2026, 11, 14, 12, 0),
+    nomOrganisme: 'Studio Élan',
+    fiches: { module1: 4, module2: 3, module3: 0, module4: 1, module5: 7 },
+    total: 15,
+    taille: 2048,
+    tailleContenu: 1900,
+  };
+
+  it('offers the newest copy on an empty store; restoring it leads to the lock screen', async () => {
+    const services = fakeServices([]);
+    services.compterFiches = async () => ({ module1: 0, module2: 0, module3: 0, module4: 0, module5: 0 });
+    const copies = copiesEssai([copie]);
+    services.copies = copies;
+    render(<App services={services} EspaceModule={EspaceEssai} EcranParametres={ParametresEssai} />);
+    expect(await screen.findByText('Une copie automatique de vos données a été trouvée sur cet appareil')).toBeTruthy();
+    expect(screen.getByText('Studio Élan')).toBeTruthy();
+    expect(document.querySelector('[data-copie-module="module5"]')!.textContent).toBe('Caisse Studio : 7');
+    fireEvent.click(screen.getByText('Restaurer cette copie'));
+    expect(await screen.findByText(MESSAGE_COPIE_RESTAUREE)).toBeTruthy();
+    expect(copies.restaurees).toEqual([copie.nom]);
+  });
+
+  it('"Commencer une nouvelle installation" opens the assistant and leaves the copies alone', async () => {
+    const services = fakeServices([]);
+    services.compterFiches = async () => ({ module1: 0, module2: 0, module3: 0, module4: 0, module5: 0 });
+    const copies = copiesEssai([copie]);
+    services.copies = copies;
+    render(<App services={services} EspaceModule={EspaceEssai} EcranParametres={ParametresEssai} />);
+    fireEvent.click(await screen.findByText('Commencer une nouvelle installation'));
+    expect(await screen.findByText("Initialisation de l'appareil maître")).toBeTruthy();
+    expect(copies.restaurees).toEqual([]);
+  });
+
+  it('takes the day’s first copy at the session opening, and one more when sharing stops', async () => {
+    sessionStorage.setItem('vorela-session-uid', 'c1');
+    const services = fakeServices([compte('proprietaire')]);
+    const prises: string[] = [];
+    services.copies = { ...copiesEssai([]), prendre: async (nom) => (prises.push(nom), copie) };
+    const abonnes = new Set<(e: { actif: boolean; url_base: string }) => void>();
+    const partage = {
+      etat: { actif: true, url_base: 'http://192.168.1.10:47820' },
+      evenements: {},
+      abonner: (f: (e: { actif: boolean; url_base: string }) => void) => (abonnes.add(f), () => void abonnes.delete(f)),
+      initialiser: async () => {},
+      cyclePartage: async () => {},
+    };
+    services.partage = partage;
+    render(<App services={services} EspaceModule={EspaceEssai} EcranParametres={ParametresEssai} />);
+    await screen.findByText('Tableau de bord — Mon Entreprise');
+    await waitFor(() => expect(prises).toEqual(['Mon Entreprise']));
+    partage.etat = { actif: false, url_base: '' };
+    for (const f of abonnes) f(partage.etat);
+    await waitFor(() => expect(prises).toHaveLength(2));
+  });
+
+  it('offers nothing when the store holds records or accounts', async () => {
+    const services = fakeServices([]);
+    services.copies = copiesEssai([copie]);
+    render(<App services={services} EspaceModule={EspaceEssai} EcranParametres={ParametresEssai} />);
+    expect(await screen.findByText("Initialisation de l'appareil maître")).toBeTruthy();
+    expect(screen.queryByText('Restaurer cette copie')).toBeNull();
   });
 });
 

@@ -14,6 +14,10 @@ import { CartePartage, type ProprietesEcranEquipe } from '../team';
 import { useSessionApp } from './useSessionApp';
 import { useAffichageApp } from './useAffichageApp';
 import { usePartage } from './usePartage';
+import { EcranErreurDemarrage } from './EcranErreurDemarrage';
+import { CarteCopies, OffreCopie } from '../copies';
+import { useCopiesShell } from './useCopiesShell';
+import type { ComponentChildren } from 'preact';
 import './shell.css';
 
 interface Props {
@@ -33,6 +37,8 @@ export interface ProprietesParametres {
   compteId?: string;
   modeTelephone: boolean;
   donneesModifiees?: () => void;
+  // The automatic copies' card, placed at the end of the screen.
+  carteCopies?: ComponentChildren;
 }
 
 export function App({ services, EspaceModule, EcranParametres, EcranEquipe }: Props) {
@@ -44,6 +50,7 @@ export function App({ services, EspaceModule, EcranParametres, EcranEquipe }: Pr
   const [chargementExemples, setChargementExemples] = useState(false);
   const [revisionDonnees, setRevisionDonnees] = useState(0);
   const [revisionComptes, setRevisionComptes] = useState(0);
+  const { copiesAuto, dossierCopies } = useCopiesShell(services, face, structure?.nomOrganisme);
 
   // A change of module data or settings here reaches collaborators at once.
   const apresChangement = useCallback(() => {
@@ -64,12 +71,21 @@ export function App({ services, EspaceModule, EcranParametres, EcranEquipe }: Pr
   if (face === 'chargement') return <p class="vorela-chargement">Chargement de VORELA Kadenzo...</p>;
   if (face === 'secondaire' && session.infoMaitre) return <AppSecondaire info={session.infoMaitre} EspaceModule={EspaceModule} />;
 
-  if (face === 'assistant' || face === 'verrou' || !compte) {
+  if (face === 'erreur' || face === 'assistant' || face === 'verrou' || !compte) {
     return (
       <div class="vorela-face-acces" data-vorela-racine="">
         <EnteteReduite />
         <main class="vorela-acces-conteneur">
-          {face === 'verrou' ? (
+          {face === 'erreur' ? (
+            <EcranErreurDemarrage detail={session.erreurDemarrage} dossierCopies={dossierCopies} reessayer={session.reessayer} />
+          ) : face === 'assistant' && session.offreCopie && services.copies ? (
+            <OffreCopie
+              copie={session.offreCopie}
+              copies={services.copies}
+              restauree={session.apresRestaurationCopie}
+              nouvelleInstallation={session.refuserOffreCopie}
+            />
+          ) : face === 'verrou' ? (
             <EcranVerrou
               comptes={session.comptes}
               raison={session.raison}
@@ -89,6 +105,14 @@ export function App({ services, EspaceModule, EcranParametres, EcranEquipe }: Pr
 
   return (
     <div data-vorela-racine="">
+      {copiesAuto.avertissement && (
+        <div class="vorela-message vorela-message-avertissement vorela-avertissement-copie" role="status">
+          <span>{copiesAuto.avertissement}</span>
+          <button type="button" class="vorela-bouton vorela-ws-petit" onClick={copiesAuto.fermerAvertissement}>
+            Fermer
+          </button>
+        </div>
+      )}
       <ModaleConflitsSync
         utilisateur={compte.identifiant}
         enregistrer={async (table, fiche, utilisateur, action) => {
@@ -120,6 +144,7 @@ export function App({ services, EspaceModule, EcranParametres, EcranEquipe }: Pr
             libelleRole={libelleRoleShell(compte.role)}
             peutEcrire={permissions.peutEcrire}
             compteurs={compteurs}
+            compteursLus={session.compteursLus}
             identifiantCourt={session.identifiantCourt}
             chargement={chargementExemples}
             aideDisponible={ECRANS_DISPONIBLES.has('aide')}
@@ -146,6 +171,16 @@ export function App({ services, EspaceModule, EcranParametres, EcranEquipe }: Pr
               compteId={compte.id}
               modeTelephone={modeTelephone}
               donneesModifiees={apresChangement}
+              carteCopies={
+                services.copies && (
+                  <CarteCopies
+                    copies={services.copies}
+                    identifiant={compte.identifiant}
+                    copierMaintenant={copiesAuto.copierMaintenant}
+                    restauree={session.apresRestaurationCopie}
+                  />
+                )
+              }
             />
           )
         }

@@ -4,6 +4,7 @@
 import type { Compte, DonneesAssistant, InfoMaitre } from '../access';
 import type { OrganisationSettings } from '../store';
 import type { ChoixConflit, ConflitSync } from '../backup';
+import type { ServicesCopies } from '../copies';
 
 export interface EntreeJournal {
   id: string;
@@ -56,6 +57,10 @@ export interface ServicesShell {
   appliquerAffichage?(modeTelephone: boolean, compteId?: string): void;
   // Stores the version chosen in a sync conflict with its audit entry.
   enregistrerResolutionConflit?(table: string, fiche: Record<string, unknown>, utilisateur: string, action: string): Promise<unknown>;
+  // The host's automatic copies of the store; absent in tests that do not need them.
+  copies?: ServicesCopies;
+  // Asks the web engine to keep the store under disk pressure (once, at start).
+  demanderStockagePersistant?(): Promise<unknown>;
   // Settles a Wi-Fi conflict on a collaborator's device.
   resoudreConflitWifi?(conflit: ConflitSync, choix: ChoixConflit): Promise<void>;
 }

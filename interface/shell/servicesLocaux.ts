@@ -20,6 +20,7 @@ import {
   verifierJournal,
 } from '../store';
 import { partage } from '../team';
+import { demanderStockagePersistant, servicesCopiesLocaux } from '../copies';
 import { identifiantCourtAppareil } from './appareil';
 import type { ServicesShell } from './services';
 
@@ -53,6 +54,8 @@ export const servicesLocaux: ServicesShell = {
   verifierJournal,
   identifiantCourtAppareil,
   partage,
+  copies: servicesCopiesLocaux,
+  demanderStockagePersistant: () => demanderStockagePersistant(),
   appliquerAffichage: (telephone, compteId) => appliquerJetonsAffichage(lireAffichageFormulaire(telephone, compteId)),
   enregistrerResolutionConflit: (table, fiche, utilisateur, action) =>
     enregistrerResolutionConflit(table, fiche as unknown as Fiche, utilisateur, action),

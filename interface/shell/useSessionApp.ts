@@ -14,8 +14,11 @@ import {
   type InfoMaitre,
 } from '../access';
 import type { ServicesShell, Structure } from './services';
+import { MESSAGE_COPIE_RESTAUREE } from '../copies';
+import type { EntreeCopie } from '../bridge';
+import type { ResultatRestaurationCopie } from '../store';
 
-export type Face = 'chargement' | 'assistant' | 'verrou' | 'espace' | 'secondaire';
+export type Face = 'chargement' | 'erreur' | 'assistant' | 'verrou' | 'espace' | 'secondaire';
 
 // The main device's session: which face shows (set-up, lock screen,
 // workspace, or a collaborator's browser), the accounts and the current one,
@@ -33,11 +36,30 @@ export function useSessionApp(services: ServicesShell) {
   const [identifiantCourt, setIdentifiantCourt] = useState('');
   const [infoMaitre, setInfoMaitre] = useState<InfoMaitre | null>(null);
 
+  // False while the counts could not be read: nothing may then be taken
+  // for an empty store (the dashboard offers no examples).
+  const [compteursLus, setCompteursLus] = useState(false);
+  const [erreurDemarrage, setErreurDemarrage] = useState('');
+  const [essai, setEssai] = useState(0);
+  // The newest automatic copy, offered back when the store starts empty.
+  const [offreCopie, setOffreCopie] = useState<EntreeCopie | null>(null);
+
   const recompter = useCallback(() => {
-    services.compterFiches().then(setCompteurs, () => {});
+    services.compterFiches().then(
+      (n) => {
+        setCompteurs(n);
+        setCompteursLus(true);
+      },
+      (e) => {
+        console.error(e);
+        setCompteursLus(false);
+      },
+    );
   }, [services]);
 
-  // Start-up: accounts, session marker, settings, counts.
+  // Start-up: accounts, session marker, settings, counts. A read that fails
+  // shows the error face: an unreadable store is never taken for a first
+  // start, whose set-up would write a new owner over the organisation's data.
   useEffect(() => {
     let annule = false;
     (async () => {
@@ -49,6 +71,7 @@ export function useSessionApp(services: ServicesShell) {
         setFace('secondaire');
         return;
       }
+      void services.demanderStockagePersistant?.();
       const tous = await services.lireComptes();
       const choix = choisirCompteAuDemarrage(tous, lireMarqueurSession());
       const [parametres, nombres, court] = await Promise.all([
@@ -56,23 +79,43 @@ export function useSessionApp(services: ServicesShell) {
         services.compterFiches(),
         services.identifiantCourtAppareil().catch(() => ''),
       ]);
+      // An empty store beside copies kept by the host: the data were lost
+      // from the web engine (its storage cleared, another browser).
+      let offre: EntreeCopie | null = null;
+      const vide = tous.length === 0 && Object.values(nombres).every((n) => n === 0);
+      if (vide && services.copies?.disponible()) {
+        offre = await services.copies.lister().then(
+          (l) => l.copies[0] ?? null,
+          () => null,
+        );
+      }
       if (annule) return;
+      setOffreCopie(offre);
       comptesConnus.current = tous;
       setComptes(tous);
       setCompte(choix.compte);
       setRaison(choix.raison);
       setStructure(parametres);
       setCompteurs(nombres);
+      setCompteursLus(true);
       setIdentifiantCourt(court);
       setFace(tous.length === 0 ? 'assistant' : choix.verrouille ? 'verrou' : 'espace');
     })().catch((e) => {
       console.error(e);
-      if (!annule) setFace('assistant');
+      if (annule) return;
+      setErreurDemarrage(e instanceof Error && e.message ? e.message : String(e));
+      setFace('erreur');
     });
     return () => {
       annule = true;
     };
-  }, [services]);
+  }, [services, essai]);
+
+  const reessayer = useCallback(() => {
+    setErreurDemarrage('');
+    setFace('chargement');
+    setEssai((n) => n + 1);
+  }, []);
 
   const verrouiller = useCallback((motif: string) => {
     effacerMarqueurSession();
@@ -102,6 +145,21 @@ export function useSessionApp(services: ServicesShell) {
     recompter();
   };
 
+  // After a copy was restored (from the assistant or the settings): its
+  // accounts and settings are the device's now, and its owner unlocks.
+  const apresRestaurationCopie = (r: ResultatRestaurationCopie) => {
+    setOffreCopie(null);
+    comptesConnus.current = r.comptes;
+    if (r.structure) setStructure(r.structure as unknown as Structure);
+    recompter();
+    effacerMarqueurSession();
+    const choix = choisirCompteAuDemarrage(r.comptes, null);
+    setCompte(choix.compte);
+    setComptes(r.comptes);
+    setRaison(MESSAGE_COPIE_RESTAUREE);
+    setFace(r.comptes.length === 0 ? 'assistant' : 'verrou');
+  };
+
   const creer = async (donnees: DonneesAssistant) => {
     const proprietaire = await services.creerProprietaire(donnees);
     effacerBrouillon();
@@ -119,6 +177,12 @@ export function useSessionApp(services: ServicesShell) {
     structure,
     setStructure,
     compteurs,
+    compteursLus,
+    erreurDemarrage,
+    reessayer,
+    offreCopie,
+    refuserOffreCopie: () => setOffreCopie(null),
+    apresRestaurationCopie,
     identifiantCourt,
     infoMaitre,
     recompter,

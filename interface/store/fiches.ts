@@ -240,6 +240,26 @@ export async function effacerExemples(utilisateur: string): Promise<number> {
 }
 
 /**
+ * The module tables a backup or copy payload holds as arrays, in catalogue
+ * order, each record checked to be an object with an id. Throws on the
+ * first record that is not; reads nothing else.
+ */
+export function tablesDuPayload(payload: { [cle: string]: unknown }): { table: string; fiches: { [cle: string]: unknown }[] }[] {
+  const tables: { table: string; fiches: { [cle: string]: unknown }[] }[] = [];
+  for (const module of CATALOGUE) {
+    const contenu = payload[module.table];
+    if (!Array.isArray(contenu)) continue;
+    for (const f of contenu) {
+      if (!estObjet(f) || typeof f.id !== 'string' || f.id === '') {
+        throw new Error('Sauvegarde illisible : la table « ' + module.table + ' » contient un enregistrement sans identifiant.');
+      }
+    }
+    tables.push({ table: module.table, fiches: contenu });
+  }
+  return tables;
+}
+
+/**
  * Restores the content of a backup: each module table present in it as an
  * array is emptied and refilled with its records unchanged; its settings
  * record, when present, replaces the stored one. Accounts, journal, markers
@@ -249,17 +269,7 @@ export async function effacerExemples(utilisateur: string): Promise<number> {
  */
 export async function restaurerTables(backup: unknown, utilisateur: string): Promise<ResultatRestauration> {
   if (!estObjet(backup)) throw new Error('Sauvegarde illisible : son contenu n’est pas un objet.');
-  const tables: { table: string; fiches: { [cle: string]: unknown }[] }[] = [];
-  for (const module of CATALOGUE) {
-    const contenu = backup[module.table];
-    if (!Array.isArray(contenu)) continue;
-    for (const f of contenu) {
-      if (!estObjet(f) || typeof f.id !== 'string' || f.id === '') {
-        throw new Error('Sauvegarde illisible : la table « ' + module.table + ' » contient un enregistrement sans identifiant.');
-      }
-    }
-    tables.push({ table: module.table, fiches: contenu });
-  }
+  const tables = tablesDuPayload(backup);
   const structure = estObjet(backup.structure) ? backup.structure : undefined;
   let lignes = 0;
   const noms = [...tables.map((t) => t.table), TABLE_JOURNAL, ...(structure ? [TABLE_PARAMETRES] : [])];

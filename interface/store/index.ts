@@ -44,9 +44,14 @@ export {
   lireToutesFiches,
   restaurerTables,
   supprimerFiches,
+  tablesDuPayload,
 } from './fiches';
 export { LIMITE_TOMBSTONES, fusionnerTombstones, lireTombstones } from './tombstones';
 export { ecrireFichesTelles, enregistrerResolutionConflit } from './synchro';
+
+// What the host's automatic copies hold, and their restore.
+export { CLES_COPIE, baseVide, lireDonneesCopie, restaurerCopie } from './copies';
+export type { DonneesCopie, ResultatRestaurationCopie } from './copies';
 
 // Training results and practice records.
 export { compterFichesFormation, lireResultatsFormation, majResultatFormation } from './formation';
@@ -61,6 +66,7 @@ export { ecrireMeta, enregistrerCompte, enregistrerComptes, lireComptes, lireMet
 
 // Organisation settings.
 export {
+  MESSAGE_APPAREIL_DEJA_INITIALISE,
   MESSAGE_PARAMETRES_ENREGISTRES,
   appliquerPays,
   enregistrerParametres,

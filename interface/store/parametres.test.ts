@@ -7,6 +7,7 @@ import {
   appliquerPays,
   enregistrerParametres,
   initialiserAppareil,
+  MESSAGE_APPAREIL_DEJA_INITIALISE,
   lireParametres,
   structureParDefaut,
   structureSurDefauts,
@@ -101,6 +102,18 @@ describe('organisation settings', () => {
     expect(await lireComptes()).toEqual([compte]);
     expect((await lireParametres()).nomOrganisme).toBe('Studio');
     expect((await lireJournal()).map((e) => [e.utilisateur, e.action, e.cible, e.details])).toEqual([['Awa', 'INITIALISATION', 'appareil_maitre', 'Studio']]);
+  });
+
+  it('refuses a second set-up on a store that holds an account, writing nothing', async () => {
+    const compte = { id: 'c1', identifiant: 'Awa', nom_affiche: 'Awa', nom_complet: 'Awa K.', role: 'proprietaire', sel_hex: '00', pin_hash_hex: '11', actif: true, cree_le: 'x' };
+    await initialiserAppareil(compte, { ...structureParDefaut(), nomOrganisme: 'Studio' });
+    const intrus = { ...compte, id: 'c2', identifiant: 'Nouveau' };
+    await expect(initialiserAppareil(intrus, { ...structureParDefaut(), nomOrganisme: 'Écrasé' })).rejects.toThrow(
+      MESSAGE_APPAREIL_DEJA_INITIALISE,
+    );
+    expect(await lireComptes()).toEqual([compte]);
+    expect((await lireParametres()).nomOrganisme).toBe('Studio');
+    expect(await lireJournal()).toHaveLength(1);
   });
 
   it('sets currency and mentions from the chosen country', () => {

@@ -104,13 +104,20 @@ export async function enregistrerParametres(
   return structure;
 }
 
+/** Refusal of a set-up on a device that already holds an account. */
+export const MESSAGE_APPAREIL_DEJA_INITIALISE =
+  'Cet appareil possède déjà un compte : ses données et ses paramètres ne sont pas remplacés.';
+
 /**
  * First start of a main device: stores the owner account and the settings
  * record and appends "INITIALISATION" (user the owner's identifier, target
- * "appareil_maitre", details the organisation name), all together.
+ * "appareil_maitre", details the organisation name), all together. Refused,
+ * with nothing written, when the store already holds an account: a set-up
+ * shown by mistake must never replace an owner or the organisation's settings.
  */
 export async function initialiserAppareil(compte: Compte, structure: OrganisationSettings): Promise<AuditEntry> {
   return executer([TABLE_COMPTES, TABLE_PARAMETRES, TABLE_JOURNAL], 'readwrite', async (tx) => {
+    if ((await tx.objectStore(TABLE_COMPTES).count()) > 0) throw new Error(MESSAGE_APPAREIL_DEJA_INITIALISE);
     await tx.objectStore(TABLE_COMPTES).put(compte);
     await tx.objectStore(TABLE_PARAMETRES).put({ cle: CLE_STRUCTURE, valeur: structure });
     return ajouterJournalDans(tx, compte.identifiant, 'INITIALISATION', 'appareil_maitre', String(structure.nomOrganisme ?? ''));

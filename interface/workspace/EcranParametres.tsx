@@ -1,6 +1,7 @@
 // The settings screen: organisation identity, pictures for A4 documents,
 // document orientations, form display and example records.
 
+import type { ComponentChildren } from 'preact';
 import { useRef, useState } from 'preact/hooks';
 import { MESSAGE_PARAMETRES_ENREGISTRES, type OrganisationSettings } from '../store';
 import { SectionIdentite, SectionVisuels } from './ParametresIdentite';
@@ -22,6 +23,8 @@ export interface EcranParametresProps {
   apresEnregistrement?: () => void;
   /** Called after example records were created or erased (the shell recounts). */
   donneesModifiees?: () => void;
+  /** The automatic copies' card, given by the shell on the main device. */
+  carteCopies?: ComponentChildren;
 }
 
 export const MESSAGE_PARAMETRES_NON_ENREGISTRES =
@@ -114,6 +117,7 @@ export function EcranParametres(p: EcranParametresProps) {
         }}
         donneesModifiees={p.donneesModifiees}
       />
+      {p.carteCopies}
     </div>
   );
 }

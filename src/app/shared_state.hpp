@@ -15,6 +15,8 @@ struct SharedState {
     std::mutex server_mutex;
     wifi::ServerState server;
     wifi::ServerRuntime runtime;
+    // Serialises the automatic-copy commands (writes, listing, pruning).
+    std::mutex copies_mutex;
 
     SharedState() = default;
     SharedState(const SharedState&) = delete;

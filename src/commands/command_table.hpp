@@ -71,4 +71,7 @@ void register_file_commands(CommandTable& table);
 // The local-network server: start, stop, state, snapshot, pull, revocation.
 void register_wifi_commands(CommandTable& table);
 
+// The automatic copies of the store: write in pieces, list, read back, prune.
+void register_copy_commands(CommandTable& table);
+
 }  // namespace commands

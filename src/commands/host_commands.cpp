@@ -6,6 +6,7 @@ CommandTable host_commands() {
     CommandTable table;
     register_file_commands(table);
     register_wifi_commands(table);
+    register_copy_commands(table);
     return table;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/folders.hpp"
 #include "platform/launch.hpp"
 #include "platform/machine_id.hpp"
+#include "platform/private_files.hpp"
 #include "platform/random.hpp"
 #include "platform/resources.hpp"
 #include "platform/socket.hpp"
@@ -146,6 +147,38 @@ TEST(WindowsFiles, TheSaveCommandKeepsAccentedPathsWhole) {
     EXPECT_FALSE(fs::exists(profile / platform::path_from_text("reçu été.json.00aa11bb22cc.tmp")));
     EXPECT_EQ(std::distance(fs::directory_iterator(profile), {}), 4);
     fs::remove_all(root);
+}
+
+// The automatic copies go under %LOCALAPPDATA%\VORELA\copies of the user
+// (an accented one under the release check) and come back byte for byte.
+TEST(WindowsFiles, AnAutomaticCopyIsWrittenUnderLocalAppDataAndReadBack) {
+    const fs::path folder = platform::automatic_copies_folder();
+    EXPECT_EQ(folder, platform::local_app_data_folder() / L"VORELA" / L"copies");
+    commands::CommandTable table = commands::host_commands();
+    app::SharedState state;
+    const auto piece = [&](const char* rank, const std::string& content64, json extra = json::object()) {
+        json args = {{"envoi", "essai-windows"}, {"morceau", rank}, {"contenuBase64", content64}};
+        args.update(extra);
+        return table.invoke("ecrire_copie_auto", args.dump(), state);
+    };
+    ASSERT_TRUE(piece("premier", "", {{"nomOrganisme", "Studio Élan"}, {"fiches", {{"module1", 2}}}}).ok);
+    ASSERT_TRUE(piece("suivant", "eyJhIjoiw6l0w6kifQ==").ok);  // {"a":"été"}
+    const auto last = piece("dernier", "");
+    ASSERT_TRUE(last.ok) << last.error;
+    const json entry = json::parse(*last.value);
+    EXPECT_EQ(entry["nomOrganisme"], "Studio Élan");
+
+    const auto listed = table.invoke("lister_copies_auto", "{}", state);
+    ASSERT_TRUE(listed.ok) << listed.error;
+    const json list = json::parse(*listed.value);
+    EXPECT_EQ(list["dossier"], platform::path_text(folder));
+    bool found = false;
+    for (const json& c : list["copies"]) found = found || c["nom"] == entry["nom"];
+    EXPECT_TRUE(found);
+    const auto back = table.invoke("lire_copie_auto", json{{"nom", entry["nom"]}, {"position", 0}}.dump(), state);
+    ASSERT_TRUE(back.ok) << back.error;
+    EXPECT_EQ(*back.value, "{\"a\":\"été\"}");
+    fs::remove(folder / platform::path_from_text(entry["nom"].get<std::string>()));
 }
 
 std::mutex g_opened_lock;

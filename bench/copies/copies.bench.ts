@@ -1,0 +1,121 @@
+import { chromium, test } from '@playwright/test';
+import { startHost, stopHost } from '../../e2e/fixtures';
+import { chromiumArgs } from '../../playwright.config';
+import { figure } from '../figures';
+import { paquetCopies } from './paquet';
+
+// Automatic copy of a big studio, in Chromium against the real host in
+// browser mode: the store read, encoded in slices and written in pieces
+// through the host into its data folder; the page's longest task meanwhile
+// (the goal is 50 ms at most: the interface stays usable during a copy);
+// then the copy read back and restored in one transaction.
+
+for (const nombre of (process.env.VORELA_BENCH_COPIES ?? "10000,50000").split(",").map(Number)) {
+  test(`copies: ${nombre} records`, async () => {
+    const script = await paquetCopies();
+    const host = await startHost();
+    const navigateur = await chromium.launch({ executablePath: '/usr/bin/chromium', args: chromiumArgs });
+    try {
+      const page = await navigateur.newPage({ bypassCSP: true });
+      await page.goto(host.url);
+      await page.addScriptTag({ content: script });
+      const r = await page.evaluate(async (n) => {
+        const C = (window as any).VorelaCopies;
+        const db: IDBDatabase = await C.ouvrirBase();
+        await new Promise<void>((ok, ko) => {
+          const tx = db.transaction(C.TABLES_MODULES, 'readwrite');
+          for (let i = 0; i < n; i++) {
+            tx.objectStore(C.TABLES_MODULES[i % 5]).put({
+              id: crypto.randomUUID(),
+              op_uuid: crypto.randomUUID(),
+              version_enregistrement: 1 + (i % 4),
+              cree_le: '2026-11-29T10:00:00.000Z',
+              modifie_le: '2026-11-29T10:00:00.000Z',
+              est_exemple: false,
+              est_formation: false,
+              numero_contrat: 'VEN-2026-' + String(i).padStart(5, '0'),
+              date_vente: '29/11/2026',
+              nom_artiste: 'Artiste n°' + i + ' — Brazzaville',
+              titre_instru: 'Instrumentale ' + i,
+              type_licence: 'WAV + Stems (Premium)',
+              quantite: 1,
+              prix_unitaire: 65000,
+              montant_total: 65000,
+              montant_verse: 30000,
+              reste_a_payer: 35000,
+              statut: 'Payée',
+              observations: 'Licence WAV + stems, livraison par lien privé sous 48 h, crédit « Prod. by Kadenzo ».',
+            });
+          }
+          tx.oncomplete = () => ok();
+          tx.onerror = () => ko(tx.error);
+        });
+
+        let plusLongue = 0;
+        const observateur = new PerformanceObserver((liste) => {
+          for (const e of liste.getEntries()) plusLongue = Math.max(plusLongue, e.duration);
+        });
+        observateur.observe({ type: 'longtask', buffered: false });
+        const mesurer = async (f: () => Promise<any>) => {
+          plusLongue = 0;
+          const t = performance.now();
+          const v = await f();
+          await new Promise((ok) => setTimeout(ok, 50)); // the last long task's entry
+          return { ms: performance.now() - t, plusLongue, v };
+        };
+        // Reference: 5 ms slices of busy work with the page handed back
+        // between them; their longest task shows what the machine's load
+        // alone adds to any task.
+        const reference = await mesurer(async () => {
+          const fin = performance.now() + 1000;
+          while (performance.now() < fin) {
+            const t = performance.now();
+            while (performance.now() - t < 5);
+            await new Promise((ok) => setTimeout(ok, 0));
+          }
+        });
+        const lecture = await mesurer(() => C.lireDonneesCopie());
+        const encodage = await mesurer(async () => {
+          let n = 0;
+          let avant = performance.now();
+          let ecart = 0;
+          const horloge = () => {
+            const t = performance.now();
+            ecart = Math.max(ecart, t - avant);
+            avant = t;
+            return t;
+          };
+          for await (const m of C.morceauxCopie(lecture.v, new Date(), horloge)) n += m.length;
+          (window as any).ecartMax = ecart;
+          return n;
+        });
+        const copie = await mesurer(() => C.servicesCopiesLocaux.prendre('Studio bench'));
+        const restauration = await mesurer(() => C.servicesCopiesLocaux.restaurer(copie.v, 'bench'));
+        observateur.disconnect();
+        const compte = Object.values(await C.lireToutesFiches()).reduce((a: number, l: any) => a + l.length, 0);
+        return {
+          reference: reference.plusLongue,
+          phases: `read ${Math.round(lecture.ms)} ms (longest task ${lecture.plusLongue}), encode ${Math.round(encodage.ms)} ms (longest task ${encodage.plusLongue}, longest gap between clock reads ${Math.round((window as any).ecartMax)} ms)`,
+          msCopie: copie.ms,
+          tacheCopie: copie.plusLongue,
+          taille: copie.v.taille,
+          msRestauration: restauration.ms,
+          tacheRestauration: restauration.plusLongue,
+          lignes: restauration.v.lignesRestaurees,
+          compte,
+        };
+      }, nombre);
+      figure(`copies ${nombre} records: copy ms`, r.msCopie);
+      figure(`copies ${nombre} records: copy phases alone`, r.phases);
+      figure(`copies ${nombre} records: reference longest task of 5 ms slices ms`, r.reference);
+      figure(`copies ${nombre} records: longest task during the copy ms (goal <= 50)`, r.tacheCopie);
+      figure(`copies ${nombre} records: copy file MB`, r.taille / 1e6);
+      figure(`copies ${nombre} records: restore ms (goal <= 5000 for 10,000)`, r.msRestauration);
+      figure(`copies ${nombre} records: longest task during the restore ms`, r.tacheRestauration);
+      figure(`copies ${nombre} records: result`, `${r.lignes} restored, ${r.compte} records after restore`);
+    } finally {
+      await navigateur.close();
+      await stopHost(host);
+    }
+  });
+}

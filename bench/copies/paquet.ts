@@ -1,0 +1,12 @@
+// The automatic-copy services with the store, as one script that defines
+// `window.VorelaCopies`.
+
+import { construirePaquet } from '../paquet';
+
+export function paquetCopies(): Promise<string> {
+  return construirePaquet('VorelaCopies', [
+    ['{ servicesCopiesLocaux, morceauxCopie }', 'interface/copies/index.ts'],
+    ['{ lireToutesFiches, lireDonneesCopie, ouvrirBase }', 'interface/store/index.ts'],
+    ['{ TABLES_MODULES }', 'interface/catalogue/index.ts'],
+  ]);
+}

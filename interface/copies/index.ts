@@ -1,0 +1,16 @@
+// Automatic copies of the whole store, kept by the host in its own data
+// folder: when they are taken, what they hold, their restore, and the
+// screens that offer them.
+
+export { cederLaMain, fichesParModule, lireContenuCopie, morceauxCopie, TAILLE_MORCEAU_COPIE, TRANCHE_MS } from './contenu';
+export { DELAI_CALME_MS, INTERVALLE_COPIES_MS, PlanCopies } from './planification';
+export type { DependancesPlan } from './planification';
+export { creerServicesCopies, servicesCopiesLocaux } from './services';
+export type { DependancesCopies, ServicesCopies } from './services';
+export { sansCopiePendant } from './travaux';
+export { MESSAGE_ECHEC_COPIE, useCopiesAuto } from './useCopiesAuto';
+export { demanderStockagePersistant, lireEtatStockage } from './stockage';
+export type { EtatStockage } from './stockage';
+export { MESSAGE_COPIE_RESTAUREE, TITRE_OFFRE_COPIE, contenuParModule, dateCopie } from './textes';
+export { OffreCopie } from './OffreCopie';
+export { CarteCopies } from './CarteCopies';
