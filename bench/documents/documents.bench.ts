@@ -21,9 +21,10 @@ async function preparer(page: Page, url: string) {
               id: crypto.randomUUID(), op_uuid: crypto.randomUUID(), cree_le: new Date().toISOString(), modifie_le: new Date().toISOString(),
               version_enregistrement: 1, est_exemple: false, est_formation: false,
               numero_contrat: 'VEN-' + String(i).padStart(4, '0'), date_vente: '01/12/2026', date_livraison: '02/12/2026',
-              nom_artiste: 'Élodie « Kaya » Mbemba', titre_instru: 'Nuit à Brazzaville ' + i, type_licence: 'WAV', style_vibe: 'Afrobeats',
+              nom_artiste: 'Élodie « Kaya » Mbemba', titre_instru: 'Nuit à Brazzaville ' + i,
+              type_licence: 'Licence Premium (WAV + Stems)', style_musical: 'Afrobeats',
               quantite: 1, prix_unitaire: 435000, montant_total: 435000, montant_verse: 100000, reste_a_payer: 335000,
-              mode_paiement: 'Wave', statut_vente: 'En cours studio',
+              mode_paiement: 'MTN Mobile Money', statut: 'Acompte reçu — En mix',
             });
           }
           tx.oncomplete = () => ok();

@@ -9,7 +9,7 @@ export {
   nouvelUuid,
   sha256Hex,
 } from '../crypto';
-export { ROLES, libelleRole, permissionsDuRole } from './roles';
+export { libelleRole, permissionsDuRole } from './roles';
 export type { PermissionSet, Role } from './roles';
 
 // Owner session on the main device: set-up assistant, lock screen and its watch.

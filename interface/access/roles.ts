@@ -2,8 +2,6 @@
 
 export type Role = 'proprietaire' | 'gestionnaire' | 'operateur' | 'lecteur';
 
-export const ROLES: readonly Role[] = ['proprietaire', 'gestionnaire', 'operateur', 'lecteur'];
-
 /** What an account may do; the screens consult it before showing or accepting anything. */
 export interface PermissionSet {
   readonly peutEcrire: boolean;

@@ -2,6 +2,9 @@
 // without WebCrypto. The module runs the whole iteration loop itself; here we
 // only copy the inputs in and the 32-byte result out.
 
+// The pure base64 module alone: this file also runs in a Worker, where the
+// rest of the bridge (window, host) has no place.
+import { base64EnOctets } from '../bridge/base64';
 import { PBKDF2_WASM_BASE64 } from './pbkdf2Wasm';
 
 interface ExportsPbkdf2 {
@@ -15,15 +18,8 @@ export const TAILLE_ENTREES_WASM = 4096;
 
 let instance: Promise<ExportsPbkdf2> | null = null;
 
-function octets(base64: string): Uint8Array {
-  const binaire = atob(base64);
-  const sortie = new Uint8Array(binaire.length);
-  for (let i = 0; i < binaire.length; i++) sortie[i] = binaire.charCodeAt(i);
-  return sortie;
-}
-
 function charger(): Promise<ExportsPbkdf2> {
-  instance ??= WebAssembly.instantiate(octets(PBKDF2_WASM_BASE64) as BufferSource).then(
+  instance ??= WebAssembly.instantiate(base64EnOctets(PBKDF2_WASM_BASE64) as BufferSource).then(
     (r) => (r as unknown as WebAssembly.WebAssemblyInstantiatedSource).instance.exports as unknown as ExportsPbkdf2,
   );
   return instance;

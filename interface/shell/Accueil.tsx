@@ -1,5 +1,5 @@
 import { CATALOGUE, paysParCode } from '../catalogue';
-import { Icone } from './Icone';
+import { Icone } from '../ui';
 import type { Ecran } from './ecrans';
 
 interface Props {

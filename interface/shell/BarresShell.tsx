@@ -1,7 +1,7 @@
 import { CATALOGUE } from '../catalogue';
 import { descripteurEcran, type Ecran } from './ecrans';
 import type { NavigationShell } from './useNavigationShell';
-import { Icone } from './Icone';
+import { Icone } from '../ui';
 
 // The shell's navigation bars: the side bar (wide windows), the context bar
 // above a secondary screen and the bottom bar (phones).

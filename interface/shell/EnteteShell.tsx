@@ -2,7 +2,7 @@ import { useEffect, useRef } from 'preact/hooks';
 import { ajusterTexteLargeur, effacerAjustement } from './affichage';
 import type { NavigationShell } from './useNavigationShell';
 import type { Theme } from './theme';
-import { Icone } from './Icone';
+import { Icone } from '../ui';
 
 interface Props {
   nav: NavigationShell;

@@ -16,6 +16,7 @@ const entree = (n: number): EntreeJournal => ({
   details: '',
   hash_precedent: '0'.repeat(64),
   hash_courant: String(n).repeat(64).slice(0, 64),
+  seq: n,
 });
 
 function Essai({ total, resultat }: { total: number; resultat: ResultatVerification }) {

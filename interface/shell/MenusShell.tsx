@@ -2,7 +2,7 @@ import { CATALOGUE } from '../catalogue';
 import type { Ecran } from './ecrans';
 import type { NavigationShell } from './useNavigationShell';
 import type { Theme } from './theme';
-import { Icone } from './Icone';
+import { Icone } from '../ui';
 
 // The two pull-down menus of the shell: "Modules" from the header's "☰",
 // "Plus" from the phone's bottom bar. An entry closes the menus, then acts.

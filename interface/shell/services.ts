@@ -2,30 +2,14 @@
 // One object, so that tests can hand the shell a fake.
 
 import type { Compte, DonneesAssistant, InfoMaitre } from '../access';
-import type { OrganisationSettings } from '../store';
+import type { AuditEntry, OrganisationSettings, ResultatVerification } from '../store';
 import type { ChoixConflit, ConflitSync } from '../backup';
 import type { ServicesCopies } from '../copies';
 
-export interface EntreeJournal {
-  id: string;
-  horodatage: string;
-  utilisateur: string;
-  action: string;
-  cible: string;
-  details: string;
-  hash_precedent: string;
-  hash_courant: string;
-}
-
-export interface ResultatVerification {
-  intact: boolean;
-  total: number;
-  anomalieIndex?: number;
-}
+export type { ResultatVerification };
+export type EntreeJournal = AuditEntry;
 
 export type Structure = OrganisationSettings;
-
-export const PERIODE_CYCLE_PARTAGE_MS = 2000;
 
 // The main device's Wi-Fi sharing as the shell drives it (interface/team).
 export interface ControleurPartage {

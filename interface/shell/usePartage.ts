@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { PERIODE_CYCLE_PARTAGE_MS, type ControleurPartage } from './services';
+import { PERIODE_CYCLE_PARTAGE_MS } from '../team';
+import type { ControleurPartage } from './services';
 
 // The main device's sharing: the state asked once at start-up, then one
 // cycle every 2 seconds while sharing is active, whatever the face (the

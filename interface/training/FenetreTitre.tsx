@@ -3,7 +3,7 @@
 
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { EDITEUR, PRODUIT } from './editeur';
-import { Icone } from './Icone';
+import { Icone } from '../ui';
 import { Signataire } from './Signataire';
 import { titreLigne } from './certificat';
 import type { CertificateRequest } from './quiz';

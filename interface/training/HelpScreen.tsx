@@ -4,7 +4,7 @@
 import { useState } from 'preact/hooks';
 import type { ModuleDescriptor } from '../catalogue';
 import { EDITEUR } from './editeur';
-import { Icone } from './Icone';
+import { Icone } from '../ui';
 import { SUJET_DEMARRAGE, sujetModule } from './aide';
 import './training.css';
 

@@ -5,7 +5,7 @@ import { useEffect, useState } from 'preact/hooks';
 import { dateDuJour, type ModuleDescriptor } from '../catalogue';
 import { CarteQuiz } from './CarteQuiz';
 import { FenetreTitre } from './FenetreTitre';
-import { Icone } from './Icone';
+import { Icone } from '../ui';
 import { lireProgression, passerEvaluation, stockageLocal, type Progression, type StockageFormation } from './evaluation';
 import {
   SEUIL_REUSSITE,

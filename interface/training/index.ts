@@ -23,7 +23,6 @@ export {
   referenceDiplome,
   type CertificateRequest,
   type QuizQuestion,
-  type TrainingResult,
 } from './quiz';
 export type { ResultatTitre } from './pdf';
 

@@ -4,8 +4,6 @@
 import type { ModuleDescriptor } from '../catalogue';
 import type { ResultatFormation } from '../store';
 
-export type TrainingResult = ResultatFormation;
-
 /** Score from which a module is passed (out of 20). */
 export const SEUIL_REUSSITE = 14;
 /** Points of one right answer. */

@@ -1,5 +1,8 @@
 // Small shared components.
 
+// Monochrome icon of the icons folder.
+export { Icone } from './Icone';
+
 // Date input of the forms, with its calendar panel.
 export { ChampDate, EVENEMENT_RETOUR_CALENDRIER, calendrierDateOuvert } from './ChampDate';
 export type { ChampDateProps } from './ChampDate';

@@ -74,9 +74,6 @@ export function fenetreCouvre(decalages: Float64Array, debut: number, fin: numbe
   return (debut === 0 || decalages[debut] <= de) && (fin === n || decalages[fin] >= a);
 }
 
-export const memeFenetre = (a: FenetreLignes, b: FenetreLignes) =>
-  a.debut === b.debut && a.fin === b.fin && Math.abs(a.avant - b.avant) < 0.5 && Math.abs(a.apres - b.apres) < 0.5;
-
 /**
  * Heights of a list's rows by record id: measured once a row has been drawn,
  * else the estimate (the median of the first rows measured). Forgotten when

@@ -1,6 +1,7 @@
 // Pictures imported on the settings screen (logo, signature, seal): which
 // files are accepted and how they become data URLs.
 
+import { octetsEnBase64 } from '../bridge';
 /** Largest picture file accepted, in bytes. The picture travels in every backup and Wi-Fi snapshot. */
 export const TAILLE_MAX_VISUEL = 1024 * 1024;
 
@@ -39,15 +40,6 @@ export function messageVisuelTropLourd(octets: number): string {
   );
 }
 
-function base64(octets: Uint8Array): string {
-  let binaire = '';
-  const pas = 0x8000;
-  for (let i = 0; i < octets.length; i += pas) {
-    binaire += String.fromCharCode(...octets.subarray(i, i + pas));
-  }
-  return btoa(binaire);
-}
-
 export type ResultatVisuel = { ok: true; dataUrl: string } | { ok: false; message: string };
 
 /**
@@ -58,7 +50,7 @@ export function visuelDepuisOctets(octets: Uint8Array): ResultatVisuel {
   if (octets.length > TAILLE_MAX_VISUEL) return { ok: false, message: messageVisuelTropLourd(octets.length) };
   const format = formatVisuel(octets);
   if (!format) return { ok: false, message: MESSAGE_VISUEL_ILLISIBLE };
-  return { ok: true, dataUrl: 'data:' + format + ';base64,' + base64(octets) };
+  return { ok: true, dataUrl: 'data:' + format + ';base64,' + octetsEnBase64(octets) };
 }
 
 /** Reads a chosen file and gives its data URL or the message to show. */
