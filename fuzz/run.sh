@@ -18,7 +18,7 @@ sources=(src/wifi/http_request.cpp src/wifi/text.cpp)
 [ "$target" = api ] && sources=(src/wifi/api.cpp src/wifi/api_mutate.cpp src/wifi/api_support.cpp
                                 src/wifi/server_state.cpp src/wifi/served_tables.cpp src/wifi/snapshot.cpp
                                 src/wifi/canonical_json.cpp src/wifi/text.cpp src/wifi/http_response.cpp
-                                src/wifi/http_request.cpp src/util/json_input.cpp src/util/name_sanitizer.cpp
+                                src/wifi/http_request.cpp src/util/json_input.cpp src/util/name_sanitizer.cpp src/util/sha256.cpp
                                 src/platform/atomic_file.cpp src/platform/folders.cpp src/platform/random.cpp)
 "$cxx" "${flags[@]}" "fuzz/${target}_fuzz.cpp" "${sources[@]}" -o "$out/${target}_fuzz"
 [ -d "fuzz/seeds/$target" ] && cp -n "fuzz/seeds/$target"/* "$out/corpus-$target/" 2>/dev/null || true

@@ -73,14 +73,17 @@ export async function exporterSauvegarde(
   etape: Etape,
   services: ServicesSauvegarde = servicesSauvegardeLocaux,
   iterations?: number,
+  signal?: AbortSignal,
 ): Promise<IssueExport> {
   let fichier;
   try {
     etape('Lecture des fiches…');
     const payload = await construirePayload(structure, services);
     etape('Chiffrement…');
-    fichier = await chiffrerSauvegarde(payload, phrase, iterations);
+    fichier = await chiffrerSauvegarde(payload, phrase, iterations, signal);
+    if (signal?.aborted) return { fermer: true, message: '' };
   } catch (e) {
+    if (signal?.aborted) return { fermer: true, message: '' };
     console.error(e);
     return { fermer: false, erreur: (e instanceof Error && e.message) || MESSAGE_ECHEC_SAUVEGARDE };
   }
@@ -120,12 +123,15 @@ export async function restaurerSauvegarde(
   utilisateur: string,
   etape: Etape,
   services: Pick<ServicesSauvegarde, 'restaurerTables'> = servicesSauvegardeLocaux,
+  signal?: AbortSignal,
 ): Promise<IssueRestauration> {
   try {
     etape('Lecture du fichier…');
     const fichier = lireFichierSauvegarde(contenu);
     etape('Déchiffrement…');
-    const payload = await dechiffrerSauvegarde(fichier, phrase);
+    const payload = await dechiffrerSauvegarde(fichier, phrase, signal);
+    // Stopped by "Annuler": nothing is written.
+    if (signal?.aborted) return { ok: false, erreur: '' };
     const nombre = compterPayload(payload);
     etape('Restauration de ' + nombre.tables + ' module(s), ' + nombre.fiches + ' fiche(s)…');
     const resultat = await services.restaurerTables(payload, utilisateur || 'proprietaire');
@@ -136,6 +142,7 @@ export async function restaurerSauvegarde(
       resultat,
     };
   } catch (e) {
+    if (signal?.aborted) return { ok: false, erreur: '' };
     console.error(e);
     return { ok: false, erreur: MESSAGE_RESTAURATION_IMPOSSIBLE };
   }
