@@ -1,6 +1,7 @@
 import { useEffect, useState } from 'preact/hooks';
 import { libelleRole } from '../access';
 import type { EtatPartage } from '../bridge';
+import { NomsHoteWifi } from './NomsHoteWifi';
 import { PREFIXE_SNAPSHOT_REFUSE } from './partage';
 import { partage } from './partagePage';
 import './partage.css';
@@ -48,6 +49,7 @@ export function CartePartage(p: ProprietesCartePartage) {
           {etat.actif ? 'Actif · ' + etat.url_base : 'Serveur Wi-Fi arrêté'}
         </span>
       </p>
+      <NomsHoteWifi identifiant={p.identifiant} />
       <button
         type="button"
         class={`vorela-bouton ${etat.actif ? 'vorela-bouton-danger' : 'vorela-bouton-principal'}`}
