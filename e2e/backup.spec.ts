@@ -1,5 +1,5 @@
 import type { Browser, Page } from '@playwright/test';
-import { mkdirSync, readdirSync } from 'node:fs';
+import { mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { creerProprietaire, expect, startHost, stopHost, test, type RunningHost } from './fixtures';
 
@@ -202,3 +202,48 @@ async function supprimerSurA(page: Page, numero: string) {
   await expect(page.getByText('1 élément(s) supprimé(s) définitivement.')).toBeVisible();
   await navigation.getByRole('button', { name: 'Équipe' }).click();
 }
+
+test('a crafted iteration count is refused at once; a restore stops on "Annuler" and the PIN unlock works right after', async ({ browser }) => {
+  test.setTimeout(120_000);
+  const page = await installer(browser, a, 'patronC', true);
+  await page.getByRole('button', { name: 'Exporter sauvegarde AES-256-GCM' }).click();
+  const dialogue = page.getByRole('dialog', { name: 'Sauvegarde chiffrée AES-256-GCM' });
+  await dialogue.getByLabel('Phrase secrète *').fill('Studio-Annule-2026');
+  await dialogue.getByRole('button', { name: 'Chiffrer et enregistrer' }).click();
+  await expect(dialogue).toBeHidden({ timeout: 30_000 });
+  const message = (await page.getByText(/^Sauvegarde chiffrée AES-256-GCM créée\. Fichier enregistré dans : /).textContent()) ?? '';
+  const valide = message.replace(/^.*Fichier enregistré dans : /, '');
+  const hostile = join(a.home, 'hostile.vorela.json');
+  writeFileSync(hostile, readFileSync(valide, 'utf-8').replace('"iterations": 600000', '"iterations": 4294967295'));
+  const avant = await cinqTables(page);
+
+  // 4294967295 iterations: refused before any derivation.
+  await page.getByLabel('Restaurer sauvegarde').setInputFiles(hostile);
+  await dialogue.getByLabel('Phrase secrète *').fill('Studio-Annule-2026');
+  await dialogue.getByRole('button', { name: 'Déchiffrer et restaurer' }).click();
+  await expect(dialogue.getByRole('alert')).toHaveText('Phrase secrète incorrecte ou fichier de sauvegarde invalide.', { timeout: 3_000 });
+  await dialogue.getByRole('button', { name: 'Annuler' }).click();
+  await expect(dialogue).toBeHidden();
+
+  // A valid file: "Annuler" during the derivation closes the dialog and restores nothing.
+  await page.getByLabel('Restaurer sauvegarde').setInputFiles(valide);
+  await dialogue.getByLabel('Phrase secrète *').fill('Studio-Annule-2026');
+  await dialogue.getByRole('button', { name: 'Déchiffrer et restaurer' }).click();
+  await expect(dialogue.getByRole('status')).toHaveText('Déchiffrement…');
+  await dialogue.getByRole('button', { name: 'Annuler' }).click();
+  await expect(dialogue).toBeHidden();
+
+  // The PIN unlock right after is not held up behind the stopped derivation.
+  await page.getByRole('button', { name: 'Verrouiller la session' }).first().click();
+  const compte = page.getByLabel('Compte *');
+  // The only account of this installation: already chosen in a list, typed otherwise.
+  if ((await compte.evaluate((e) => e.tagName)) !== 'SELECT') await compte.fill('patronC');
+  await page.getByLabel('Code PIN (6 chiffres) *').fill('123456');
+  const debut = Date.now();
+  await page.getByRole('button', { name: "Déverrouiller l'application" }).click();
+  await expect(page.getByRole('heading', { name: /^Tableau de bord — / })).toBeVisible({ timeout: 10_000 });
+  test.info().annotations.push({ type: 'déverrouillage après annulation', description: `${Date.now() - debut} ms` });
+  await page.waitForTimeout(500);
+  expect(await cinqTables(page)).toEqual(avant);
+  expect((await lire(page, 'journal')).filter((e: any) => e.action === 'RESTAURATION_SAUVEGARDE')).toEqual([]);
+});

@@ -113,7 +113,9 @@ bool throttled(FailureLog& log, const std::string& key, std::int64_t now) {
     // Forget failures that left the window, and the entry once it holds none.
     auto& times = it->second.times;
     while (!times.empty() && times.front() <= now - k_login_failure_window_ms) times.pop_front();
-    if (times.empty()) log.erase(it);
+    // An identifier in back-off keeps its entry: its next failure locks it again.
+    if (times.empty() && (it->second.backoff_steps == 0 || now - it->second.last_failure > k_login_failure_window_ms))
+        log.erase(it);
     return false;
 }
 
@@ -146,8 +148,9 @@ void note_sign_in_failure(ServerState& state, const std::string& identifier, con
     sweep_when_full(log, now);
     auto& failures = log[identifier];
     auto& times = failures.times;
-    // A whole window without failure ends the back-off.
-    if (!times.empty() && times.back() <= now - k_login_failure_window_ms) failures.backoff_steps = 0;
+    // More than a whole window without failure ends the back-off.
+    if (now - failures.last_failure > k_login_failure_window_ms) failures.backoff_steps = 0;
+    failures.last_failure = now;
     while (!times.empty() && times.front() <= now - k_login_failure_window_ms) times.pop_front();
     times.push_back(now);
     if (failures.backoff_steps == 0 && times.size() < static_cast<std::size_t>(k_identifier_failure_limit)) return;

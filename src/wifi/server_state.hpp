@@ -58,8 +58,10 @@ private:
 struct LoginFailures {
     std::deque<std::int64_t> times;
     std::int64_t locked_until = 0;
-    // Locks in a row of an identifier past its ceiling; each one lasts twice the last.
+    // Locks in a row of an identifier past its ceiling; each one lasts twice the
+    // last, until a whole window passes after the last failure.
     int backoff_steps = 0;
+    std::int64_t last_failure = 0;
 };
 
 // The local-network server's working state: the data copy served to
