@@ -78,8 +78,14 @@ async function exporterPaquet(page: Page, host: RunningHost, suppressions: numbe
   return chemin;
 }
 
-async function importerPaquet(page: Page, chemin: string, message: string) {
+async function importerPaquet(page: Page, chemin: string, message: string, question?: string) {
   await page.getByLabel('Importer paquet sync (.json)').setInputFiles(chemin);
+  if (question) {
+    // Deletions of more than a tenth of a module are asked about first.
+    const dialogue = page.getByRole('alertdialog', { name: 'Suppressions du paquet de synchronisation' });
+    await expect(dialogue).toContainText(question);
+    await dialogue.getByRole('button', { name: 'Supprimer et importer' }).click();
+  }
   await expect(page.getByText(message)).toBeVisible();
 }
 
@@ -157,7 +163,12 @@ test('sync packages between two installations: records, deletions and conflicts'
   await ecrire(pageB, 'ventes_licences_beats', { ...vente, version_enregistrement: 3, prix_unitaire: 90000, modifie_le: '2026-12-02T10:00:00.000Z' });
   await supprimerSurA(pageA, 'KDZ-LIC-002');
   chemin = await exporterPaquet(pageA, a, 1);
-  await importerPaquet(pageB, chemin, 'Synchronisation : 0 ajouté(s), 0 mis à jour, 1 supprimé(s), 1 conflit(s) à arbitrer.');
+  await importerPaquet(
+    pageB,
+    chemin,
+    'Synchronisation : 0 ajouté(s), 0 mis à jour, 1 supprimé(s), 1 conflit(s) à arbitrer.',
+    'Ce paquet supprimerait 1 fiche(s) de cet appareil : 1 sur 3 dans « Ventes & Licences ». Continuer l’import ?',
+  );
   expect((await lire(pageB, 'ventes_licences_beats')).map((f: any) => f.id)).toEqual(['ex-module1-1', 'ex-module1-3']);
 
   const modale = pageB.getByRole('dialog', { name: 'Résolution de conflit de synchronisation' });
