@@ -2,7 +2,7 @@ import { test } from '@playwright/test';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { startHost, stopHost } from '../e2e/fixtures';
+import { ouvrirInterface, startHost, stopHost } from '../e2e/fixtures';
 import { runWindow, startDisplay } from '../e2e/window';
 import { figure, median } from './figures';
 
@@ -13,7 +13,7 @@ test('start-up to the first interface script', async ({ page }) => {
   for (let i = 0; i < runs; i++) {
     const t0 = performance.now();
     const host = await startHost();
-    await page.goto(host.url);
+    await ouvrirInterface(page, host);
     await page.waitForSelector('[data-vorela-racine]');
     browser.push(performance.now() - t0);
     await stopHost(host);

@@ -1,5 +1,5 @@
 import type { Browser, Page } from '@playwright/test';
-import { mkdirSync, readdirSync } from 'node:fs';
+import { mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { creerProprietaire, expect, startHost, stopHost, test, type RunningHost } from './fixtures';
 
@@ -78,8 +78,14 @@ async function exporterPaquet(page: Page, host: RunningHost, suppressions: numbe
   return chemin;
 }
 
-async function importerPaquet(page: Page, chemin: string, message: string) {
+async function importerPaquet(page: Page, chemin: string, message: string, question?: string) {
   await page.getByLabel('Importer paquet sync (.json)').setInputFiles(chemin);
+  if (question) {
+    // Deletions of more than a tenth of a module are asked about first.
+    const dialogue = page.getByRole('alertdialog', { name: 'Suppressions du paquet de synchronisation' });
+    await expect(dialogue).toContainText(question);
+    await dialogue.getByRole('button', { name: 'Supprimer et importer' }).click();
+  }
   await expect(page.getByText(message)).toBeVisible();
 }
 
@@ -157,7 +163,12 @@ test('sync packages between two installations: records, deletions and conflicts'
   await ecrire(pageB, 'ventes_licences_beats', { ...vente, version_enregistrement: 3, prix_unitaire: 90000, modifie_le: '2026-12-02T10:00:00.000Z' });
   await supprimerSurA(pageA, 'KDZ-LIC-002');
   chemin = await exporterPaquet(pageA, a, 1);
-  await importerPaquet(pageB, chemin, 'Synchronisation : 0 ajouté(s), 0 mis à jour, 1 supprimé(s), 1 conflit(s) à arbitrer.');
+  await importerPaquet(
+    pageB,
+    chemin,
+    'Synchronisation : 0 ajouté(s), 0 mis à jour, 1 supprimé(s), 1 conflit(s) à arbitrer.',
+    'Ce paquet supprimerait 1 fiche(s) de cet appareil : 1 sur 3 dans « Ventes & Licences ». Continuer l’import ?',
+  );
   expect((await lire(pageB, 'ventes_licences_beats')).map((f: any) => f.id)).toEqual(['ex-module1-1', 'ex-module1-3']);
 
   const modale = pageB.getByRole('dialog', { name: 'Résolution de conflit de synchronisation' });
@@ -202,3 +213,48 @@ async function supprimerSurA(page: Page, numero: string) {
   await expect(page.getByText('1 élément(s) supprimé(s) définitivement.')).toBeVisible();
   await navigation.getByRole('button', { name: 'Équipe' }).click();
 }
+
+test('a crafted iteration count is refused at once; a restore stops on "Annuler" and the PIN unlock works right after', async ({ browser }) => {
+  test.setTimeout(120_000);
+  const page = await installer(browser, a, 'patronC', true);
+  await page.getByRole('button', { name: 'Exporter sauvegarde AES-256-GCM' }).click();
+  const dialogue = page.getByRole('dialog', { name: 'Sauvegarde chiffrée AES-256-GCM' });
+  await dialogue.getByLabel('Phrase secrète *').fill('Studio-Annule-2026');
+  await dialogue.getByRole('button', { name: 'Chiffrer et enregistrer' }).click();
+  await expect(dialogue).toBeHidden({ timeout: 30_000 });
+  const message = (await page.getByText(/^Sauvegarde chiffrée AES-256-GCM créée\. Fichier enregistré dans : /).textContent()) ?? '';
+  const valide = message.replace(/^.*Fichier enregistré dans : /, '');
+  const hostile = join(a.home, 'hostile.vorela.json');
+  writeFileSync(hostile, readFileSync(valide, 'utf-8').replace('"iterations": 600000', '"iterations": 4294967295'));
+  const avant = await cinqTables(page);
+
+  // 4294967295 iterations: refused before any derivation.
+  await page.getByLabel('Restaurer sauvegarde').setInputFiles(hostile);
+  await dialogue.getByLabel('Phrase secrète *').fill('Studio-Annule-2026');
+  await dialogue.getByRole('button', { name: 'Déchiffrer et restaurer' }).click();
+  await expect(dialogue.getByRole('alert')).toHaveText('Phrase secrète incorrecte ou fichier de sauvegarde invalide.', { timeout: 3_000 });
+  await dialogue.getByRole('button', { name: 'Annuler' }).click();
+  await expect(dialogue).toBeHidden();
+
+  // A valid file: "Annuler" during the derivation closes the dialog and restores nothing.
+  await page.getByLabel('Restaurer sauvegarde').setInputFiles(valide);
+  await dialogue.getByLabel('Phrase secrète *').fill('Studio-Annule-2026');
+  await dialogue.getByRole('button', { name: 'Déchiffrer et restaurer' }).click();
+  await expect(dialogue.getByRole('status')).toHaveText('Déchiffrement…');
+  await dialogue.getByRole('button', { name: 'Annuler' }).click();
+  await expect(dialogue).toBeHidden();
+
+  // The PIN unlock right after is not held up behind the stopped derivation.
+  await page.getByRole('button', { name: 'Verrouiller la session' }).first().click();
+  const compte = page.getByLabel('Compte *');
+  // The only account of this installation: already chosen in a list, typed otherwise.
+  if ((await compte.evaluate((e) => e.tagName)) !== 'SELECT') await compte.fill('patronC');
+  await page.getByLabel('Code PIN (6 chiffres) *').fill('123456');
+  const debut = Date.now();
+  await page.getByRole('button', { name: "Déverrouiller l'application" }).click();
+  await expect(page.getByRole('heading', { name: /^Tableau de bord — / })).toBeVisible({ timeout: 10_000 });
+  test.info().annotations.push({ type: 'déverrouillage après annulation', description: `${Date.now() - debut} ms` });
+  await page.waitForTimeout(500);
+  expect(await cinqTables(page)).toEqual(avant);
+  expect((await lire(page, 'journal')).filter((e: any) => e.action === 'RESTAURATION_SAUVEGARDE')).toEqual([]);
+});

@@ -9,10 +9,38 @@ export const hostBinary =
   process.env.VORELA_HOST_BINARY ?? resolve(fileURLToPath(new URL('..', import.meta.url)), 'build', 'vorela-kadenzo');
 
 export interface RunningHost {
-  url: string;
+  url: string; // http://127.0.0.1:PORT/
+  /** The address the program printed, with its one-time secret (already spent by startHost). */
+  lancement: string;
+  /** The HttpOnly cookie that lets a browser context into the page and the bridge. */
+  cle: Cle;
   home: string; // the host's HOME: Documents/ and .local/share/ live here
   process: ChildProcess;
   output: () => string;
+}
+
+export interface Cle {
+  name: string;
+  value: string;
+  domain: string;
+  path: string;
+  httpOnly: boolean;
+  sameSite: 'Strict';
+}
+
+// The cookies of the hosts this worker runs: every browser context gets them
+// all (their names carry the port), so that a test may drive several hosts.
+const clesOuvertes = new Map<string, Cle>();
+export const clesDesHotes = () => [...clesOuvertes.values()];
+
+// Spends the launch address's one-time secret as the opened browser would,
+// and keeps the cookie it sets.
+async function prendreCle(lancement: string): Promise<Cle> {
+  const reponse = await fetch(lancement, { redirect: 'manual' });
+  const entete = reponse.headers.get('set-cookie') ?? '';
+  const m = /^([^=;]+)=([^;]*)/.exec(entete);
+  if (reponse.status !== 303 || !m) throw new Error(`launch address refused (${reponse.status}): ${lancement}`);
+  return { name: m[1], value: m[2], domain: '127.0.0.1', path: '/', httpOnly: true, sameSite: 'Strict' };
 }
 
 // Starts the real host in browser mode on a system-chosen loopback port and
@@ -25,23 +53,33 @@ export async function startHost(extraEnv: Record<string, string> = {}, home = mk
   });
   let out = '';
   child.stderr!.on('data', (d) => (out += d.toString()));
-  const url = await new Promise<string>((ok, fail) => {
+  const [url, lancement] = await new Promise<[string, string]>((ok, fail) => {
     const timer = setTimeout(() => fail(new Error('host did not start: ' + out)), 15_000);
     child.stdout!.on('data', (d) => {
       out += d.toString();
-      const m = /Interface : (http:\/\/127\.0\.0\.1:\d+\/)/.exec(out);
+      const m = /Interface : ((http:\/\/127\.0\.0\.1:\d+\/)\?lancement=[0-9a-f]+)/.exec(out);
       if (m) {
         clearTimeout(timer);
-        ok(m[1]);
+        ok([m[2], m[1]]);
       }
     });
     child.on('exit', (code) => fail(new Error(`host exited (${code}): ${out}`)));
   });
-  return { url, home, process: child, output: () => out };
+  const cle = await prendreCle(lancement);
+  clesOuvertes.set(url, cle);
+  return { url, lancement, cle, home, process: child, output: () => out };
+}
+
+// Opens the interface of a host in a page, as the browser the program opened
+// would: with the host's cookie.
+export async function ouvrirInterface(page: Page, host: RunningHost) {
+  await page.context().addCookies([host.cle]);
+  return page.goto(host.url);
 }
 
 // `garderDossier` keeps the host's HOME for a later run (startHost's `home`).
 export async function stopHost(host: RunningHost, o: { garderDossier?: boolean } = {}) {
+  clesOuvertes.delete(host.url);
   if (host.process.exitCode === null) {
     const exited = new Promise((ok) => host.process.once('exit', ok));
     host.process.kill('SIGTERM');
@@ -76,6 +114,11 @@ export const test = base.extend<{ sansCopiesPrecedentes: void }, { host: Running
     },
     { auto: true },
   ],
+  // Every context of the test, browser.newContext() included, starts with the hosts' cookies.
+  storageState: async ({ host }, use) => {
+    void host;
+    await use({ cookies: clesDesHotes().map((c) => ({ ...c, expires: -1, secure: false })), origins: [] });
+  },
 });
 
 export const TITRE_ACCUEIL = 'Tableau de bord — Mon Entreprise';
@@ -98,6 +141,8 @@ export interface Installation {
 // A first start through the set-up assistant, up to the owner's dashboard.
 export async function creerProprietaire(page: Page, o: Installation = {}) {
   const pin = o.pin ?? '123456';
+  // A host started inside the test came after the context: its cookie too.
+  await page.context().addCookies(clesDesHotes());
   await page.goto(o.adresse ?? '/');
   // A host that already kept copies (an earlier installation on it) offers
   // them back first: a new installation declines.

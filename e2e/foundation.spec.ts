@@ -66,10 +66,26 @@ test('browser mode writes no file of its own', async ({ page }) => {
   const { readdirSync } = await import('node:fs');
   const host = await startHost();
   try {
+    await page.context().addCookies([host.cle]);
     await page.goto(host.url);
     await expect(page.locator('[data-vorela-racine]')).toBeVisible();
     expect(readdirSync(host.home)).toEqual([]);
   } finally {
     await stopHost(host);
   }
+});
+
+test('without the launch cookie the page says to start the program and the bridge refuses', async ({ browser, host }) => {
+  const ailleurs = await browser.newContext({ storageState: { cookies: [], origins: [] } });
+  const page = await ailleurs.newPage();
+  expect((await page.goto(host.url))?.status()).toBe(403);
+  await expect(page.getByText(/démarrez VORELA Kadenzo/)).toBeVisible();
+  const status = await page.evaluate(async () => {
+    const r = await fetch('/__hote/invoke', { method: 'POST', headers: { 'X-Vorela-Commande': 'lire_source_appareil' }, body: '{}' });
+    return r.status;
+  });
+  expect(status).toBe(403);
+  // The address the program printed was spent when it was opened: it opens nothing more.
+  expect((await page.goto(host.lancement))?.status()).toBe(403);
+  await ailleurs.close();
 });

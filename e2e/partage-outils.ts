@@ -113,6 +113,10 @@ export async function ouvrirEquipe(page: Page) {
 /** Starts sharing from the team screen and gives the collaborator's base address (studio.test, the port the host opened). */
 export async function activerPartage(page: Page): Promise<string> {
   await ouvrirEquipe(page);
+  // Collaborators type a name of the studio's network: the owner adds it to the names the server answers to.
+  await page.getByLabel('Noms du poste sur le réseau (facultatif)').fill('studio.test');
+  await page.getByRole('button', { name: 'Enregistrer les noms' }).click();
+  await expect(page.getByText('Noms du poste enregistrés.')).toBeVisible();
   await page.getByRole('button', { name: 'Activer le partage Wi-Fi local' }).click();
   const badge = page.locator('[data-partage="actif"]');
   await expect(badge).toHaveText(/^Actif · http:\/\/[^:]+:\d+$/);

@@ -119,7 +119,14 @@ async function preparer(page: Page, url: string, collaborateurs: Collaborateur[]
 }
 
 const banniere = (page: Page) => page.locator('.vorela-banniere-wifi');
-const file = (page: Page) => page.evaluate(() => JSON.parse(localStorage.getItem('vorela-wifi-offline-queue') ?? '[]').length);
+// Changes queued in this browser, all accounts together.
+const file = (page: Page) =>
+  page.evaluate(() =>
+    Object.values(JSON.parse(localStorage.getItem('vorela-wifi-offline-queues-v1') ?? '{}') as Record<string, { mutations?: unknown[] }>).reduce(
+      (n, f) => n + (f.mutations?.length ?? 0),
+      0,
+    ),
+  );
 
 test('offline saves are queued, shown, survive a reload and are replayed in order', async ({ page }) => {
   test.setTimeout(120_000);
@@ -257,5 +264,60 @@ test('revoking a device, a reader without write controls, and 5 minutes of inact
     expect(await collabLea.evaluate(() => sessionStorage.getItem('vorela-wifi-secondary-token'))).toBeNull();
     await contexteAwa.close();
     await contexteLea.close();
+  });
+});
+
+test('the offline queue belongs to its account: another account on the same browser never sends it', async ({ page }) => {
+  test.setTimeout(150_000);
+  await avecHote(async (h) => {
+    const moussa: Collaborateur = { identifiant: 'moussa', role: 'operateur', motDePasse: 'secret1', pin: '333333', premierAcces: false };
+    const binta: Collaborateur = { identifiant: 'binta', role: 'gestionnaire', motDePasse: 'secret2', pin: '444444', premierAcces: false };
+    const base = await preparer(page, h.url, [moussa, binta]);
+    const contexte = await collaborateurContexte();
+    const collab = await contexte.newPage();
+    await connecterCollaborateur(collab, base, moussa);
+    await ouvrirModule(collab, 'Artistes & Labels', MODULE4);
+    await contexte.setOffline(true);
+    await creerArtiste(collab, 'De Moussa');
+    await expect(banniere(collab)).toContainText('1 opération(s) en attente', { timeout: 10_000 });
+    await banniere(collab).getByRole('button', { name: 'Déconnexion' }).click();
+    await contexte.setOffline(false);
+
+    // Binta on the same browser: nothing of Moussa's queue is shown or sent under her session.
+    await connecterCollaborateur(collab, base, binta);
+    await expect(banniere(collab)).not.toContainText('en attente');
+    await collab.waitForTimeout(6_000); // more than one background cycle
+    expect((await lireTable(page, TABLE4)).map((r) => r.nom_scene)).toEqual([]);
+    expect(await file(collab)).toBe(1);
+    await banniere(collab).getByRole('button', { name: 'Déconnexion' }).click();
+
+    // Moussa finds it at his next sign-in, and it reaches the main device under his name.
+    await connecterCollaborateur(collab, base, moussa);
+    await expect.poll(async () => (await lireTable(page, TABLE4)).map((r) => r.nom_scene), { timeout: 15_000 }).toEqual(['De Moussa']);
+    const journal = await lireTable(page, 'journal');
+    expect(journal.filter((e) => e.action === 'CREATION' && e.cible.startsWith(TABLE4 + ':')).map((e) => e.utilisateur)).toEqual(['moussa']);
+    expect(await file(collab)).toBe(0);
+    await contexte.close();
+  });
+});
+
+test('a package record with a lone surrogate is stored with U+FFFD and the next snapshot is taken', async ({ page }) => {
+  test.setTimeout(120_000);
+  await avecHote(async (h) => {
+    const base = await preparer(page, h.url, []);
+    const info = base.replace('studio.test', '127.0.0.1') + '/api/wifi/info';
+    const revision = async () => ((await (await fetch(info)).json()) as { revision: number }).revision;
+    // The first cycles after the start push their snapshot; then it stays until the store changes.
+    await page.waitForTimeout(5_000);
+    const avant = await revision();
+    // The escape is written as a hostile file would hold it: "\ud800" alone.
+    const texte =
+      '{"version_format":1,"tables":{"' + TABLE4 + '":[{"id":"s1","nom_scene":"Awa \\ud800","version_enregistrement":1,"est_exemple":false}]},"tombstones":[]}';
+    await page.getByLabel('Importer paquet sync (.json)').setInputFiles({ name: 'sync-kdz-1.json', mimeType: 'application/json', buffer: Buffer.from(texte) });
+    await expect(page.getByText('Synchronisation : 1 ajouté(s), 0 mis à jour, 0 supprimé(s), 0 conflit(s) à arbitrer.')).toBeVisible();
+    expect((await lireTable(page, TABLE4)).map((r) => r.nom_scene)).toEqual(['Awa \uFFFD']);
+    // The sharing cycle pushes a snapshot holding it, and the host takes it.
+    await expect.poll(revision, { timeout: 10_000 }).toBeGreaterThan(avant);
+    await expect(page.locator('[data-snapshot-refuse]')).toHaveCount(0);
   });
 });

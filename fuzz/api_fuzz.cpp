@@ -5,8 +5,9 @@
 //
 // Input: a sequence of requests, each
 //   [route] [who] [clock step] [length high] [length low] [length bytes of body]
-// The route byte also picks, now and then, a pull by the main device or a
-// fresh snapshot from it.
+// The route byte also picks, now and then, a pull by the main device, a
+// fresh snapshot from it, or a change of one account's role or active flag
+// (which must hold for the sessions already open).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -36,10 +37,11 @@ std::string base_snapshot() {
     return json({{"structure", {{"nomOrganisme", "Studio"}}},
                  {"comptes",
                   {account("c1", "awa", "gestionnaire", true, "p1", "m1", false),
-                   account("c2", "lea", "lecteur", true, "p2", nullptr, false),
-                   account("c3", "ope", "operateur", true, "p3", nullptr, false),
+                   account("c2", "lea", "lecteur", true, "p2", "m2", false),
+                   account("c3", "ope", "operateur", true, "p3", "m3", false),
                    account("c4", "neo", "operateur", true, "p4", "m4", true),
-                   account("c5", "old", "gestionnaire", false, "p5", nullptr, false)}},
+                   account("c5", "old", "gestionnaire", false, "p5", nullptr, false),
+                   account("c0", "patron", "proprietaire", true, "p0", nullptr, false)}},
                  {"invitations",
                   {{{"code", "123456"}, {"statut", "active"}, {"expire_le_ms", k_start_ms + 900'000},
                     {"collaborateur_id", "c4"}},
@@ -61,8 +63,9 @@ struct Fixture {
         state.now = [this] { return now; };
         wifi::take_in_snapshot(state, wifi::read_snapshot(base_snapshot()).value());
         const char* logins[] = {R"({"identifiant":"awa","pin_hash_hex":"p1","mot_de_passe_hash_hex":"m1"})",
-                                R"({"identifiant":"lea","pin_hash_hex":"p2"})", R"({"identifiant":"ope","pin_hash_hex":"p3"})",
-                                R"({"identifiant":"ope","pin_hash_hex":"p3"})"};
+                                R"({"identifiant":"lea","pin_hash_hex":"p2","mot_de_passe_hash_hex":"m2"})",
+                                R"({"identifiant":"ope","pin_hash_hex":"p3","mot_de_passe_hash_hex":"m3"})",
+                                R"({"identifiant":"ope","pin_hash_hex":"p3","mot_de_passe_hash_hex":"m3"})"};
         for (int i = 0; i < 4; ++i) {
             wifi::Request r;
             r.method = "POST";
@@ -81,6 +84,28 @@ struct Fixture {
 constexpr wifi::ApiRoute k_routes[] = {wifi::ApiRoute::Info,   wifi::ApiRoute::Salt,     wifi::ApiRoute::Join,
                                        wifi::ApiRoute::Login,  wifi::ApiRoute::Logout,   wifi::ApiRoute::Snapshot,
                                        wifi::ApiRoute::Mutate, wifi::ApiRoute::Mutate};
+
+// The owner changes one account's role or active flag: the next snapshot carries it.
+void change_role(Fixture& f, std::uint8_t who) {
+    static const char* roles[] = {"gestionnaire", "operateur", "lecteur", "proprietaire"};
+    json comptes = json::parse(base_snapshot())["comptes"];
+    json& changed = comptes[who % comptes.size()];
+    changed["role"] = roles[(who >> 3) % 4];
+    changed["actif"] = (who & 0x40) == 0;
+    wifi::take_in_snapshot(f.state, wifi::read_snapshot(json({{"comptes", comptes}}).dump()).value());
+}
+
+// The role the account of a session holds now.
+std::string current_role(const Fixture& f, const std::string& token) {
+    for (const auto& session : f.state.sessions) {
+        if (session.value("token", "") != token) continue;
+        for (const auto& compte : f.state.comptes)
+            if (compte.is_object() && compte.contains("id") && session.contains("compte_id") &&
+                compte["id"] == session["compte_id"])
+                return compte.value("role", "");
+    }
+    return "";
+}
 
 void check_answer(const wifi::Response& answer) {
     switch (answer.status) {
@@ -113,6 +138,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string_view body = in.substr(5, length);
         in.remove_prefix(5 + length);
 
+        if (route >= 0xE0 && route < 0xF0) {
+            change_role(f, who);
+            continue;
+        }
         if (route >= 0xF0) {
             // The main device's side: a pull, or a snapshot built from the bytes.
             if (route & 1) {
@@ -138,6 +167,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         const wifi::Response answer = wifi::handle_api(api, request, f.state);
         check_answer(answer);
+        // A change is accepted only under the role the account holds now.
+        if (api == wifi::ApiRoute::Mutate && answer.status == 200) {
+            const std::string role = current_role(f, request.bearer);
+            const json sent = json::parse(request.body, nullptr, false);
+            const bool deletion = sent.is_object() && sent.value("type", "") == "delete";
+            if (role == "lecteur" || (deletion && role == "operateur")) std::abort();
+        }
         // The bounds hold whatever was sent.
         if (f.state.pending.size() > wifi::k_max_pending_changes) std::abort();
         if (f.state.pending_bytes > wifi::k_max_pending_bytes) std::abort();

@@ -119,6 +119,8 @@ int main(int argc, char** argv) {
     // It lives until the process ends (never destroyed under a running thread).
     auto* state = new app::SharedState();
     const commands::CommandTable table = commands::host_commands();
+    // Saves in pieces interrupted long ago (the program stopped mid-way) leave hidden partial files.
+    commands::remove_stale_partial_files();
 
     Options options;
     std::string error;

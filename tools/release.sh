@@ -150,17 +150,24 @@ check_deb() {
   HOME=$home DISPLAY= WAYLAND_DISPLAY= /usr/bin/vorela-kadenzo --navigateur --sans-ouvrir --port "$port" \
     > "$home/out.txt" 2>&1 &
   local pid=$!
-  local page=""
+  # The page and the bridge open only through the launch address the program
+  # prints (its one-time secret sets the cookie), as the browser it opens would.
+  local launch=""
   for _ in $(seq 1 50); do
-    page=$(curl -sf "http://127.0.0.1:$port/" || true)
-    [ -n "$page" ] && break
+    launch=$(sed -n 's/^Interface : //p' "$home/out.txt" | head -1)
+    [ -n "$launch" ] && break
     sleep 0.2
   done
+  [ -n "$launch" ] || { kill "$pid"; fail "the installed program printed no launch address"; }
+  [ "$(curl -s -o /dev/null -w '%{http_code}' "http://127.0.0.1:$port/")" = 403 ] ||
+    { kill "$pid"; fail "the installed program served its page without the launch cookie"; }
+  local page
+  page=$(curl -sf -L -c "$home/cookies" -b "$home/cookies" "$launch" || true)
   grep -q '<title>VORELA Kadenzo' <<<"$page" || { kill "$pid"; fail "the installed program served no page"; }
   local token
   token=$(grep -o "jeton = '[0-9a-f]*'" <<<"$page" | head -1 | cut -d"'" -f2)
   local answer
-  answer=$(curl -sf -H "X-Vorela-Jeton: $token" -H "X-Vorela-Commande: enregistrer_fichier_local" \
+  answer=$(curl -sf -b "$home/cookies" -H "X-Vorela-Jeton: $token" -H "X-Vorela-Commande: enregistrer_fichier_local" \
     --data '{"dossierApp":"VORELA","nomFichier":"essai.txt","contenuBase64":"Qm9uam91cg==","ouvrirApres":false}' \
     "http://127.0.0.1:$port/__hote/invoke")
   kill "$pid"; wait "$pid" 2>/dev/null || true

@@ -1,7 +1,7 @@
 import { chromium, test } from '@playwright/test';
 import { readFileSync, readdirSync, statSync } from 'node:fs';
 import { join } from 'node:path';
-import { startHost, stopHost } from '../../e2e/fixtures';
+import { ouvrirInterface, startHost, stopHost } from '../../e2e/fixtures';
 import { chromiumArgs } from '../../playwright.config';
 import { figure } from '../figures';
 import { paquetSauvegarde } from './paquet';
@@ -34,7 +34,7 @@ for (const nombre of [10_000, 50_000]) {
     try {
       // Its own bundle goes in as an inline script, which the page's policy refuses.
       const page = await navigateur.newPage({ bypassCSP: true });
-      await page.goto(host.url);
+      await ouvrirInterface(page, host);
       await page.addScriptTag({ content: script });
       const cdp = await navigateur.newBrowserCDPSession();
       const { processInfo } = (await cdp.send('SystemInfo.getProcessInfo')) as { processInfo: { type: string; id: number }[] };

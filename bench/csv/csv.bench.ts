@@ -1,6 +1,6 @@
 import { test } from '@playwright/test';
 import { statSync } from 'node:fs';
-import { startHost, stopHost } from '../../e2e/fixtures';
+import { ouvrirInterface, startHost, stopHost } from '../../e2e/fixtures';
 import { figure, median } from '../figures';
 import { paquetCsv } from './paquet';
 
@@ -19,7 +19,7 @@ const N = 10_000;
 test('csv: export and import of 10,000 records', async ({ page }) => {
   const host = await startHost();
   try {
-    await page.goto(host.url);
+    await ouvrirInterface(page, host);
     await page.addScriptTag({ content: await paquetCsv() });
 
     const r = await page.evaluate(async (n) => {

@@ -1,5 +1,5 @@
 import { test } from '@playwright/test';
-import { startHost, stopHost } from '../../e2e/fixtures';
+import { ouvrirInterface, startHost, stopHost } from '../../e2e/fixtures';
 import { figure, median } from '../figures';
 import { paquetStockage } from './paquet';
 
@@ -16,7 +16,7 @@ test.use({ bypassCSP: true });
 test('store: saves per second and journal verification', async ({ page }) => {
   const host = await startHost();
   try {
-    await page.goto(host.url);
+    await ouvrirInterface(page, host);
     await page.addScriptTag({ content: await paquetStockage() });
 
     const r = await page.evaluate(async () => {

@@ -21,6 +21,8 @@ export interface ProprietesPageRejoindre {
   // Why the last session ended, shown as the first error.
   message: string;
   connecte: (jeton: string, compte: CompteWifi, structure: Record<string, unknown> | null) => void;
+  // A revoked account's refused sign-in: drops its queued changes and gives what to add to the error.
+  compteRevoque?: (identifiant: string) => string;
 }
 
 const SAISIE_VIDE: SaisieConnexion = {
@@ -95,7 +97,8 @@ export function PageRejoindre(p: ProprietesPageRejoindre) {
     setAttente(false);
     if (r.etape === 'ok') return p.connecte(r.jeton, r.compte, r.structure);
     if (r.connaissance) setConnu(r.connaissance);
-    setErreur(r.erreur);
+    const abandon = r.etape === 'erreur' && r.revoque ? (p.compteRevoque?.(saisie.identifiant) ?? '') : '';
+    setErreur(abandon ? r.erreur + ' ' + abandon : r.erreur);
   };
 
   const premier = connu.premierAcces;

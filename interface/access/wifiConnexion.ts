@@ -74,7 +74,11 @@ export type ResultatConnexion =
   | { etape: 'ok'; jeton: string; compte: CompteWifi; structure: Record<string, unknown> | null }
   // The salt request found a first access: the page shows the first-access block.
   | { etape: 'premier-acces'; connaissance: ConnaissanceCompte; erreur: string }
-  | { etape: 'erreur'; erreur: string; connaissance?: ConnaissanceCompte };
+  // `revoque`: the main device said the account was revoked (its queued changes are then dropped).
+  | { etape: 'erreur'; erreur: string; connaissance?: ConnaissanceCompte; revoque?: boolean };
+
+// The main device refuses a revoked account with 403 and a text saying so.
+const estRevoque = (r: Reponse) => r.statut === 403 && /révoqué/.test(texte(r.corps.erreur));
 
 /** The first-access checks, before anything is sent. Null when they pass. */
 export function verifierPremierAcces(s: SaisieConnexion, motDePasseAttendu: boolean): string | null {
@@ -102,7 +106,11 @@ export async function seConnecter(
     if (!connaissance.sel) {
       const r = await api.sel(identifiant);
       if (r.corps.ok !== true || typeof r.corps.sel_hex !== 'string') {
-        return { etape: 'erreur', erreur: texte(r.corps.erreur) || "Compte collaborateur introuvable sur l'appareil maître." };
+        return {
+          etape: 'erreur',
+          erreur: texte(r.corps.erreur) || "Compte collaborateur introuvable sur l'appareil maître.",
+          revoque: estRevoque(r),
+        };
       }
       connaissance = {
         ...connaissance,
@@ -143,7 +151,7 @@ export async function seConnecter(
     const c = r.corps;
     const compte = c.compte && typeof c.compte === 'object' ? (c.compte as CompteWifi) : null;
     if (c.ok !== true || !texte(c.token) || !compte) {
-      return { etape: 'erreur', erreur: texte(c.erreur) || "Connexion refusée par l'appareil maître.", connaissance };
+      return { etape: 'erreur', erreur: texte(c.erreur) || "Connexion refusée par l'appareil maître.", connaissance, revoque: estRevoque(r) };
     }
     return {
       etape: 'ok',

@@ -1,6 +1,10 @@
-// The collaborator's offline queue and how queued changes are laid over the
-// tables of the last snapshot. Changing the storage key loses queued changes.
+// The collaborator's offline queues, one per account, and how queued changes
+// are laid over the tables of the last snapshot. Changing the storage keys
+// loses queued changes.
 
+/** Queues of this browser by account id: {"<compte id>": {identifiant, mutations}}. */
+export const CLE_FILES_HORS_LIGNE = 'vorela-wifi-offline-queues-v1';
+/** The single queue of earlier versions, adopted by the next account that signs in. */
 export const CLE_FILE_HORS_LIGNE = 'vorela-wifi-offline-queue';
 export const CLE_JETON_WIFI = 'vorela-wifi-secondary-token';
 
@@ -29,24 +33,91 @@ function estMutation(m: unknown): m is MutationWifi {
   );
 }
 
-/** The stored queue; an unreadable value counts as empty, unreadable elements are skipped. */
-export function lireFile(stockage: Pick<Storage, 'getItem'>): MutationWifi[] {
+function mutationsLisibles(v: unknown): MutationWifi[] {
+  return Array.isArray(v) ? v.filter(estMutation) : [];
+}
+
+interface FileCompte {
+  identifiant: string;
+  mutations: MutationWifi[];
+}
+
+type Stockage = Pick<Storage, 'getItem' | 'setItem'>;
+
+function lireFiles(stockage: Pick<Storage, 'getItem'>): Record<string, FileCompte> {
   try {
-    const v = JSON.parse(stockage.getItem(CLE_FILE_HORS_LIGNE) ?? '[]');
-    return Array.isArray(v) ? v.filter(estMutation) : [];
+    const v = JSON.parse(stockage.getItem(CLE_FILES_HORS_LIGNE) ?? '{}');
+    if (!v || typeof v !== 'object' || Array.isArray(v)) return {};
+    const files: Record<string, FileCompte> = {};
+    for (const [compte, f] of Object.entries(v as Record<string, unknown>)) {
+      if (!f || typeof f !== 'object') continue;
+      const x = f as Record<string, unknown>;
+      files[compte] = { identifiant: typeof x.identifiant === 'string' ? x.identifiant : '', mutations: mutationsLisibles(x.mutations) };
+    }
+    return files;
   } catch {
-    return [];
+    return {};
   }
 }
 
-/** Writes the queue; false when the browser refused (storage full or disabled). */
-export function ecrireFile(stockage: Pick<Storage, 'setItem'>, file: readonly MutationWifi[]): boolean {
+function ecrireFiles(stockage: Stockage, files: Record<string, FileCompte>): boolean {
   try {
-    stockage.setItem(CLE_FILE_HORS_LIGNE, JSON.stringify(file));
+    stockage.setItem(CLE_FILES_HORS_LIGNE, JSON.stringify(files));
     return true;
   } catch {
     return false;
   }
+}
+
+/** The queue of one account; an unreadable value counts as empty, unreadable elements are skipped. */
+export function lireFile(stockage: Pick<Storage, 'getItem'>, compteId: string): MutationWifi[] {
+  return lireFiles(stockage)[compteId]?.mutations ?? [];
+}
+
+/** Writes the queue of one account; false when the browser refused (storage full or disabled). */
+export function ecrireFile(stockage: Stockage, compteId: string, identifiant: string, file: readonly MutationWifi[]): boolean {
+  const files = lireFiles(stockage);
+  if (file.length === 0) delete files[compteId];
+  else files[compteId] = { identifiant, mutations: [...file] };
+  return ecrireFiles(stockage, files);
+}
+
+/**
+ * Moves the single queue of earlier versions (which named no account) into
+ * this account's queue, once: it was made in this browser, most likely by the
+ * account that signs in next.
+ */
+export function adopterAncienneFile(stockage: Stockage, compteId: string, identifiant: string): void {
+  let ancienne: MutationWifi[] = [];
+  try {
+    ancienne = mutationsLisibles(JSON.parse(stockage.getItem(CLE_FILE_HORS_LIGNE) ?? '[]'));
+  } catch {
+    /* unreadable: nothing to adopt */
+  }
+  if (ancienne.length === 0) return;
+  let file = lireFile(stockage, compteId);
+  for (const m of ancienne) file = ajouterALaFile(file, m);
+  if (ecrireFile(stockage, compteId, identifiant, file)) {
+    try {
+      stockage.setItem(CLE_FILE_HORS_LIGNE, '[]');
+    } catch {
+      /* kept: adopted again at the next sign-in, replays are idempotent */
+    }
+  }
+}
+
+/** Drops the queues of an account the owner revoked; gives how many changes were dropped. */
+export function abandonnerFilesDe(stockage: Stockage, identifiant: string): number {
+  const files = lireFiles(stockage);
+  const cible = identifiant.trim().toLowerCase();
+  let abandonnees = 0;
+  for (const [compte, f] of Object.entries(files)) {
+    if (f.identifiant.toLowerCase() !== cible) continue;
+    abandonnees += f.mutations.length;
+    delete files[compte];
+  }
+  if (abandonnees > 0) ecrireFiles(stockage, files);
+  return abandonnees;
 }
 
 /** The queue with `m` at its end (an element with the same `op_uuid` is replaced and moves to the end). */

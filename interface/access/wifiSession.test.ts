@@ -1,8 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import type { ApiWifi, Reponse } from './wifiApi';
 import { detecterModeSecondaire, libelleAppareil } from './wifiApi';
-import { CLE_FILE_HORS_LIGNE, CLE_JETON_WIFI, ajouterALaFile, appliquerMutations, lireFile } from './wifiFile';
-import { SessionWifi, type ConflitWifi } from './wifiSession';
+import { CLE_FILES_HORS_LIGNE, CLE_FILE_HORS_LIGNE, CLE_JETON_WIFI, ajouterALaFile, appliquerMutations, lireFile } from './wifiFile';
+import { SessionWifi, messageFileAbandonnee, type ConflitWifi } from './wifiSession';
 
 class Stockage {
   m = new Map<string, string>();
@@ -22,6 +22,8 @@ function maitre() {
     recues: [] as Record<string, unknown>[],
     table: [{ id: 'r1', titre: 'Ancien', version_enregistrement: 3 }] as Record<string, unknown>[],
     statutMutate: 200,
+    // The account the snapshot answers with (the signed-in one).
+    compte: { identifiant: 'awa', nom_complet: 'Awa', role: 'operateur' } as Record<string, unknown>,
   };
   const reseau = () => {
     if (etat.enPanne) throw new TypeError('Failed to fetch');
@@ -34,7 +36,7 @@ function maitre() {
     snapshot: async (jeton) => {
       reseau();
       if (jeton !== 'jeton') return rep(401, { ok: false, erreur: 'Session révoquée par le Propriétaire.' });
-      return rep(200, { ok: true, compte: { identifiant: 'awa', nom_complet: 'Awa', role: 'operateur' }, tables: { t: [...etat.table] } });
+      return rep(200, { ok: true, compte: etat.compte, tables: { t: [...etat.table] } });
     },
     mutate: async (_j, corps) => {
       if (etat.recues.length >= etat.panneApres) etat.enPanne = true;
@@ -80,14 +82,14 @@ describe('the offline queue', () => {
     }
     expect(s.courant).toMatchObject({ enLigne: false, attente: 3 });
     expect(s.courant.tables.t.map((r) => r.id)).toEqual(['c', 'b', 'a', 'r1']);
-    expect(lireFile(local).map((m) => m.record?.id)).toEqual(['a', 'b', 'c']);
+    expect(lireFile(local, 'awa').map((m) => m.record?.id)).toEqual(['a', 'b', 'c']);
 
     etat.enPanne = false;
     await s.cycle();
     expect(etat.recues.map((m) => (m.record as { id: string }).id)).toEqual(['a', 'b', 'c']);
     expect(etat.recues.every((m) => m.force === false)).toBe(true);
     expect(s.courant).toMatchObject({ enLigne: true, attente: 0 });
-    expect(lireFile(local)).toEqual([]);
+    expect(lireFile(local, 'awa')).toEqual([]);
   });
 
   it('keeps the second and third when the network fails again at the second', async () => {
@@ -100,7 +102,7 @@ describe('the offline queue', () => {
     etat.panneApres = 1;
     await s.cycle();
     expect(etat.recues.map((m) => (m.record as { id: string }).id)).toEqual(['a']);
-    expect(lireFile(local).map((m) => m.record?.id)).toEqual(['b', 'c']);
+    expect(lireFile(local, 'awa').map((m) => m.record?.id)).toEqual(['b', 'c']);
     expect(s.courant).toMatchObject({ enLigne: false, attente: 2 });
   });
 
@@ -116,8 +118,10 @@ describe('the offline queue', () => {
 
     etat.enPanne = false;
     const second = session(api, local);
-    expect(second.s.courant.attente).toBe(1);
+    // Nobody is signed in yet: the queue is the account's, shown once it signs in.
+    expect(second.s.courant.attente).toBe(0);
     await second.s.ouvrir('jeton', { identifiant: 'awa', nom_complet: 'Awa', role: 'operateur' }, null);
+    expect(second.s.courant.attente).toBe(1);
     // The deletion is still queued, so the record stays hidden until it is sent.
     expect(second.s.courant.tables.t).toEqual([]);
     await second.s.cycle();
@@ -132,10 +136,79 @@ describe('the offline queue', () => {
 
   it('reads an unreadable stored queue as empty', () => {
     const st = new Stockage();
-    st.setItem(CLE_FILE_HORS_LIGNE, '{pas du json');
-    expect(lireFile(st)).toEqual([]);
-    st.setItem(CLE_FILE_HORS_LIGNE, JSON.stringify([{ op_uuid: 1 }, { op_uuid: 'x', type: 'delete', table: 't', id: 'r' }]));
-    expect(lireFile(st)).toHaveLength(1);
+    st.setItem(CLE_FILES_HORS_LIGNE, '{pas du json');
+    expect(lireFile(st, 'awa')).toEqual([]);
+    st.setItem(CLE_FILES_HORS_LIGNE, JSON.stringify({ awa: { identifiant: 'awa', mutations: [{ op_uuid: 1 }, { op_uuid: 'x', type: 'delete', table: 't', id: 'r' }] } }));
+    expect(lireFile(st, 'awa')).toHaveLength(1);
+    expect(lireFile(st, 'ope')).toEqual([]);
+  });
+
+  it('belongs to the account: another account signed in on the same browser never sends it', async () => {
+    const { etat, api } = maitre();
+    const local = new Stockage();
+    const A = { id: 'c-a', identifiant: 'Awa', nom_complet: 'Awa', role: 'operateur' };
+    const B = { id: 'c-b', identifiant: 'bintou', nom_complet: 'Bintou', role: 'gestionnaire' };
+    const a = session(api, local);
+    etat.compte = A;
+    await a.s.ouvrir('jeton', A, null);
+    etat.enPanne = true;
+    await a.s.envoyerMutation(nouveau('de-awa'));
+    await a.s.deconnecter();
+
+    etat.enPanne = false;
+    const b = session(api, local);
+    etat.compte = B;
+    await b.s.ouvrir('jeton', B, null);
+    expect(b.s.courant.attente).toBe(0);
+    await b.s.envoyerMutation(nouveau('de-bintou'));
+    await b.s.cycle();
+    expect(etat.recues.map((m) => (m.record as { id: string }).id)).toEqual(['de-bintou']);
+    await b.s.deconnecter();
+
+    // A finds it at the next sign-in, and it goes out under A's session.
+    const a2 = session(api, local);
+    etat.compte = A;
+    await a2.s.ouvrir('jeton', A, null);
+    expect(a2.s.courant.attente).toBe(1);
+    await a2.s.cycle();
+    expect(etat.recues.map((m) => (m.record as { id: string }).id)).toEqual(['de-bintou', 'de-awa']);
+    expect(a2.s.courant.attente).toBe(0);
+  });
+
+  it('is dropped with a message when its account was revoked, and adopts the single queue of earlier versions', async () => {
+    const { etat, api } = maitre();
+    const local = new Stockage();
+    const a = session(api, local);
+    await a.s.ouvrir('jeton', { id: 'c-a', identifiant: 'awa', nom_complet: 'Awa', role: 'operateur' }, null);
+    etat.enPanne = true;
+    await a.s.envoyerMutation(nouveau('x'));
+    await a.s.envoyerMutation(nouveau('y'));
+    await a.s.deconnecter();
+    const autre = session(api, local);
+    expect(autre.s.abandonnerFileRevoquee('bintou')).toBe('');
+    expect(autre.s.abandonnerFileRevoquee(' AWA ')).toBe(messageFileAbandonnee(2));
+    expect(lireFile(local, 'c-a')).toEqual([]);
+
+    local.setItem(CLE_FILE_HORS_LIGNE, JSON.stringify([{ op_uuid: 'ancien', type: 'delete', table: 't', id: 'r1', cree_le: '' }]));
+    etat.enPanne = false;
+    await autre.s.ouvrir('jeton', { id: 'c-b', identifiant: 'bintou', nom_complet: 'Bintou', role: 'gestionnaire' }, null);
+    expect(autre.s.courant.attente).toBe(1);
+    expect(local.getItem(CLE_FILE_HORS_LIGNE)).toBe('[]');
+  });
+
+  it('stays queued when the main device cannot keep a replayed change (503)', async () => {
+    const { etat, api } = maitre();
+    const { s, local } = session(api);
+    await s.ouvrir('jeton', { identifiant: 'awa', nom_complet: 'Awa', role: 'operateur' }, null);
+    etat.enPanne = true;
+    for (const id of ['a', 'b']) await s.envoyerMutation(nouveau(id));
+    etat.enPanne = false;
+    etat.statutMutate = 503;
+    await s.cycle();
+    expect(lireFile(local, 'awa').map((m) => m.record?.id)).toEqual(['a', 'b']);
+    etat.statutMutate = 200;
+    await s.cycle();
+    expect(etat.recues.map((m) => (m.record as { id: string }).id)).toEqual(['a', 'b']);
   });
 });
 
@@ -169,7 +242,7 @@ describe('answers of the main device', () => {
     etat.enPanne = false;
     await s.reglerConflit({ id: 'r1', table: 't', local: { id: 'r1', titre: 'À moi' }, distant: { id: 'r1', version_enregistrement: 5 }, source: 'wifi' }, 'local');
     expect(etat.recues).toMatchObject([{ force: true, base_version: 5, record: { id: 'r1', titre: 'À moi', version_enregistrement: 6 } }]);
-    expect(lireFile(local).map((m) => m.record?.id)).toEqual(['autre']);
+    expect(lireFile(local, 'awa').map((m) => m.record?.id)).toEqual(['autre']);
   });
 
   it('a refused session at the snapshot ends it with the server text', async () => {

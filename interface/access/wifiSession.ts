@@ -5,6 +5,8 @@
 import type { ApiWifi, Reponse } from './wifiApi';
 import {
   CLE_JETON_WIFI,
+  abandonnerFilesDe,
+  adopterAncienneFile,
   ajouterALaFile,
   appliquerMutations,
   ecrireFile,
@@ -21,6 +23,10 @@ export const MESSAGE_ARRIERE_PLAN_WIFI = "Session Wi-Fi fermée après 5 minutes
 export const MESSAGE_HORS_LIGNE =
   'Hors ligne : opération mise en brouillon local et sera synchronisée au retour du Wi-Fi.';
 export const MESSAGE_CONFLIT_WIFI = 'Conflit de version détecté (HTTP 409) : choisissez la version à conserver.';
+
+/** Said at a refused sign-in of a revoked account whose changes were still queued in this browser. */
+export const messageFileAbandonnee = (n: number) =>
+  n + ' modification(s) hors ligne de ce compte, restée(s) sur ce navigateur, ont été abandonnée(s) : le Propriétaire a révoqué ce compte.';
 
 type Valeurs = Record<string, unknown>;
 
@@ -107,7 +113,7 @@ export class SessionWifi {
       structure: null,
       tables: {},
       enLigne: true,
-      attente: lireFile(d.localStorage).length,
+      attente: 0, // the queue is the signed-in account's
       messageSortie: '',
     };
   }
@@ -126,13 +132,33 @@ export class SessionWifi {
     for (const f of this.abonnes) f(this.etat);
   }
 
-  private file(): MutationWifi[] {
-    return lireFile(this.d.localStorage);
+  // Each account has its own queue in this browser: another account signed
+  // in here never sends it, and its owner finds it at the next sign-in.
+  private titulaire(compte: CompteWifi | null = this.etat.compte): { id: string; identifiant: string } | null {
+    if (!compte) return null;
+    const identifiant = compte.identifiant.toLowerCase();
+    return { id: texte(compte.id) || identifiant, identifiant };
+  }
+
+  private file(compte: CompteWifi | null = this.etat.compte): MutationWifi[] {
+    const t = this.titulaire(compte);
+    return t ? lireFile(this.d.localStorage, t.id) : [];
+  }
+
+  private ecrire(file: readonly MutationWifi[]): boolean {
+    const t = this.titulaire();
+    return t ? ecrireFile(this.d.localStorage, t.id, t.identifiant, file) : false;
   }
 
   private remplacerFile(file: MutationWifi[]) {
-    ecrireFile(this.d.localStorage, file);
+    this.ecrire(file);
     this.changer({ attente: file.length, tables: appliquerMutations(this.tablesRecues, file) });
+  }
+
+  /** A refused sign-in of a revoked account: its queued changes are dropped; gives the message, or ''. */
+  abandonnerFileRevoquee(identifiant: string): string {
+    const n = abandonnerFilesDe(this.d.localStorage, identifiant);
+    return n > 0 ? messageFileAbandonnee(n) : '';
   }
 
   private jetonStocke(): string {
@@ -169,12 +195,14 @@ export class SessionWifi {
       return false;
     }
     this.tablesRecues = tablesDe(r.corps.tables) ?? {};
+    const file = this.file(compte);
     this.changer({
       jeton,
       compte,
       structure: (r.corps.structure as Valeurs) ?? null,
-      tables: this.tablesRecues,
+      tables: appliquerMutations(this.tablesRecues, file),
       enLigne: true,
+      attente: file.length,
       messageSortie: '',
     });
     return true;
@@ -183,14 +211,16 @@ export class SessionWifi {
   /** A successful sign-in answer: the session opens and the snapshot is loaded. */
   async ouvrir(jeton: string, compte: CompteWifi, structure: Valeurs | null): Promise<void> {
     this.stockerJeton(jeton);
-    this.changer({ jeton, compte, structure, enLigne: true, messageSortie: '' });
+    const t = this.titulaire(compte);
+    if (t) adopterAncienneFile(this.d.localStorage, t.id, t.identifiant);
+    this.changer({ jeton, compte, structure, enLigne: true, attente: this.file(compte).length, messageSortie: '' });
     await this.rafraichirSnapshot();
   }
 
   private refuser(message: string) {
     this.stockerJeton('');
     this.tablesRecues = {};
-    this.changer({ jeton: '', compte: null, tables: {}, messageSortie: message });
+    this.changer({ jeton: '', compte: null, tables: {}, attente: 0, messageSortie: message });
   }
 
   /** Ends the session from this side; the queue stays for the next sign-in. */
@@ -261,7 +291,7 @@ export class SessionWifi {
       r = await this.d.api.mutate(jeton, { ...m, force: false });
     } catch {
       const file = ajouterALaFile(this.file(), m);
-      ecrireFile(this.d.localStorage, file);
+      this.ecrire(file);
       this.changer({ enLigne: false, attente: file.length, tables: appliquerMutations(this.etat.tables, [m]) });
       return { ok: true, horsLigne: true, record: m.record, message: MESSAGE_HORS_LIGNE };
     }
@@ -298,8 +328,9 @@ export class SessionWifi {
 
   private async rejouer(): Promise<void> {
     const jeton = this.etat.jeton;
+    const titulaire = this.titulaire();
     const file = this.file();
-    if (!jeton || file.length === 0) return;
+    if (!jeton || !titulaire || file.length === 0) return;
     const conflits: ConflitWifi[] = [];
     const envoyes = new Set<string>();
     let arret = false;
@@ -316,12 +347,23 @@ export class SessionWifi {
         this.refuser(erreurDe(r, MESSAGE_SESSION_REVOQUEE));
         return; // the queue is kept as it is
       }
+      // The main device could not keep it (disk full, changes not pulled yet): it stays queued.
+      if (r.statut === 503) {
+        arret = true;
+        break;
+      }
       const conflit = this.conflitDe(m, r);
       if (conflit) conflits.push(conflit);
       envoyes.add(m.op_uuid);
     }
     // Changes queued by live writes during the replay stay, after the unsent ones.
-    this.remplacerFile(this.file().filter((m) => !envoyes.has(m.op_uuid)));
+    // The queue is the replayed account's, even if another one signed in meanwhile.
+    const reste = lireFile(this.d.localStorage, titulaire.id).filter((m) => !envoyes.has(m.op_uuid));
+    if (this.etat.jeton !== jeton) {
+      ecrireFile(this.d.localStorage, titulaire.id, titulaire.identifiant, reste);
+      return;
+    }
+    this.remplacerFile(reste);
     if (conflits.length > 0) this.d.ajouterConflits(conflits);
     if (!arret) {
       this.changer({ enLigne: true });

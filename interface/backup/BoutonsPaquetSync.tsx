@@ -5,7 +5,14 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { abonnerMessagesConflit, ajouterConflits } from './conflits';
 import { sansCopiePendant } from '../copies';
-import { MESSAGE_PAQUET_INVALIDE, exporterPaquet, importerPaquet, servicesPaquetLocaux, type ServicesPaquet } from './paquet';
+import {
+  MESSAGE_PAQUET_INVALIDE,
+  exporterPaquet,
+  importerPaquet,
+  servicesPaquetLocaux,
+  type QuestionSuppressions,
+  type ServicesPaquet,
+} from './paquet';
 
 export interface BoutonsPaquetSyncProps {
   /** Signed-in identifier (the "SYNC_TOMBSTONES" entry's user). */
@@ -19,6 +26,7 @@ export interface BoutonsPaquetSyncProps {
 
 export function BoutonsPaquetSync(p: BoutonsPaquetSyncProps) {
   const [occupe, setOccupe] = useState<string | null>(null);
+  const [question, setQuestion] = useState<{ q: QuestionSuppressions; repondre: (oui: boolean) => void } | null>(null);
   const services = p.services ?? servicesPaquetLocaux;
   // Settled conflicts are reported on the screen that holds these buttons.
   const surMessage = useRef(p.surMessage);
@@ -49,11 +57,25 @@ export function BoutonsPaquetSync(p: BoutonsPaquetSyncProps) {
         console.error(e);
         return p.surMessage(MESSAGE_PAQUET_INVALIDE, true);
       }
+      // Many deletions at once are asked about first, with their counts.
+      const confirmer = (q: QuestionSuppressions) =>
+        new Promise<boolean>((repondre) =>
+          setQuestion({
+            q,
+            repondre: (oui) => {
+              setQuestion(null);
+              repondre(oui);
+            },
+          }),
+        );
       // The automatic copy waits for the whole import.
-      const r = await sansCopiePendant(() => importerPaquet(texte, p.identifiant, services, setOccupe));
+      const r = await sansCopiePendant(() => importerPaquet(texte, p.identifiant, services, setOccupe, confirmer));
       if (r.modifie) p.apresImport?.();
       ajouterConflits(r.conflits);
       p.surMessage(r.message, r.message === MESSAGE_PAQUET_INVALIDE);
+    } catch (e) {
+      console.error(e);
+      p.surMessage(MESSAGE_PAQUET_INVALIDE, true);
     } finally {
       setOccupe(null);
     }
@@ -74,10 +96,26 @@ export function BoutonsPaquetSync(p: BoutonsPaquetSyncProps) {
           onChange={(e) => void importer(e.currentTarget)}
         />
       </label>
-      {occupe && (
+      {occupe && !question && (
         <span class="vorela-sauvegarde__progression" role="status">
           {occupe}
         </span>
+      )}
+      {question && (
+        <div class="vorela-voile" role="presentation">
+          <div class="vorela-dialogue" role="alertdialog" aria-modal="true" aria-label="Suppressions du paquet de synchronisation">
+            <h2>Suppressions du paquet de synchronisation</h2>
+            <p>{question.q.texte}</p>
+            <div class="vorela-actions">
+              <button type="button" class="vorela-bouton vorela-bouton-principal" onClick={() => question.repondre(false)}>
+                Annuler l'import
+              </button>
+              <button type="button" class="vorela-bouton vorela-bouton-danger" onClick={() => question.repondre(true)}>
+                Supprimer et importer
+              </button>
+            </div>
+          </div>
+        </div>
       )}
     </div>
   );

@@ -43,16 +43,18 @@ export function BoutonsSauvegarde(p: BoutonsSauvegardeProps) {
     }
   };
 
-  const valider = async (phrase: string, etape: (t: string) => void): Promise<string | null> => {
+  const valider = async (phrase: string, etape: (t: string) => void, signal: AbortSignal): Promise<string | null> => {
     if (!dialogue) return null;
     if (dialogue.mode === 'export') {
-      const r = await exporterSauvegarde(phrase, parametres.current, etape, services, p.iterations);
+      const r = await exporterSauvegarde(phrase, parametres.current, etape, services, p.iterations, signal);
+      if (signal.aborted) return null;
       if (!r.fermer) return r.erreur;
       setDialogue(null);
       p.surMessage(r.message);
       return null;
     }
-    const r = await restaurerSauvegarde(dialogue.contenu ?? new Uint8Array(0), phrase, p.identifiant, etape, services);
+    const r = await restaurerSauvegarde(dialogue.contenu ?? new Uint8Array(0), phrase, p.identifiant, etape, services, signal);
+    if (signal.aborted) return null;
     if (!r.ok) return r.erreur;
     p.apresRestauration(r.structure);
     setDialogue(null);

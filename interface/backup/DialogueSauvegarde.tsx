@@ -11,8 +11,12 @@ export const MESSAGE_PHRASE_COURTE_DIALOGUE = 'La phrase secrète doit contenir 
 
 export interface DialogueSauvegardeProps {
   mode: ModeSauvegarde;
-  /** Runs the action with the passphrase; gives the error to show, or null when the dialog may close. */
-  valider(phrase: string, etape: (texte: string) => void): Promise<string | null>;
+  /**
+   * Runs the action with the passphrase; gives the error to show, or null
+   * when the dialog may close. "Annuler" aborts `signal` and closes at once:
+   * the key derivation stops, and nothing is written after it.
+   */
+  valider(phrase: string, etape: (texte: string) => void, signal: AbortSignal): Promise<string | null>;
   fermer(): void;
 }
 
@@ -23,15 +27,22 @@ export function DialogueSauvegarde(p: DialogueSauvegardeProps) {
   const [occupe, setOccupe] = useState(false);
   const champ = useRef<HTMLInputElement>(null);
   const occupeRef = useRef(false);
+  const arret = useRef<AbortController | null>(null);
 
-  // The back action closes the dialog as "Annuler" does, unless work is running.
+  // "Annuler", Escape and the back action stop the work under way and close.
   const fermer = useRef(p.fermer);
   fermer.current = p.fermer;
+  const annuler = () => {
+    arret.current?.abort();
+    fermer.current();
+  };
   useLayoutEffect(() => {
     champ.current?.focus();
-    return signalerDialogueSauvegarde(() => {
-      if (!occupeRef.current) fermer.current();
-    });
+    const fin = signalerDialogueSauvegarde(annuler);
+    return () => {
+      fin();
+      arret.current?.abort();
+    };
   }, []);
 
   const soumettre = async (e: Event) => {
@@ -41,10 +52,14 @@ export function DialogueSauvegarde(p: DialogueSauvegardeProps) {
     occupeRef.current = true;
     setOccupe(true);
     setErreur(null);
+    const controleur = new AbortController();
+    arret.current = controleur;
     try {
-      const r = await p.valider(phrase, setEtape);
+      const r = await p.valider(phrase, setEtape, controleur.signal);
+      if (controleur.signal.aborted) return;
       if (r !== null) setErreur(r);
     } finally {
+      if (arret.current === controleur) arret.current = null;
       occupeRef.current = false;
       setOccupe(false);
       setEtape(null);
@@ -54,7 +69,18 @@ export function DialogueSauvegarde(p: DialogueSauvegardeProps) {
   const exporter = p.mode === 'export';
   return (
     <div class="vorela-voile" role="presentation">
-      <div class="vorela-dialogue vorela-sauvegarde" role="dialog" aria-modal="true" aria-label="Sauvegarde chiffrée AES-256-GCM">
+      <div
+        class="vorela-dialogue vorela-sauvegarde"
+        role="dialog"
+        aria-modal="true"
+        aria-label="Sauvegarde chiffrée AES-256-GCM"
+        onKeyDown={(e) => {
+          if (e.key === 'Escape') {
+            e.preventDefault();
+            annuler();
+          }
+        }}
+      >
         <h2>{exporter ? 'Exporter une sauvegarde chiffrée' : 'Restaurer une sauvegarde chiffrée'}</h2>
         <p>
           Chiffrement local AES-256-GCM (PBKDF2 600 000 itérations). Conservez soigneusement cette phrase secrète.
@@ -86,7 +112,7 @@ export function DialogueSauvegarde(p: DialogueSauvegardeProps) {
             </p>
           )}
           <div class="vorela-actions">
-            <button type="button" class="vorela-bouton" disabled={occupe} onClick={p.fermer}>
+            <button type="button" class="vorela-bouton" onClick={annuler}>
               Annuler
             </button>
             <button type="submit" class="vorela-bouton vorela-bouton-principal" disabled={occupe}>

@@ -3,7 +3,8 @@ import { mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
-import { MESSAGE_PHRASE_TROP_COURTE, chiffrerSauvegarde, dechiffrerSauvegarde } from './chiffrement';
+import { MESSAGE_DERIVATION_ANNULEE } from '../crypto';
+import { MESSAGE_PHRASE_TROP_COURTE, chiffrerSauvegarde, dechiffrerSauvegarde, iterationsDuFichier } from './chiffrement';
 import { lireFichierSauvegarde, serialiserFichierSauvegarde, type FichierSauvegarde } from './format';
 
 const SCRIPT = join(__dirname, 'essai_croise.py');
@@ -91,6 +92,41 @@ describe('chiffrerSauvegarde / dechiffrerSauvegarde', () => {
     const paquet = { version_format: 1, appareil_emetteur: 'KDZ-1234ABCD', genere_le: '', tables: {}, tombstones: [] };
     await expect(dechiffrerSauvegarde(lireFichierSauvegarde(JSON.stringify(paquet, null, 2)), 'phrase-secrete')).rejects.toThrow();
     await expect(dechiffrerSauvegarde({ ...f, donnees: f.donnees.subarray(0, 10) }, 'phrase-secrete')).rejects.toThrow();
+  });
+});
+
+describe('what a crafted backup can make the page do', () => {
+  it('refuses an iteration count outside 1 to 6,000,000 before deriving anything', async () => {
+    const f = await chiffrerSauvegarde(PAYLOAD, 'phrase-secrete', 1000);
+    for (const iterations of [4294967295, 6_000_001, -1, 1.5, '1000', Number.MAX_SAFE_INTEGER]) {
+      const debut = performance.now();
+      await expect(dechiffrerSauvegarde({ ...f, iterations } as never, 'phrase-secrete'), String(iterations)).rejects.toThrow(
+        'nombre d’itérations invalide',
+      );
+      expect(performance.now() - debut).toBeLessThan(100);
+    }
+    // The bounds themselves and a missing count keep their meaning.
+    expect(iterationsDuFichier(1)).toBe(1);
+    expect(iterationsDuFichier(6_000_000)).toBe(6_000_000);
+    expect(iterationsDuFichier(undefined)).toBe(600_000);
+    expect(iterationsDuFichier(0)).toBe(600_000);
+  });
+
+  it('stops a derivation when asked, with nothing decrypted', async () => {
+    const f = await chiffrerSauvegarde(PAYLOAD, 'phrase-secrete', 1000);
+    const arret = new AbortController();
+    arret.abort();
+    await expect(dechiffrerSauvegarde(f, 'phrase-secrete', arret.signal)).rejects.toThrow(MESSAGE_DERIVATION_ANNULEE);
+  });
+
+  it('gives texts with lone surrogates made well-formed, keys included', async () => {
+    // Lone surrogates travel in the encrypted JSON as "\\ud800" escapes.
+    const brut = { structure: { nomOrganisme: 'Studio \ud800 X' }, ventes_licences_beats: [{ id: 'a', 'cl\udc00': 'ok 😀 \udbff' }] };
+    const f = await chiffrerSauvegarde(brut, 'phrase-secrete', 1000);
+    expect(await dechiffrerSauvegarde(f, 'phrase-secrete')).toEqual({
+      structure: { nomOrganisme: 'Studio \uFFFD X' },
+      ventes_licences_beats: [{ id: 'a', 'cl\uFFFD': 'ok 😀 \uFFFD' }],
+    });
   });
 });
 

@@ -14,6 +14,7 @@ import {
   type Tombstone,
 } from '../store';
 import type { ConflitSync } from './conflits';
+import { rendreBienForme } from './bienForme';
 import { fusionnerParVersion } from './fusion';
 import type { ServicesSauvegarde } from './sauvegarde';
 
@@ -100,13 +101,37 @@ function estObjet(v: unknown): v is { [cle: string]: unknown } {
   return !!v && typeof v === 'object' && !Array.isArray(v);
 }
 
+const TABLES = new Set(CATALOGUE.map((m) => m.table));
+/** Versions a record may carry: whole numbers from 1 to 2³¹. */
+export const VERSION_MAX = 2 ** 31;
+
+// A record as an export writes it: an id, a version in range, boolean flags,
+// and never a training record (an export leaves them out; one brought in
+// would stay hidden for ever).
+function ficheValide(f: unknown): f is Fiche {
+  if (!estObjet(f) || typeof f.id !== 'string' || f.id === '') return false;
+  const v = f.version_enregistrement;
+  if (v !== undefined && !(Number.isInteger(v) && (v as number) >= 1 && (v as number) <= VERSION_MAX)) return false;
+  if (f.est_exemple !== undefined && typeof f.est_exemple !== 'boolean') return false;
+  if (f.est_formation !== undefined && f.est_formation !== false) return false;
+  return true;
+}
+
+// A deletion marker naming one record of a module table.
+function marqueurValide(t: unknown): boolean {
+  if (!estObjet(t) || typeof t.table !== 'string' || !TABLES.has(t.table)) return false;
+  if (typeof t.id !== 'string' || t.id === '') return false;
+  return (t.deleted_at === undefined || typeof t.deleted_at === 'string') && (t.deleted_by === undefined || typeof t.deleted_by === 'string');
+}
+
 /**
  * The parts of a package, checked before anything is written: the top level
  * an object, `tables` (when present) an object whose module arrays hold
- * records with an id, `tombstones` (when present) an array.
+ * records as an export writes them, `tombstones` (when present) an array of
+ * markers of module records. Every text is made well-formed.
  */
-function lirePaquet(texte: string): { tables: { table: string; fiches: Fiche[] }[]; tombstones: unknown[] } {
-  const paquet: unknown = JSON.parse(texte);
+function lirePaquet(texte: string): { tables: { table: string; fiches: Fiche[] }[]; tombstones: Tombstone[] } {
+  const paquet: unknown = rendreBienForme(JSON.parse(texte));
   if (!estObjet(paquet)) throw new Error('Le paquet n’est pas un objet.');
   const { tables, tombstones } = paquet;
   if (tables !== undefined && !estObjet(tables)) throw new Error('« tables » n’est pas un objet.');
@@ -115,12 +140,44 @@ function lirePaquet(texte: string): { tables: { table: string; fiches: Fiche[] }
   for (const m of CATALOGUE) {
     const contenu = tables?.[m.table];
     if (!Array.isArray(contenu)) continue;
-    for (const f of contenu) {
-      if (!estObjet(f) || typeof f.id !== 'string' || f.id === '') throw new Error('Fiche sans identifiant dans ' + m.table);
-    }
+    for (const f of contenu) if (!ficheValide(f)) throw new Error('Fiche invalide dans ' + m.table);
     parTable.push({ table: m.table, fiches: contenu as Fiche[] });
   }
-  return { tables: parTable, tombstones: Array.isArray(tombstones) ? tombstones : [] };
+  const marqueurs = Array.isArray(tombstones) ? tombstones : [];
+  for (const t of marqueurs) if (!marqueurValide(t)) throw new Error('Marqueur de suppression invalide.');
+  return { tables: parTable, tombstones: marqueurs as Tombstone[] };
+}
+
+/** The deletions a package would make, by module, asked about before anything is written. */
+export interface QuestionSuppressions {
+  total: number;
+  parModule: { table: string; nom: string; supprimees: number; fiches: number }[];
+  texte: string;
+}
+
+export const SEUIL_SUPPRESSIONS = 10;
+export const MESSAGE_IMPORT_ANNULE = "Import annulé : aucune fiche n'a été modifiée.";
+
+// The local records the markers would delete; a question when they are more
+// than ten, or more than a tenth of a module.
+async function suppressionsPrevues(tombstones: readonly Tombstone[], services: ServicesPaquet): Promise<QuestionSuppressions | null> {
+  const parModule: QuestionSuppressions['parModule'] = [];
+  for (const m of CATALOGUE) {
+    const visees = new Set(tombstones.filter((t) => t.table === m.table).map((t) => t.id));
+    if (visees.size === 0) continue;
+    const locales = await services.lireFiches(m.table);
+    const supprimees = locales.filter((f) => visees.has(f.id)).length;
+    if (supprimees > 0) parModule.push({ table: m.table, nom: m.nomCourt ?? m.nom, supprimees, fiches: locales.length });
+  }
+  const total = parModule.reduce((n, x) => n + x.supprimees, 0);
+  if (total <= SEUIL_SUPPRESSIONS && parModule.every((x) => x.supprimees * 10 <= x.fiches)) return null;
+  const texte =
+    'Ce paquet supprimerait ' +
+    total +
+    ' fiche(s) de cet appareil : ' +
+    parModule.map((x) => x.supprimees + ' sur ' + x.fiches + ' dans « ' + x.nom + ' »').join(', ') +
+    '. Continuer l’import ?';
+  return { total, parModule, texte };
 }
 
 export function messageImport(ajoutes: number, remplaces: number, supprimes: number, conflits: number): string {
@@ -148,10 +205,22 @@ export async function importerPaquet(
   utilisateur: string,
   services: ServicesPaquet = servicesPaquetLocaux,
   etape?: (texte: string) => void,
+  confirmerSuppressions?: (q: QuestionSuppressions) => Promise<boolean>,
 ): Promise<IssueImport> {
   let contenu;
   try {
     contenu = lirePaquet(texte);
+  } catch (e) {
+    console.error(e);
+    return { message: MESSAGE_PAQUET_INVALIDE, conflits: [], modifie: false };
+  }
+  try {
+    if (confirmerSuppressions && contenu.tombstones.length > 0) {
+      const question = await suppressionsPrevues(contenu.tombstones, services);
+      if (question && !(await confirmerSuppressions(question))) {
+        return { message: MESSAGE_IMPORT_ANNULE, conflits: [], modifie: false };
+      }
+    }
   } catch (e) {
     console.error(e);
     return { message: MESSAGE_PAQUET_INVALIDE, conflits: [], modifie: false };

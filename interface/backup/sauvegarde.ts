@@ -74,14 +74,17 @@ export async function exporterSauvegarde(
   etape: Etape,
   services: ServicesSauvegarde = servicesSauvegardeLocaux,
   iterations?: number,
+  signal?: AbortSignal,
 ): Promise<IssueExport> {
   let fichier;
   try {
     etape('Lecture des fiches…');
     const payload = await construirePayload(structure, services);
     etape('Chiffrement…');
-    fichier = await chiffrerSauvegarde(payload, phrase, iterations);
+    fichier = await chiffrerSauvegarde(payload, phrase, iterations, signal);
+    if (signal?.aborted) return { fermer: true, message: '' };
   } catch (e) {
+    if (signal?.aborted) return { fermer: true, message: '' };
     console.error(e);
     return { fermer: false, erreur: (e instanceof Error && e.message) || MESSAGE_ECHEC_SAUVEGARDE };
   }
@@ -121,12 +124,15 @@ export async function restaurerSauvegarde(
   utilisateur: string,
   etape: Etape,
   services: Pick<ServicesSauvegarde, 'restaurerTables'> = servicesSauvegardeLocaux,
+  signal?: AbortSignal,
 ): Promise<IssueRestauration> {
   try {
     etape('Lecture du fichier…');
     const fichier = lireFichierSauvegarde(contenu);
     etape('Déchiffrement…');
-    const payload = await dechiffrerSauvegarde(fichier, phrase);
+    const payload = await dechiffrerSauvegarde(fichier, phrase, signal);
+    // Stopped by "Annuler": nothing is written.
+    if (signal?.aborted) return { ok: false, erreur: '' };
     const nombre = compterPayload(payload);
     etape('Restauration de ' + nombre.tables + ' module(s), ' + nombre.fiches + ' fiche(s)…');
     // The automatic copy waits for the restore, and then holds its result.
@@ -138,6 +144,7 @@ export async function restaurerSauvegarde(
       resultat,
     };
   } catch (e) {
+    if (signal?.aborted) return { ok: false, erreur: '' };
     console.error(e);
     return { ok: false, erreur: MESSAGE_RESTAURATION_IMPOSSIBLE };
   }

@@ -14,3 +14,4 @@ export {
   sha256Hex,
   uuidDepuisOctets,
 } from './crypto';
+export { MESSAGE_DERIVATION_ANNULEE, pbkdf2Annulable } from './pbkdf2Annulable';

@@ -122,6 +122,7 @@ export function AppSecondaire({ info, EspaceModule, session: donnee }: Props) {
             invite={info.invite}
             message={etat.messageSortie}
             connecte={(jeton, compte, s) => void session.ouvrir(jeton, compte, s)}
+            compteRevoque={(identifiant) => session.abandonnerFileRevoquee(identifiant)}
           />
         </main>
       </div>

@@ -1,6 +1,8 @@
 import { useEffect, useState } from 'preact/hooks';
 import { libelleRole } from '../access';
 import type { EtatPartage } from '../bridge';
+import { NomsHoteWifi } from './NomsHoteWifi';
+import { PREFIXE_SNAPSHOT_REFUSE } from './partage';
 import { partage } from './partagePage';
 import './partage.css';
 
@@ -19,9 +21,11 @@ export function CartePartage(p: ProprietesCartePartage) {
   const [messageLocal, setMessageLocal] = useState('');
   const [attente, setAttente] = useState(false);
   const [bloquees, setBloquees] = useState(partage.enAttente());
+  const [refus, setRefus] = useState(partage.snapshotRefuse);
   useEffect(() => partage.abonner((e) => {
     setEtat(e);
     setBloquees(partage.enAttente());
+    setRefus(partage.snapshotRefuse);
   }), []);
   const dire = (t: string, erreur = false) => (p.message ? p.message(t, erreur) : setMessageLocal(t));
 
@@ -45,6 +49,7 @@ export function CartePartage(p: ProprietesCartePartage) {
           {etat.actif ? 'Actif · ' + etat.url_base : 'Serveur Wi-Fi arrêté'}
         </span>
       </p>
+      <NomsHoteWifi identifiant={p.identifiant} />
       <button
         type="button"
         class={`vorela-bouton ${etat.actif ? 'vorela-bouton-danger' : 'vorela-bouton-principal'}`}
@@ -56,6 +61,11 @@ export function CartePartage(p: ProprietesCartePartage) {
       {!p.message && messageLocal && (
         <p class="vorela-message vorela-message-info" role="status">
           {messageLocal}
+        </p>
+      )}
+      {etat.actif && refus && (
+        <p class="vorela-message vorela-message-erreur" role="alert" data-snapshot-refuse>
+          {PREFIXE_SNAPSHOT_REFUSE + refus}
         </p>
       )}
       {bloquees.mutations.length > 0 && (

@@ -9,7 +9,7 @@ class Stockage {
   removeItem = (k: string) => void this.m.delete(k);
 }
 
-function monter(tirages: ResultatTirage[]) {
+function monter(tirages: ResultatTirage[], refusSnapshot: { message: string } = { message: '' }) {
   const appels: string[] = [];
   const ecrits: string[] = [];
   let generation = 0;
@@ -21,6 +21,7 @@ function monter(tirages: ResultatTirage[]) {
     etat: async () => ({ actif: false, ip: '', port: 0, url_base: '', sessions: [], revision }),
     pousser: async () => {
       appels.push('pousser');
+      if (refusSnapshot.message) throw new Error(refusSnapshot.message);
       return { ok: true, revision: ++revision };
     },
     tirer: async () => {
@@ -100,5 +101,29 @@ describe('the sharing cycle', () => {
     appels.length = 0;
     await partage.cyclePartage();
     expect(appels).toEqual([]);
+  });
+
+  it('says when the host refuses the snapshot, and pushes it again at every cycle until it is taken', async () => {
+    const MESSAGE = 'Snapshot JSON invalide : invalid string: surrogate U+D800..U+DBFF must be followed by U+DC00..U+DFFF';
+    const refus = { message: MESSAGE };
+    const { partage, appels } = monter([], refus);
+    await partage.basculer('patron');
+    const vus: string[] = [];
+    partage.abonner(() => vus.push(partage.snapshotRefuse));
+    appels.length = 0;
+    await partage.cyclePartage();
+    await partage.cyclePartage();
+    expect(appels).toEqual(['tirer', 'pousser', 'tirer', 'pousser']);
+    expect(partage.snapshotRefuse).toBe(refus.message);
+    await expect(partage.pousserSnapshot()).rejects.toThrow('Snapshot JSON invalide');
+
+    refus.message = '';
+    await partage.cyclePartage();
+    expect(partage.snapshotRefuse).toBe('');
+    expect(vus).toContain(MESSAGE);
+    expect(vus.at(-1)).toBe('');
+    appels.length = 0;
+    await partage.cyclePartage();
+    expect(appels).toEqual(['tirer']);
   });
 });

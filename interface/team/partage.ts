@@ -42,6 +42,10 @@ export interface Evenements {
   invitationsModifiees?: (liste: Record<string, unknown>[]) => void;
 }
 
+/** Shown on the sharing card while the host refuses the snapshots: collaborators then see stale data. */
+export const PREFIXE_SNAPSHOT_REFUSE =
+  "Les collaborateurs ne reçoivent plus les dernières données : l'appareil maître a refusé l'instantané. ";
+
 export type ResultatBascule = { ok: boolean; message: string; etat: EtatPartage };
 
 const texte = (v: unknown) => (typeof v === 'string' ? v : '');
@@ -52,6 +56,7 @@ export class Partage {
   private abonnes = new Set<(e: EtatPartage) => void>();
   private enCours = false;
   private dernierPousse: { generation: number; revision: number } | null = null;
+  private refus = '';
   evenements: Evenements = {};
 
   constructor(private readonly d: DependancesPartage) {}
@@ -72,6 +77,31 @@ export class Partage {
   private changer(e: EtatPartage) {
     this.etatCourant = e;
     for (const f of this.abonnes) f(e);
+  }
+
+  /** The host's message for the last snapshot it refused; empty once one is taken again. */
+  get snapshotRefuse(): string {
+    return this.refus;
+  }
+
+  // Pushes the snapshot and remembers what the host made of it: a refused one
+  // is said on the card and pushed again at the next cycle.
+  private async envoyerSnapshot(): Promise<void> {
+    const generation = this.d.generationDonnees();
+    let refus = '';
+    try {
+      const r = await this.d.commandes.pousser(await this.d.construireSnapshot());
+      this.dernierPousse = r.ok ? { generation, revision: r.revision } : null;
+      if (!r.ok) refus = "réponse inattendue de l'hôte.";
+    } catch (e) {
+      this.dernierPousse = null;
+      refus = erreurTexte(e);
+    }
+    if (refus !== this.refus) {
+      this.refus = refus;
+      this.changer({ ...this.etatCourant });
+    }
+    if (refus) throw new Error(refus);
   }
 
   /** Changes held from an earlier cycle, with the reason they could not be applied. */
@@ -118,9 +148,10 @@ export class Partage {
         await this.d.ajouterJournal(utilisateur, 'ARRET_WIFI_LOCAL', 'serveur_lan', 'arrete').catch(() => {});
         return { ok: true, message: MESSAGE_ARRET, etat: arrete };
       }
-      const generation = this.d.generationDonnees();
       const etat = await c.demarrer(await this.d.construireSnapshot());
-      this.dernierPousse = { generation, revision: etat.revision };
+      // The start takes a snapshot it cannot read without a word: the first
+      // cycle pushes it again, and a refusal is then said on the card.
+      this.dernierPousse = null;
       this.changer(etat);
       await this.d.ajouterJournal(utilisateur, 'DEMARRAGE_WIFI_LOCAL', etat.url_base, 'actif').catch(() => {});
       return {
@@ -139,9 +170,7 @@ export class Partage {
   /** Pushes a fresh snapshot now (after a team change); errors reach the caller. */
   async pousserSnapshot(): Promise<void> {
     if (!this.etatCourant.actif || !this.d.commandes.hotePresent()) return;
-    const generation = this.d.generationDonnees();
-    const r = await this.d.commandes.pousser(await this.d.construireSnapshot());
-    if (r.ok) this.dernierPousse = { generation, revision: r.revision };
+    await this.envoyerSnapshot();
   }
 
   /**
@@ -179,10 +208,7 @@ export class Partage {
         this.dernierPousse.generation === generation &&
         tirage.mutations.length === 0 &&
         (tirage.revision === undefined || tirage.revision === this.dernierPousse.revision);
-      if (!inchange) {
-        const r = await this.d.commandes.pousser(await this.d.construireSnapshot());
-        this.dernierPousse = r.ok ? { generation, revision: r.revision } : null;
-      }
+      if (!inchange) await this.envoyerSnapshot();
     } catch {
       // Silent: the next cycle pulls and pushes again.
     } finally {

@@ -67,6 +67,9 @@ CommandTable host_commands();
 
 // Files, addresses and the machine identifier.
 void register_file_commands(CommandTable& table);
+// Removes the partial files of saves in pieces that were interrupted more
+// than a day ago, in the program's folders of Documents. Gives how many.
+int remove_stale_partial_files();
 
 // The local-network server: start, stop, state, snapshot, pull, revocation.
 void register_wifi_commands(CommandTable& table);

@@ -4,6 +4,8 @@
 
 #include "platform/random.hpp"
 #include "util/constant_time.hpp"
+#include "util/hex.hpp"
+#include "util/sha256.hpp"
 #include "util/json_input.hpp"
 #include "wifi/api_support.hpp"
 #include "wifi/limits.hpp"
@@ -24,15 +26,41 @@ Response info(const ServerState& state) {
                               });
 }
 
-Response salt(const Request& request, const ServerState& state) {
+constexpr const char* k_password_needed =
+    "Ce compte doit avoir un mot de passe pour se connecter depuis le Wi-Fi.";
+constexpr const char* k_wrong_pin = "Code PIN incorrect.";
+// Salts are 16 random bytes in hex, as the accounts' own.
+constexpr std::size_t k_salt_bytes = 16;
+
+// The salt answered for an identifier that holds no account: the same for
+// every request, and shaped like a real one, so that the route does not tell
+// which identifiers exist.
+std::string stand_in_salt(ServerState& state, const std::string& identifier) {
+    if (state.salt_secret.empty()) state.salt_secret = platform::secure_random_bytes(32);
+    const auto digest = util::hmac_sha256(state.salt_secret, identifier);
+    return util::to_hex(std::span<const std::uint8_t>(digest.data(), k_salt_bytes));
+}
+
+Response salt(const Request& request, ServerState& state) {
+    const std::int64_t now = state.now();
     const std::string wanted = to_lower_ascii(trim(query_parameter(request.query, "identifiant").value_or("")));
+    if (sign_in_throttled(state, wanted, request.peer, now)) return error_response(429, k_throttled_message);
     const json* account = find_account_by_identifier(state, wanted);
-    if (!account) return error_response(404, "Identifiant collaborateur introuvable sur l'appareil maître.");
+    if (!account) {
+        note_sign_in_failure(state, wanted, request.peer, now);
+        return json_response(200, {
+                                      {"ok", true},
+                                      {"sel_hex", stand_in_salt(state, wanted)},
+                                      {"a_mot_de_passe", true},
+                                      {"premier_acces", false},
+                                  });
+    }
     if (!is_true(*account, "actif")) return error_response(403, "Ce compte a été révoqué par le Propriétaire.");
+    if (text_field(*account, "mot_de_passe_hash_hex").empty()) return error_response(403, k_password_needed);
     return json_response(200, {
                                   {"ok", true},
                                   {"sel_hex", text_field(*account, "sel_hex")},
-                                  {"a_mot_de_passe", !text_field(*account, "mot_de_passe_hash_hex").empty()},
+                                  {"a_mot_de_passe", true},
                                   {"premier_acces", is_true(*account, "premier_acces")},
                               });
 }
@@ -117,25 +145,30 @@ Response login(const json& body, const Request& request, ServerState& state) {
                                          ? first_scalars(label->get<std::string>(), k_device_label_scalars)
                                          : std::string("Appareil collaborateur");
 
-    // By identifier and address together: a stranger's wrong PINs lock only the stranger out.
-    const std::string throttle_key = identifier + '\n' + request.peer;
-    if (throttled(state.login_failures, throttle_key, now)) return error_response(429, k_throttled_message);
+    // By identifier and address together, so that a stranger's wrong PINs
+    // lock only the stranger out, and by identifier across all addresses.
+    if (sign_in_throttled(state, identifier, request.peer, now)) return error_response(429, k_throttled_message);
 
     json* account = find_account_by_identifier(state, identifier);
-    if (!account) return error_response(401, "Identifiant introuvable sur l'appareil maître.");
+    // An unknown identifier is answered as a wrong PIN: sign-in does not tell which exist.
+    if (!account) {
+        note_sign_in_failure(state, identifier, request.peer, now);
+        return error_response(401, k_wrong_pin);
+    }
     if (!is_true(*account, "actif"))
         return error_response(403, "Ce compte collaborateur a été révoqué par le Propriétaire.");
+    // A 6-digit PIN alone is too little against a whole network guessing.
+    const std::string stored_password = text_field(*account, "mot_de_passe_hash_hex");
+    if (stored_password.empty()) return error_response(403, k_password_needed);
 
     const std::string pin = text_field(body, "pin_hash_hex");
     const std::string stored_pin = text_field(*account, "pin_hash_hex");
     if (pin.empty() || stored_pin.empty() || !util::constant_time_equal(pin, stored_pin)) {
-        note_failure(state.login_failures, throttle_key, now);
-        return error_response(401, "Code PIN incorrect.");
+        note_sign_in_failure(state, identifier, request.peer, now);
+        return error_response(401, k_wrong_pin);
     }
-    const std::string stored_password = text_field(*account, "mot_de_passe_hash_hex");
-    if (!stored_password.empty() &&
-        !util::constant_time_equal(text_field(body, "mot_de_passe_hash_hex"), stored_password)) {
-        note_failure(state.login_failures, throttle_key, now);
+    if (!util::constant_time_equal(text_field(body, "mot_de_passe_hash_hex"), stored_password)) {
+        note_sign_in_failure(state, identifier, request.peer, now);
         return error_response(401, "Mot de passe incorrect.");
     }
 
@@ -182,7 +215,7 @@ Response login(const json& body, const Request& request, ServerState& state) {
     };
     const std::string token = session["token"].get<std::string>();
     state.sessions.push_back(std::move(session));
-    state.login_failures.erase(throttle_key);
+    clear_sign_in_failures(state, identifier, request.peer);
     write_state_file(state, Flush::Sessions);
     return json_response(200, {
                                   {"ok", true},

@@ -32,20 +32,26 @@ Response pending_full() {
     return busy;
 }
 
+Response not_saved() {
+    return error_response(
+        503, "L'appareil maître ne peut pas enregistrer la modification (disque plein ou inaccessible).");
+}
+
 Response remove_record(ServerState& state, const std::string& table, const std::string& op_uuid,
                        const std::string& author, const json& body) {
     const std::string id = text_field(body, "id");
     if (id.empty()) return error_response(400, "Identifiant à supprimer manquant.");
     const std::string now_text = iso_time_text(state.now());
+    json change = {{"op_uuid", op_uuid}, {"type", "delete"}, {"table", table}, {"id", id}, {"utilisateur", author}};
+    // On disk first: a change answered as accepted survives a crash.
+    if (!save_before_accepting(state, change, op_uuid)) return not_saved();
     state.tables.remove_records(table, id);
     remove_markers(state, table, id);
     state.tombstones.edit().push_back({{"table", table}, {"id", id}, {"deleted_at", now_text}, {"deleted_by", author}});
     state.applied_op_uuids.append(op_uuid);
     state.applied_op_uuids.keep_newest(k_applied_op_window);
-    add_pending_change(state,
-                       {{"op_uuid", op_uuid}, {"type", "delete"}, {"table", table}, {"id", id}, {"utilisateur", author}});
+    add_pending_change(state, std::move(change));
     raise_revision(state);
-    write_state_file(state);
     return json_response(200, {{"ok", true}, {"revision", state.revision}});
 }
 
@@ -99,14 +105,16 @@ Response store_record(ServerState& state, const std::string& table, const std::s
     // The pull hands every pending change to the main device at once: their
     // total stays bounded, and a change that does not fit is refused, not lost.
     if (state.pending_bytes + served.text.size() > k_max_pending_bytes) return pending_full();
+    json change = {
+        {"op_uuid", op_uuid}, {"type", "upsert"}, {"table", table}, {"record", stored}, {"utilisateur", author}};
+    // On disk first: a change answered as accepted survives a crash.
+    if (!save_before_accepting(state, change, op_uuid)) return not_saved();
     state.tables.put_record(table, std::move(served));
     remove_markers(state, table, id);
     state.applied_op_uuids.append(op_uuid);
     state.applied_op_uuids.keep_newest(k_applied_op_window);
-    add_pending_change(
-        state, {{"op_uuid", op_uuid}, {"type", "upsert"}, {"table", table}, {"record", stored}, {"utilisateur", author}});
+    add_pending_change(state, std::move(change));
     raise_revision(state);
-    write_state_file(state);
     return json_response(200, {{"ok", true}, {"record", std::move(stored)}, {"revision", state.revision}});
 }
 
@@ -116,7 +124,9 @@ Response mutate(const std::string& bearer, const json& body, ServerState& state)
     SessionCheck check = check_session(state, bearer);
     if (check.refusal) return std::move(*check.refusal);
     const json& session = *check.session;
-    const std::string role = text_field(session, "role", "lecteur");
+    // The account's role now, from the latest snapshot: a change of role
+    // reaches the sessions already open.
+    const std::string role = text_field(*check.account, "role", "lecteur");
     const std::string author = text_field(session, "identifiant", "collab");
     const std::string type = text_field(body, "type");
 

@@ -1,5 +1,7 @@
 #include "wifi/api_support.hpp"
 
+#include <algorithm>
+
 #include "util/constant_time.hpp"
 #include "wifi/limits.hpp"
 #include "wifi/text.hpp"
@@ -97,6 +99,8 @@ SessionCheck check_session(ServerState& state, const std::string& bearer) {
         return check;
     }
     (*session)["derniere_activite_ms"] = now;
+    // The session shows the role its account holds now.
+    if (const auto role = account->find("role"); role != account->end() && role->is_string()) (*session)["role"] = *role;
     check.session = session;
     check.account = account;
     return check;
@@ -109,8 +113,56 @@ bool throttled(FailureLog& log, const std::string& key, std::int64_t now) {
     // Forget failures that left the window, and the entry once it holds none.
     auto& times = it->second.times;
     while (!times.empty() && times.front() <= now - k_login_failure_window_ms) times.pop_front();
-    if (times.empty()) log.erase(it);
+    // An identifier in back-off keeps its entry: its next failure locks it again.
+    if (times.empty() && (it->second.backoff_steps == 0 || now - it->second.last_failure > k_login_failure_window_ms))
+        log.erase(it);
     return false;
+}
+
+namespace {
+
+// Sweeps the entries that no longer lock anything nor count in the window.
+void sweep_when_full(FailureLog& log, std::int64_t now) {
+    if (log.size() < k_max_throttle_entries) return;
+    std::erase_if(log, [&](const auto& entry) {
+        const auto& [ignored, failures] = entry;
+        return failures.locked_until <= now &&
+               (failures.times.empty() || failures.times.back() <= now - k_login_failure_window_ms);
+    });
+}
+
+std::string pair_key(const std::string& identifier, const std::string& peer) { return identifier + '\n' + peer; }
+
+}  // namespace
+
+bool sign_in_throttled(ServerState& state, const std::string& identifier, const std::string& peer, std::int64_t now) {
+    const bool pair = throttled(state.login_failures, pair_key(identifier, peer), now);
+    const bool everywhere = throttled(state.identifier_failures, identifier, now);
+    return pair || everywhere;
+}
+
+void note_sign_in_failure(ServerState& state, const std::string& identifier, const std::string& peer,
+                          std::int64_t now) {
+    note_failure(state.login_failures, pair_key(identifier, peer), now);
+    FailureLog& log = state.identifier_failures;
+    sweep_when_full(log, now);
+    auto& failures = log[identifier];
+    auto& times = failures.times;
+    // More than a whole window without failure ends the back-off.
+    if (now - failures.last_failure > k_login_failure_window_ms) failures.backoff_steps = 0;
+    failures.last_failure = now;
+    while (!times.empty() && times.front() <= now - k_login_failure_window_ms) times.pop_front();
+    times.push_back(now);
+    if (failures.backoff_steps == 0 && times.size() < static_cast<std::size_t>(k_identifier_failure_limit)) return;
+    std::int64_t lock = k_identifier_first_lock_ms;
+    for (int i = 0; i < failures.backoff_steps && lock < k_identifier_longest_lock_ms; ++i) lock *= 2;
+    ++failures.backoff_steps;
+    failures.locked_until = now + std::min(lock, k_identifier_longest_lock_ms);
+}
+
+void clear_sign_in_failures(ServerState& state, const std::string& identifier, const std::string& peer) {
+    // Only the pair: failures from elsewhere still count against the identifier.
+    state.login_failures.erase(pair_key(identifier, peer));
 }
 
 void note_failure(FailureLog& log, const std::string& key, std::int64_t now) {

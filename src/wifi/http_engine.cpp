@@ -6,8 +6,10 @@
 #include <thread>
 
 #include "platform/atomic_file.hpp"
+#include "platform/host_name.hpp"
 #include "platform/network.hpp"
 #include "wifi/api.hpp"
+#include "wifi/host_check.hpp"
 #include "wifi/limits.hpp"
 #include "wifi/text.hpp"
 
@@ -75,7 +77,28 @@ static bool same_origin(const Request& request) {
     return to_lower_ascii(request.origin) == "http://" + to_lower_ascii(request.host);
 }
 
+// Served only under an address or a name of this machine's: anything else is
+// refused before any work.
+static bool host_accepted(const Request& request, app::SharedState& shared) {
+    static const std::string machine = platform::machine_host_name();
+    switch (classify_host(request.host, machine)) {
+        case HostKind::Address:
+        case HostKind::Machine:
+        case HostKind::Absent:
+            return true;
+        case HostKind::Name: {
+            std::lock_guard lock(shared.server_mutex);
+            return added_host_name(shared.server.structure.get(), host_name_part(trim(request.host)));
+        }
+        case HostKind::Invalid:
+            break;
+    }
+    return false;
+}
+
 Response route_request(const Request& request, app::SharedState& shared, const FileSource& files) {
+    if (!host_accepted(request, shared))
+        return error_response(403, "Requête refusée : ce nom ne désigne pas l'appareil maître.");
     if (request.method == "OPTIONS") return text_response(204, "");
     // A page of another site may make the browser of someone on the Wi-Fi
     // send a request here; browsers say where it comes from.

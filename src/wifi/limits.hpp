@@ -55,6 +55,13 @@ inline constexpr std::size_t k_device_label_scalars = 80;
 inline constexpr int k_login_failure_limit = 5;
 inline constexpr std::int64_t k_login_failure_window_ms = 15 * 60'000;
 inline constexpr std::int64_t k_login_lock_ms = 3 * 60'000;
+// Across all addresses, an identifier may fail this often within the window;
+// then it is locked, and each failure after a lock locks it again for twice as
+// long, up to the longest, until a whole window passes without failure. Its
+// open sessions keep working.
+inline constexpr int k_identifier_failure_limit = 30;
+inline constexpr std::int64_t k_identifier_first_lock_ms = 30'000;
+inline constexpr std::int64_t k_identifier_longest_lock_ms = 15 * 60'000;
 // Throttle entries kept before the stale ones are swept.
 inline constexpr std::size_t k_max_throttle_entries = 4096;
 

@@ -320,3 +320,30 @@ void write_state_file(ServerState& state, Flush flush) {
 }
 
 }  // namespace wifi
+
+namespace wifi {
+
+util::Status save_before_accepting(ServerState& state, const nlohmann::json& change, const std::string& op_uuid) {
+    prune_sessions(state);
+    const auto path = state_file_path(state);
+    if (!path) return util::success();
+    std::error_code ignored;
+    std::filesystem::create_directories(path->parent_path(), ignored);
+    nlohmann::json applied = state.applied_op_uuids.to_json();
+    applied.push_back(op_uuid);
+    if (applied.size() > k_applied_op_window) applied.erase(applied.begin(), applied.end() - k_applied_op_window);
+    nlohmann::json pending = state.pending;
+    pending.push_back(change);
+    const std::uint64_t revision =
+        state.revision == std::numeric_limits<std::uint64_t>::max() ? state.revision : state.revision + 1;
+    const nlohmann::json file = {
+        {"applied_op_uuids", std::move(applied)},
+        {k_pending_key, std::move(pending)},
+        {"revision", revision},
+        {"sessions", state.sessions},
+    };
+    return platform::replace_file_atomically(*path, dump_json(file), platform::FileAccess::OwnerOnly,
+                                             platform::Durability::Synced);
+}
+
+}  // namespace wifi

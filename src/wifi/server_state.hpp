@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "util/result.hpp"
 #include "wifi/served_tables.hpp"
 #include "wifi/snapshot.hpp"
 
@@ -57,6 +58,10 @@ private:
 struct LoginFailures {
     std::deque<std::int64_t> times;
     std::int64_t locked_until = 0;
+    // Locks in a row of an identifier past its ceiling; each one lasts twice the
+    // last, until a whole window passes after the last failure.
+    int backoff_steps = 0;
+    std::int64_t last_failure = 0;
 };
 
 // The local-network server's working state: the data copy served to
@@ -83,6 +88,9 @@ struct ServerState {
     bool invitations_changed = false;
     std::map<std::string, LoginFailures> login_failures;  // by lower-cased identifier and peer address
     std::map<std::string, LoginFailures> join_failures;   // by peer address
+    std::map<std::string, LoginFailures> identifier_failures;  // by lower-cased identifier, any address
+    // Key of the salts answered for identifiers that hold no account; drawn at first use.
+    std::vector<std::uint8_t> salt_secret;
     bool state_file_loaded = false;
     Clock now = system_clock_ms;
 };
@@ -146,5 +154,11 @@ enum class Flush { Changes, Sessions };
 // Prunes the sessions, then saves sessions, pending changes, applied ids and
 // revision. Failures are silent, the server goes on from memory.
 void write_state_file(ServerState& state, Flush flush = Flush::Changes);
+
+// Saves the state as it will be once `change` is accepted, before anything
+// in memory changes: the change is answered as accepted only when this
+// succeeded (the file is on disk). Without a state file there is nothing to
+// save and it succeeds.
+util::Status save_before_accepting(ServerState& state, const nlohmann::json& change, const std::string& op_uuid);
 
 }  // namespace wifi

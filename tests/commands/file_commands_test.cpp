@@ -332,3 +332,65 @@ TEST_F(FileCommands, RefusesMissingOrMistypedArgumentsBeforeRunning) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FileCommands, PiecesGoOnlyToTheirOwnNewFileOneUploadPerIdAndWithinTheCaps) {
+    const fs::path folder = documents() / "VORELA Kadenzo";
+    fs::create_directories(folder);
+    const fs::path outside = m_root / "outside.txt";
+    std::ofstream(outside) << "intact";
+    // A hard link planted at the partial name: the first piece makes a file of its own.
+    fs::create_hard_link(outside, folder / ".d.json.h1.partiel");
+    ASSERT_TRUE(save_piece("d.json", util::encode_base64("A"), "h1", "premier").ok);
+    EXPECT_EQ(read_file(outside), "intact");
+    // One planted between two pieces is refused, and nothing is written through it.
+    fs::remove(outside);
+    fs::create_hard_link(folder / ".d.json.h1.partiel", outside);
+    EXPECT_FALSE(save_piece("d.json", util::encode_base64("B"), "h1", "suivant").ok);
+    EXPECT_EQ(read_file(outside), "A");
+    EXPECT_FALSE(fs::exists(folder / "d.json"));
+
+    // A second upload under the same id is refused; the first goes on unmixed.
+    ASSERT_TRUE(save_piece("e.json", util::encode_base64("1"), "x1", "premier").ok);
+    const auto second = save_piece("e.json", util::encode_base64("2"), "x1", "premier");
+    EXPECT_EQ(second.error, "Écriture fichier impossible : un enregistrement portant cet identifiant est déjà en cours");
+    ASSERT_TRUE(save_piece("e.json", util::encode_base64("3"), "x1", "dernier").ok);
+    EXPECT_EQ(read_file(folder / "e.json"), "13");
+
+    // A piece over 16 MiB is refused before it is decoded, and the upload ends.
+    ASSERT_TRUE(save_piece("f.json", util::encode_base64("1"), "g1", "premier").ok);
+    const auto big = save_piece("f.json", std::string(24u << 20, 'A'), "g1", "suivant");
+    EXPECT_EQ(big.error, "Écriture fichier impossible : morceau trop volumineux (16 Mio au plus)");
+    EXPECT_FALSE(save_piece("f.json", util::encode_base64("2"), "g1", "dernier").ok);
+    EXPECT_FALSE(fs::exists(folder / "f.json"));
+}
+
+TEST_F(FileCommands, RefusesASubFolderThatIsALink) {
+    fs::create_directories(m_root / "ailleurs");
+    fs::create_directories(documents());
+    fs::create_directory_symlink(m_root / "ailleurs", documents() / "Lien");
+    const auto outcome = save("Lien", "a.pdf", util::encode_base64("x"));
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.error.rfind("Création dossier impossible : ", 0), 0u) << outcome.error;
+    EXPECT_TRUE(fs::is_empty(m_root / "ailleurs"));
+}
+
+TEST_F(FileCommands, RemovesPartialFilesOlderThanADayAtStart) {
+    const fs::path folder = documents() / "VORELA Kadenzo";
+    fs::create_directories(folder);
+    const auto age = [](const fs::path& file, std::chrono::hours hours) {
+        std::ofstream(file) << "x";
+        fs::last_write_time(file, fs::file_time_type::clock::now() - hours);
+    };
+    age(folder / ".vieux.json.a1.partiel", std::chrono::hours(30));
+    age(folder / ".recent.json.a2.partiel", std::chrono::hours(2));
+    age(folder / "document-ancien.pdf", std::chrono::hours(100));
+    age(folder / ".cache.partiel.txt", std::chrono::hours(100));
+    EXPECT_EQ(commands::remove_stale_partial_files(), 1);
+    EXPECT_FALSE(fs::exists(folder / ".vieux.json.a1.partiel"));
+    for (const char* kept : {".recent.json.a2.partiel", "document-ancien.pdf", ".cache.partiel.txt"})
+        EXPECT_TRUE(fs::exists(folder / kept)) << kept;
+}
+
+}  // namespace

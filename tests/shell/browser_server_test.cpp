@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
+#include <vector>
 
 #include "../support/loopback_client.hpp"
 #include "app/identity.hpp"
@@ -29,15 +31,32 @@ protected:
         ASSERT_TRUE(m_server->listen(0).ok());
         m_host = "127.0.0.1:" + std::to_string(m_server->port());
         m_thread = std::thread([this] { m_server->serve(); });
+        // As the browser the program opens: the launch address sets the cookie.
+        const std::string launch = m_server->launch_address();
+        const auto answer = send_raw(m_server->port(), get_request(launch.substr(launch.find("/?")), m_host));
+        ASSERT_EQ(answer.status, 303) << answer.raw;
+        const auto at = answer.head.find("Set-Cookie: ");
+        ASSERT_NE(at, std::string::npos);
+        const std::string line = answer.head.substr(at + 12, answer.head.find("\r\n", at) - at - 12);
+        EXPECT_NE(line.find("; HttpOnly; SameSite=Strict"), std::string::npos) << line;
+        m_cookie = line.substr(0, line.find(';'));
+        EXPECT_EQ(m_cookie.rfind(m_server->cookie_name() + "=", 0), 0u) << m_cookie;
     }
     void TearDown() override {
         m_server->stop();
         m_thread.join();
     }
 
+    // A page request from the browser holding the cookie.
+    std::string page_request(const std::string& path) const {
+        return "GET " + path + " HTTP/1.1\r\nHost: " + m_host + "\r\nCookie: autre=1; " + m_cookie +
+               "\r\nConnection: close\r\n\r\n";
+    }
+
     std::string invoke_request(const std::string& name, const std::string& body, const std::string& token,
-                               const std::string& host) {
-        return "POST /__hote/invoke HTTP/1.1\r\nHost: " + host + "\r\nX-Vorela-Jeton: " + token +
+                               const std::string& host, const std::string& cookie = "*") {
+        return "POST /__hote/invoke HTTP/1.1\r\nHost: " + host + "\r\nCookie: " + (cookie == "*" ? m_cookie : cookie) +
+               "\r\nX-Vorela-Jeton: " + token +
                "\r\nX-Vorela-Commande: " + name + "\r\nContent-Type: application/json\r\nContent-Length: " +
                std::to_string(body.size()) + "\r\n\r\n" + body;
     }
@@ -47,12 +66,13 @@ protected:
     std::unique_ptr<shell::BrowserServer> m_server;
     std::thread m_thread;
     std::string m_host;
+    std::string m_cookie;
     int m_runs = 0;
 };
 
 TEST_F(BrowserServerTest, ServesThePageWithTheBridgeForAnyUnknownPath) {
     for (const char* path : {"/", "/index.html", "/assets/absent.js", "/rejoindre-equipe?invite=123456"}) {
-        const auto answer = send_raw(m_server->port(), get_request(path, m_host));
+        const auto answer = send_raw(m_server->port(), page_request(path));
         EXPECT_EQ(answer.status, 200) << path;
         EXPECT_NE(answer.head.find("Content-Type: text/html; charset=utf-8"), std::string::npos) << path;
         EXPECT_NE(answer.body.find("Chargement de VORELA Kadenzo..."), std::string::npos) << path;
@@ -89,6 +109,60 @@ TEST_F(BrowserServerTest, RefusesForeignHostsAndWrongTokensWithoutRunningAnythin
     EXPECT_EQ(m_runs, 0);
 }
 
+TEST_F(BrowserServerTest, ThePageAndTheBridgeAreOnlyForTheBrowserTheProgramOpened) {
+    const std::string other_cookie = m_server->cookie_name() + "=" + std::string(64, 'a');
+    const std::string wrong_port_cookie = "vorela_kadenzo_1=" + m_cookie.substr(m_cookie.find('=') + 1);
+    // Without the cookie (or with another program's), every page answer is the short French page.
+    for (const std::string& cookie : {std::string(), other_cookie, wrong_port_cookie}) {
+        for (const char* path : {"/", "/index.html", "/assets/absent.js", "/?lancement=faux"}) {
+            const std::string request = "GET " + std::string(path) + " HTTP/1.1\r\nHost: " + m_host +
+                                        (cookie.empty() ? "" : "\r\nCookie: " + cookie) + "\r\n\r\n";
+            const auto answer = send_raw(m_server->port(), request);
+            EXPECT_EQ(answer.status, 403) << path << cookie;
+            EXPECT_NE(answer.body.find("démarrez VORELA Kadenzo"), std::string::npos) << path;
+            EXPECT_EQ(answer.body.find("jeton-de-test"), std::string::npos) << path;
+        }
+        // The bridge refuses a call with the right token but not the cookie.
+        const auto call = send_raw(m_server->port(),
+                                   invoke_request("taille", R"({"contenu":"a"})", "jeton-de-test", m_host, cookie));
+        EXPECT_EQ(call.status, 403) << cookie;
+    }
+    EXPECT_EQ(m_runs, 0);
+    // The launch secret served once: seen again, it opens nothing.
+    const std::string launch = m_server->launch_address();
+    EXPECT_EQ(send_raw(m_server->port(), get_request(launch.substr(launch.find("/?")), m_host)).status, 403);
+    // Scripts and icons carry no secret and stay public.
+    EXPECT_EQ(send_raw(m_server->port(), get_request("/icones/accueil.svg", m_host)).status, 200);
+}
+
+TEST_F(BrowserServerTest, SlowHeadsAreCutAndConnectionsAreCapped) {
+    m_server->set_head_deadline_ms(300);
+    m_server->budget().set_limits(8, 8);
+    std::vector<test_support::RawSocket> trickling;
+    for (int i = 0; i < 8; ++i) {
+        const auto fd = test_support::connect_from(m_server->port(), "127.0.0.1", 10);
+        ASSERT_NE(fd, test_support::k_no_raw_socket);
+        test_support::send_some(fd, "GET / HTTP/1.1\r\n", 16);
+        trickling.push_back(fd);
+    }
+    // The ninth finds the budget spent and is told so at once.
+    for (int tries = 0; tries < 100 && m_server->budget().in_use() < 8; ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(send_raw(m_server->port(), page_request("/"), 10).status, 503);
+    // The trickling ones are answered 408 at the deadline, and their places come back.
+    for (const auto fd : trickling) {
+        std::string raw;
+        char buffer[512];
+        for (long n; (n = test_support::receive_some(fd, buffer, sizeof buffer)) > 0;) raw.append(buffer, static_cast<std::size_t>(n));
+        EXPECT_EQ(raw.rfind("HTTP/1.1 408", 0), 0u) << raw;
+        test_support::close_socket(fd);
+    }
+    for (int tries = 0; tries < 100 && m_server->budget().in_use() > 0; ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(m_server->budget().in_use(), 0u);
+    EXPECT_EQ(send_raw(m_server->port(), page_request("/"), 10).status, 200);
+}
+
 TEST_F(BrowserServerTest, BridgeAnswersResultsErrorsAndUnknownCommands) {
     auto answer = send_raw(m_server->port(), invoke_request("taille", R"({"contenu":"abcd"})", "jeton-de-test", m_host));
     EXPECT_EQ(answer.status, 200);
@@ -114,7 +188,7 @@ TEST_F(BrowserServerTest, BridgeTakesOneArgumentAsRawBytesOrText) {
     for (int i = 0; i < 3 * 256 + 1; ++i) bytes.push_back(static_cast<char>(i % 256));
     const std::string text = R"({"tables":{"a":["é « x »"]}})";
     const auto raw_request = [&](const std::string& arguments, const std::string& header, const std::string& body) {
-        return "POST /__hote/invoke HTTP/1.1\r\nHost: " + m_host +
+        return "POST /__hote/invoke HTTP/1.1\r\nHost: " + m_host + "\r\nCookie: " + m_cookie +
                "\r\nX-Vorela-Jeton: jeton-de-test\r\nX-Vorela-Commande: taille\r\nX-Vorela-Arguments: " + arguments +
                "\r\n" + header + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
     };
@@ -142,7 +216,7 @@ TEST_F(BrowserServerTest, BridgeTakesOneArgumentAsRawBytesOrText) {
 TEST_F(BrowserServerTest, OnlyTheBridgeScriptRunsInline) {
     std::string nonces[2];
     for (std::string& nonce : nonces) {
-        const auto answer = send_raw(m_server->port(), get_request("/", m_host));
+        const auto answer = send_raw(m_server->port(), page_request("/"));
         // The policy names a nonce drawn for this answer, and only the bridge carries it.
         const auto at = answer.body.find("script-src 'self' 'nonce-");
         ASSERT_NE(at, std::string::npos) << answer.body.substr(0, 600);

@@ -38,7 +38,6 @@ TEST_F(WifiApiTest, InfoAndSalt) {
     EXPECT_EQ(answer.status, 200);
     EXPECT_EQ(answer.body,
               json({{"ok", true}, {"sel_hex", "sel-c1"}, {"a_mot_de_passe", true}, {"premier_acces", false}}));
-    EXPECT_EQ(call("GET", "/api/wifi/salt?identifiant=lea").body["a_mot_de_passe"], false);
     EXPECT_EQ(call("GET", "/api/wifi/salt?identifiant=nouveau").body["premier_acces"], true);
 
     const struct {
@@ -47,8 +46,8 @@ TEST_F(WifiApiTest, InfoAndSalt) {
         const char* error;
     } refusals[] = {
         {"/api/wifi/salt?identifiant=ancien", 403, "Ce compte a été révoqué par le Propriétaire."},
-        {"/api/wifi/salt?identifiant=personne", 404, "Identifiant collaborateur introuvable sur l'appareil maître."},
-        {"/api/wifi/salt", 404, "Identifiant collaborateur introuvable sur l'appareil maître."},
+        {"/api/wifi/salt?identifiant=patron", 403,
+         "Ce compte doit avoir un mot de passe pour se connecter depuis le Wi-Fi."},
     };
     for (const auto& r : refusals) {
         answer = call("GET", r.target);
@@ -105,7 +104,10 @@ TEST_F(WifiApiTest, SignInChecksAndFirstAccess) {
         int status;
         const char* error;
     } refusals[] = {
-        {{{"identifiant", "personne"}, {"pin_hash_hex", "x"}}, 401, "Identifiant introuvable sur l'appareil maître."},
+        {{{"identifiant", "personne"}, {"pin_hash_hex", "x"}}, 401, "Code PIN incorrect."},
+        {{{"identifiant", "patron"}, {"pin_hash_hex", "pin-patron"}},
+         403,
+         "Ce compte doit avoir un mot de passe pour se connecter depuis le Wi-Fi."},
         {{{"identifiant", "ancien"}, {"pin_hash_hex", "pin-ancien"}},
          403,
          "Ce compte collaborateur a été révoqué par le Propriétaire."},
@@ -134,11 +136,10 @@ TEST_F(WifiApiTest, SignInChecksAndFirstAccess) {
     }
     EXPECT_EQ(account("c4")["premier_acces"], true);
 
-    // Without a password on the account, any password hash is accepted.
     auto answer = call("POST", "/api/wifi/login",
                        {{"identifiant", " LEA "},
                         {"pin_hash_hex", "pin-lea"},
-                        {"mot_de_passe_hash_hex", "n'importe"},
+                        {"mot_de_passe_hash_hex", "mdp-lea"},
                         {"device_label", std::string(100, 'e')}});
     ASSERT_EQ(answer.status, 200) << answer.body;
     EXPECT_EQ(answer.body["token"].get<std::string>().size(), 64u);
@@ -201,7 +202,7 @@ TEST_F(WifiApiTest, RepeatedSignInFailuresAreThrottled) {
     EXPECT_EQ(answer.status, 429);
     EXPECT_EQ(answer.body,
               json({{"ok", false}, {"erreur", "Trop de tentatives de connexion. Réessayez dans quelques minutes."}}));
-    EXPECT_EQ(call("POST", "/api/wifi/login", {{"identifiant", "lea"}, {"pin_hash_hex", "pin-lea"}}).status, 200);
+    EXPECT_EQ(call("POST", "/api/wifi/login", {{"identifiant", "lea"}, {"pin_hash_hex", "pin-lea"}, {"mot_de_passe_hash_hex", "mdp-lea"}}).status, 200);
 
     m_now += wifi::k_login_lock_ms;
     EXPECT_EQ(call("POST", "/api/wifi/login", right).status, 200);
@@ -244,7 +245,7 @@ TEST_F(WifiApiTest, SessionEndings) {
     EXPECT_EQ(call("POST", "/api/wifi/logout", nullptr, out).body, json({{"ok", true}}));
     EXPECT_EQ(call("GET", "/api/wifi/snapshot", nullptr, out).body["erreur"], "Session révoquée par le Propriétaire.");
     EXPECT_EQ(call("POST", "/api/wifi/logout").status, 200);
-    const std::string revoked = sign_in("lea", "pin-lea");
+    const std::string revoked = sign_in("lea", "pin-lea", "mdp-lea");
     EXPECT_TRUE(command("revoquer_session_wifi", {{"token", revoked}}).is_null());
     EXPECT_TRUE(command("revoquer_session_wifi", {{"token", ""}}).is_null());
     EXPECT_EQ(call("GET", "/api/wifi/snapshot", nullptr, revoked).body["erreur"],
@@ -254,17 +255,18 @@ TEST_F(WifiApiTest, SessionEndings) {
 }
 
 TEST_F(WifiApiTest, AccountChangesReachSessions) {
-    const std::string lea = sign_in("lea", "pin-lea");
-    const std::string ope = sign_in("ope", "pin-ope");
+    const std::string lea = sign_in("lea", "pin-lea", "mdp-lea");
+    const std::string ope = sign_in("ope", "pin-ope", "mdp-ope");
     json next = snapshot();
     next["comptes"][1]["role"] = "gestionnaire";  // lea
     next["comptes"][2]["actif"] = false;          // ope
     command("maj_snapshot_wifi", {{"snapshotJson", next.dump()}});
 
-    // A new role shows in the snapshot at once, while writes follow the session's role.
+    // A new role holds at once for the sessions already open, in the snapshot and for writes.
     auto answer = call("GET", "/api/wifi/snapshot", nullptr, lea);
     EXPECT_EQ(answer.body["compte"]["role"], "gestionnaire");
-    EXPECT_EQ(upsert(lea, "op-1", {{"id", "n1"}}).status, 403);
+    EXPECT_EQ(upsert(lea, "op-1", {{"id", "n1"}}).status, 200);
+    EXPECT_EQ(command("etat_serveur_wifi", json::object())["sessions"][0]["role"], "gestionnaire");
     // A deactivated account's sessions were revoked by the snapshot.
     EXPECT_EQ(call("GET", "/api/wifi/snapshot", nullptr, ope).body["erreur"], "Session révoquée par le Propriétaire.");
     EXPECT_TRUE(command("etat_serveur_wifi", json::object())["sessions"].size() == 1);
@@ -273,6 +275,22 @@ TEST_F(WifiApiTest, AccountChangesReachSessions) {
     next["comptes"].erase(1);
     command("maj_snapshot_wifi", {{"snapshotJson", next.dump()}});
     EXPECT_EQ(call("GET", "/api/wifi/snapshot", nullptr, lea).body["erreur"], "Session révoquée par le Propriétaire.");
+}
+
+TEST_F(WifiApiTest, ADemotedManagerStopsDeletingAtOnce) {
+    const std::string awa = sign_in("awa", "pin-awa", "mdp-awa");
+    const struct {
+        const char* role;
+        int upsert_status, delete_status;
+    } steps[] = {{"operateur", 200, 403}, {"lecteur", 403, 403}, {"gestionnaire", 200, 200}};
+    int op = 0;
+    for (const auto& step : steps) {
+        json next = snapshot();
+        next["comptes"][0]["role"] = step.role;
+        command("maj_snapshot_wifi", {{"snapshotJson", next.dump()}});
+        EXPECT_EQ(upsert(awa, "op-r" + std::to_string(++op), {{"id", "r1"}}).status, step.upsert_status) << step.role;
+        EXPECT_EQ(remove(awa, "op-r" + std::to_string(++op), "v1").status, step.delete_status) << step.role;
+    }
 }
 
 TEST_F(WifiApiTest, SnapshotAnswer) {
@@ -293,8 +311,8 @@ TEST_F(WifiApiTest, SnapshotAnswer) {
 
 TEST_F(WifiApiTest, RolesComeBeforeEverythingElse) {
     const std::string awa = sign_in("awa", "pin-awa", "mdp-awa");
-    const std::string lea = sign_in("lea", "pin-lea");
-    const std::string ope = sign_in("ope", "pin-ope");
+    const std::string lea = sign_in("lea", "pin-lea", "mdp-lea");
+    const std::string ope = sign_in("ope", "pin-ope", "mdp-ope");
     ASSERT_EQ(upsert(awa, "op-a", {{"id", "n1"}}).status, 200);
 
     // A reader is refused even the replay of a change already applied.

@@ -15,7 +15,12 @@ using wifi_test::request_bytes;
 
 const json k_snapshot = {
     {"comptes",
-     {{{"id", "c3"}, {"identifiant", "ope"}, {"role", "operateur"}, {"actif", true}, {"pin_hash_hex", "pin-ope"}}}},
+     {{{"id", "c3"},
+       {"identifiant", "ope"},
+       {"role", "operateur"},
+       {"actif", true},
+       {"pin_hash_hex", "pin-ope"},
+       {"mot_de_passe_hash_hex", "mdp-ope"}}}},
     {"tables", {{"ventes_licences_beats", json::array()}}},
 };
 
@@ -65,7 +70,8 @@ TEST(Crash, AcceptedChangeSurvivesKillBeforeThePullAndIsPulledOnce) {
     ::close(pipe_fds[0]);
     ASSERT_NE(port, 0);
 
-    const json login = post(port, "/api/wifi/login", {{"identifiant", "ope"}, {"pin_hash_hex", "pin-ope"}});
+    const json login = post(port, "/api/wifi/login",
+                            {{"identifiant", "ope"}, {"pin_hash_hex", "pin-ope"}, {"mot_de_passe_hash_hex", "mdp-ope"}});
     const std::string token = login.value("token", "");
     const json change = {{"type", "upsert"},
                          {"table", "ventes_licences_beats"},

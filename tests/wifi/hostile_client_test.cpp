@@ -55,7 +55,7 @@ protected:
 };
 
 TEST_F(HostileClientTest, DeeplyNestedBodiesAreRefusedOnEveryRoute) {
-    const std::string ope = sign_in("ope", "pin-ope");
+    const std::string ope = sign_in("ope", "pin-ope", "mdp-ope");
     const std::string deep = std::string(130'000, '[');
     const std::string deep_change =
         R"({"type":"upsert","table":"ventes_licences_beats","op_uuid":"o","record":{"id":"r","x":)" +
@@ -140,7 +140,7 @@ TEST_F(HostileClientTest, RepeatedSignInsKeepTheSessionListBounded) {
         request.method = "POST";
         request.path = "/api/wifi/login";
         request.peer = "127.0.0.9";
-        request.body = R"({"identifiant":"lea","pin_hash_hex":"pin-lea"})";
+        request.body = R"({"identifiant":"lea","mot_de_passe_hash_hex":"mdp-lea","pin_hash_hex":"pin-lea"})";
         std::lock_guard lock(m_state->server_mutex);
         const auto answer = wifi::handle_api(wifi::ApiRoute::Login, request, m_state->server);
         ASSERT_EQ(answer.status, 200) << answer.body;
@@ -182,7 +182,7 @@ TEST_F(HostileClientTest, JoinGuessesAreThrottledPerAddress) {
 
 TEST_F(HostileClientTest, WrongPinsFromElsewhereDoNotLockTheCollaboratorOut) {
     const std::string wrong = json({{"identifiant", "lea"}, {"pin_hash_hex", "faux"}}).dump();
-    const std::string right = json({{"identifiant", "lea"}, {"pin_hash_hex", "pin-lea"}}).dump();
+    const std::string right = json({{"identifiant", "lea"}, {"mot_de_passe_hash_hex", "mdp-lea"}, {"pin_hash_hex", "pin-lea"}}).dump();
     int status = 0;
     for (int i = 0; i < 5; ++i) api("POST", "/api/wifi/login", wrong, "", "127.0.0.2", &status);
     api("POST", "/api/wifi/login", right, "", "127.0.0.2", &status);
@@ -192,7 +192,7 @@ TEST_F(HostileClientTest, WrongPinsFromElsewhereDoNotLockTheCollaboratorOut) {
 }
 
 TEST_F(HostileClientTest, CrossSiteWritesAreRefused) {
-    const std::string body = json({{"identifiant", "lea"}, {"pin_hash_hex", "pin-lea"}}).dump();
+    const std::string body = json({{"identifiant", "lea"}, {"mot_de_passe_hash_hex", "mdp-lea"}, {"pin_hash_hex", "pin-lea"}}).dump();
     const std::string host = "127.0.0.1:" + std::to_string(m_port);
     const auto with_origin = [&](const std::string& origin, const std::string& host_header) {
         std::string r = "POST /api/wifi/login HTTP/1.1\r\nHost: " + host_header + "\r\nOrigin: " + origin +
@@ -203,7 +203,8 @@ TEST_F(HostileClientTest, CrossSiteWritesAreRefused) {
     EXPECT_EQ(with_origin("http://evil.example", host), 403);
     EXPECT_EQ(with_origin("null", host), 403);
     EXPECT_EQ(with_origin("https://" + host, host), 403);
-    // A local name typed by the collaborator is this server's origin when the page came from it.
+    // A local name the owner added, typed by the collaborator, is this server's origin when the page came from it.
+    command("maj_snapshot_wifi", {{"snapshotJson", json({{"structure", {{"nomsHoteWifi", "studio.local"}}}}).dump()}});
     const std::string named = "studio.local:" + std::to_string(m_port);
     EXPECT_EQ(with_origin("http://" + named, named), 200);
     EXPECT_EQ(with_origin("http://evil.example:" + std::to_string(m_port), named), 403);
@@ -272,6 +273,15 @@ public:
         : m_table(commands::host_commands()), m_server(state, m_table, "jeton-essai") {
         EXPECT_TRUE(m_server.listen(0));
         m_thread = std::thread([this] { m_server.serve(); });
+        // The launch address sets the cookie the bridge asks for.
+        const std::string launch = m_server.launch_address();
+        const auto answer = send_raw(m_server.port(),
+                                     test_support::get_request(launch.substr(launch.find("/?")),
+                                                               "127.0.0.1:" + std::to_string(m_server.port())),
+                                     15);
+        const auto at = answer.head.find("Set-Cookie: ");
+        EXPECT_NE(at, std::string::npos) << answer.raw;
+        if (at != std::string::npos) m_cookie = answer.head.substr(at + 12, answer.head.find(';', at) - at - 12);
     }
     ~OwnerInterface() {
         m_server.stop();
@@ -280,7 +290,7 @@ public:
     int bridge_call(const char* source = "127.0.0.1") {
         const std::string body = "{}";
         const std::string port = std::to_string(m_server.port());
-        const std::string r = "POST /__hote/invoke HTTP/1.1\r\nHost: 127.0.0.1:" + port +
+        const std::string r = "POST /__hote/invoke HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\nCookie: " + m_cookie +
                               "\r\nX-Vorela-Jeton: jeton-essai\r\nX-Vorela-Commande: etat_serveur_wifi\r\n"
                               "Content-Length: 2\r\nConnection: close\r\n\r\n" +
                               body;
@@ -291,6 +301,7 @@ private:
     commands::CommandTable m_table;
     shell::BrowserServer m_server;
     std::thread m_thread;
+    std::string m_cookie;
 };
 
 TEST_F(HostileClientTest, ThousandSlowConnectionsLeaveOthersServed) {

@@ -43,7 +43,7 @@ TEST_F(HttpEngineTest, ExactHeadAndEngineAnswers) {
     EXPECT_NE(answer.head.find("Content-Type: text/html; charset=utf-8"), std::string::npos);
     EXPECT_EQ(count_of(answer.body, wifi::k_host_marker), 1u);
 
-    answer = send_raw(m_port, get_request("/%2e%2e/secret.txt", "x"));
+    answer = send_raw(m_port, get_request("/%2e%2e/secret.txt", "127.0.0.1"));
     EXPECT_EQ(answer.status, 404);
     EXPECT_EQ(answer.body, "Not Found");
     EXPECT_NE(answer.head.find("Content-Type: text/plain\r\n"), std::string::npos);
@@ -54,7 +54,7 @@ TEST_F(HttpEngineTest, InterfacePageCarriesTheMarkerOnce) {
     ASSERT_TRUE(page);
     for (const char* path :
          {"/", "/rejoindre-equipe?invite=123456", "/rejoindre-equipe/x", "/equipe", "/api/wifi/info/x"}) {
-        const auto answer = send_raw(m_port, get_request(path, "x"));
+        const auto answer = send_raw(m_port, get_request(path, "127.0.0.1"));
         EXPECT_EQ(answer.status, 200) << path;
         EXPECT_EQ(count_of(answer.body, wifi::k_host_marker), 1u) << path;
         EXPECT_NE(answer.body.find(std::string(wifi::k_host_marker) + "</head>"), std::string::npos) << path;
@@ -66,12 +66,12 @@ TEST_F(HttpEngineTest, InterfacePageCarriesTheMarkerOnce) {
 }
 
 TEST_F(HttpEngineTest, FilesComeFromThePackagedTable) {
-    auto answer = send_raw(m_port, get_request("/icones/accueil.svg", "x"));
+    auto answer = send_raw(m_port, get_request("/icones/accueil.svg", "127.0.0.1"));
     EXPECT_EQ(answer.status, 200);
     EXPECT_NE(answer.head.find("Content-Type: image/svg+xml\r\n"), std::string::npos);
 
     // The packaged lookup ends on index.html: the raw page, without the marker.
-    answer = send_raw(m_port, get_request("/assets/absent.js", "x"));
+    answer = send_raw(m_port, get_request("/assets/absent.js", "127.0.0.1"));
     EXPECT_EQ(answer.status, 200);
     EXPECT_NE(answer.head.find("Content-Type: text/html; charset=utf-8\r\n"), std::string::npos);
     EXPECT_EQ(answer.body, app::read_packaged("/index.html")->bytes);

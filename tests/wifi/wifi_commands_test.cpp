@@ -114,7 +114,7 @@ TEST_F(WifiCommandsTest, StateFileAcrossRestarts) {
         << json({{"revision", 40}, {"sessions", {live, revoked}}, {"applied_op_uuids", {"op-ancien"}}}).dump();
 
     const json snapshot = {{"identifiant_paquet", "com.vorela.kadenzo_app"},
-                           {"comptes", {{{"id", "c1"}, {"identifiant", "awa"}, {"actif", true}}}}};
+                           {"comptes", {{{"id", "c1"}, {"identifiant", "awa"}, {"role", "gestionnaire"}, {"actif", true}}}}};
     auto state = result("demarrer_serveur_wifi", {{"port", m_base}, {"snapshotJson", snapshot.dump()}});
     EXPECT_GE(state["revision"].get<int>(), 40);
     ASSERT_EQ(state["sessions"].size(), 1u);
@@ -139,10 +139,11 @@ TEST_F(WifiCommandsTest, StateFileAcrossRestarts) {
 
 TEST_F(WifiCommandsTest, RestartingKeepsLiveSessionsAsTheyAre) {
     const json snapshot = {
-        {"comptes", {{{"id", "c1"}, {"identifiant", "awa"}, {"actif", true}, {"pin_hash_hex", "p"}}}}};
+        {"comptes",
+         {{{"id", "c1"}, {"identifiant", "awa"}, {"actif", true}, {"pin_hash_hex", "p"}, {"mot_de_passe_hash_hex", "m"}}}}};
     std::uint16_t port = result("demarrer_serveur_wifi", {{"port", m_base}, {"snapshotJson", snapshot.dump()}})["port"];
     const auto send = [&](const std::string& bytes) { return test_support::send_raw(port, bytes); };
-    const std::string login = R"({"identifiant":"awa","pin_hash_hex":"p"})";
+    const std::string login = R"({"identifiant":"awa","mot_de_passe_hash_hex":"m","pin_hash_hex":"p"})";
     const std::string reader =
         json::parse(send(wifi_test::request_bytes("POST", "/api/wifi/login", login)).body)["token"];
     const std::string leaver =

@@ -124,7 +124,8 @@ struct ApiAnswer {
 
 // A local-network server running on loopback with a clock the test moves.
 // Accounts: "awa" (gestionnaire, with password), "lea" (lecteur), "ope"
-// (operateur), "nouveau" (first access), "ancien" (inactive).
+// (operateur), "nouveau" (first access), "ancien" (inactive), "patron" (the
+// owner: a PIN and no password).
 class RunningServer : public ::testing::Test {
 protected:
     static constexpr std::int64_t k_start_ms = 1'718'000'000'000;  // 2024-06-10
@@ -173,10 +174,11 @@ protected:
             {"structure", {{"nomOrganisme", "Studio Lumière"}}},
             {"comptes",
              {account("c1", "Awa", "gestionnaire", true, "pin-awa", "mdp-awa", false),
-              account("c2", "lea", "lecteur", true, "pin-lea", nullptr, false),
-              account("c3", "ope", "operateur", true, "pin-ope", nullptr, false),
+              account("c2", "lea", "lecteur", true, "pin-lea", "mdp-lea", false),
+              account("c3", "ope", "operateur", true, "pin-ope", "mdp-ope", false),
               account("c4", "nouveau", "operateur", true, "pin-nouveau", "mdp-nouveau", true),
-              account("c5", "ancien", "gestionnaire", false, "pin-ancien", nullptr, false)}},
+              account("c5", "ancien", "gestionnaire", false, "pin-ancien", nullptr, false),
+              account("c0", "patron", "proprietaire", true, "pin-patron", nullptr, false)}},
             {"invitations",
              {{{"code", "123456"}, {"statut", "active"}, {"expire_le_ms", later}, {"collaborateur_id", "c4"}},
               {{"code", "222222"}, {"statut", "active"}, {"expire_le_ms", k_start_ms - 1}, {"identifiant", "AWA"}},

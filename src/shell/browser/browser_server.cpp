@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -90,10 +91,12 @@ std::string percent_decode(std::string_view s) {
 std::string status_line(int status) {
     switch (status) {
         case 200: return "HTTP/1.1 200 OK\r\n";
+        case 303: return "HTTP/1.1 303 See Other\r\n";
         case 400: return "HTTP/1.1 400 Bad Request\r\n";
         case 403: return "HTTP/1.1 403 Forbidden\r\n";
         case 404: return "HTTP/1.1 404 Not Found\r\n";
         case 405: return "HTTP/1.1 405 Method Not Allowed\r\n";
+        case 408: return "HTTP/1.1 408 Request Timeout\r\n";
         case 413: return "HTTP/1.1 413 Payload Too Large\r\n";
         case 431: return "HTTP/1.1 431 Request Header Fields Too Large\r\n";
         case 503: return "HTTP/1.1 503 Service Unavailable\r\n";
@@ -101,8 +104,10 @@ std::string status_line(int status) {
     }
 }
 
-std::string response(int status, std::string_view content_type, std::string_view body, bool head_only = false) {
+std::string response(int status, std::string_view content_type, std::string_view body, bool head_only = false,
+                     std::string_view extra_headers = {}) {
     std::string out = status_line(status);
+    out += extra_headers;
     out += "Content-Type: ";
     out += content_type;
     out += "\r\nContent-Length: " + std::to_string(body.size());
@@ -116,10 +121,62 @@ std::string json_response(int status, const nlohmann::json& body) {
                     body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
+// What the page answers to a browser that was not opened by the program.
+constexpr std::string_view k_start_the_program_page =
+    "<!doctype html><html lang=\"fr\"><head><meta charset=\"utf-8\"><title>VORELA Kadenzo</title></head><body>"
+    "<h1>VORELA Kadenzo</h1><p>Cette page s'ouvre depuis le programme : démarrez VORELA Kadenzo, il l'ouvre "
+    "lui-même dans votre navigateur. Vous pouvez aussi ouvrir l'adresse complète qu'il affiche sur sa première "
+    "ligne (« Interface : … »).</p></body></html>";
+
+// The value of one parameter of a query ("a=1&b=2"), raw.
+std::optional<std::string_view> query_value(std::string_view query, std::string_view name) {
+    while (!query.empty()) {
+        const auto amp = query.find('&');
+        const std::string_view pair = query.substr(0, amp);
+        const auto eq = pair.find('=');
+        if (eq != std::string_view::npos && pair.substr(0, eq) == name) return pair.substr(eq + 1);
+        if (amp == std::string_view::npos) break;
+        query.remove_prefix(amp + 1);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 BrowserServer::BrowserServer(app::SharedState& state, const commands::CommandTable& table, std::string token)
-    : m_state(state), m_table(table), m_token(std::move(token)) {}
+    : m_state(state),
+      m_table(table),
+      m_token(std::move(token)),
+      m_launch_secret(platform::secure_token_hex()),
+      m_cookie_value(platform::secure_token_hex()) {}
+
+std::string BrowserServer::launch_address() const {
+    return "http://127.0.0.1:" + std::to_string(m_port) + "/?" + k_launch_parameter + "=" + m_launch_secret;
+}
+
+bool BrowserServer::has_cookie(std::string_view header) const {
+    const std::string name = cookie_name();
+    bool found = false;
+    while (!header.empty()) {
+        const auto semicolon = header.find(';');
+        const std::string_view pair = trim(header.substr(0, semicolon));
+        const auto eq = pair.find('=');
+        if (eq != std::string_view::npos && pair.substr(0, eq) == name &&
+            util::constant_time_equal(pair.substr(eq + 1), m_cookie_value))
+            found = true;
+        if (semicolon == std::string_view::npos) break;
+        header.remove_prefix(semicolon + 1);
+    }
+    return found;
+}
+
+bool BrowserServer::take_launch_secret(std::string_view query) {
+    const auto secret = query_value(query, k_launch_parameter);
+    if (!secret || !util::constant_time_equal(*secret, m_launch_secret)) return false;
+    // Once only: an address seen in a process list or a history is worth nothing afterwards.
+    bool unused = false;
+    return m_launch_used.compare_exchange_strong(unused, true);
+}
 
 util::Status BrowserServer::listen(std::uint16_t port) {
     auto listener = platform::listen_tcp("127.0.0.1", port);
@@ -142,8 +199,11 @@ void BrowserServer::serve() {
         }
         error_pause_ms = k_browser_accept_error_pause_ms;
         auto holder = std::make_shared<platform::Socket>(std::move(*connection));
+        std::shared_ptr<wifi::ConnectionBudget::Ticket> ticket;
         try {
-            std::thread([this, holder] { handle_connection(std::move(*holder)); }).detach();
+            ticket = m_budget.admit(platform::peer_address(*holder));
+            if (!ticket) throw std::runtime_error("budget");
+            std::thread([this, holder, ticket] { handle_connection(std::move(*holder)); }).detach();
         } catch (const std::exception&) {
             // No thread to be had: say so at once and keep serving the next ones.
             platform::send_all(*holder,
@@ -158,11 +218,22 @@ void BrowserServer::serve() {
 }
 
 void BrowserServer::handle_connection(platform::Socket connection) {
+    using Clock = std::chrono::steady_clock;
+    const auto head_deadline = Clock::now() + std::chrono::milliseconds(m_head_deadline_ms.load());
     std::string data;
     char buffer[64 * 1024];
     std::size_t head_end = std::string::npos;
     while (head_end == std::string::npos) {
-        const long n = platform::receive_some(connection, buffer, sizeof buffer, k_browser_io_timeout_ms);
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(head_deadline - Clock::now()).count();
+        const long n = left > 0 ? platform::receive_some(connection, buffer, sizeof buffer,
+                                                         static_cast<int>(std::min<long long>(left, k_browser_io_timeout_ms)))
+                                : -1;
+        if (n < 0 && Clock::now() >= head_deadline) {
+            // A head trickled byte by byte must not hold a thread for long.
+            platform::send_all(connection, response(408, "text/plain; charset=utf-8", "Requête trop lente"), 0);
+            platform::shutdown_write(connection);
+            return;
+        }
         if (n <= 0) return;
         data.append(buffer, static_cast<std::size_t>(n));
         head_end = data.find("\r\n\r\n");
@@ -186,11 +257,21 @@ void BrowserServer::handle_connection(platform::Socket connection) {
     if (!host || (*host != "127.0.0.1:" + port_text && *host != "localhost:" + port_text))
         return send(response(403, "text/plain; charset=utf-8", "Accès refusé"));
 
-    std::string path = request->target.substr(0, request->target.find_first_of("?#"));
+    const std::string_view target = request->target;
+    std::string path(target.substr(0, target.find_first_of("?#")));
+    const std::string_view query =
+        target.find('?') == std::string_view::npos
+            ? std::string_view()
+            : target.substr(target.find('?') + 1, target.find('#') == std::string_view::npos
+                                                      ? std::string_view::npos
+                                                      : target.find('#') - target.find('?') - 1);
+    bool signed_in = false;
+    for (const auto& [name, value] : request->headers)
+        if (name == "cookie" && has_cookie(value)) signed_in = true;
 
     if (request->method == "POST" && path == "/__hote/invoke") {
         const auto token = request->header("x-vorela-jeton");
-        if (!token || !util::constant_time_equal(*token, m_token))
+        if (!signed_in || !token || !util::constant_time_equal(*token, m_token))
             return send(response(403, "text/plain; charset=utf-8", "Accès refusé"));
         if (request->content_length > k_browser_max_body)
             return send(json_response(413, {{"ok", false}, {"erreur", "Arguments trop volumineux"}}));
@@ -231,6 +312,15 @@ void BrowserServer::handle_connection(platform::Socket connection) {
     auto file = app::read_packaged(path);
     if (!file) return send(response(404, "text/plain; charset=utf-8", "Introuvable"));
     if (file->path == "/index.html") {
+        if (take_launch_secret(query)) {
+            // The secret leaves the address bar at once; the cookie opens the page from now on.
+            const std::string cookie = "Set-Cookie: " + cookie_name() + "=" + m_cookie_value +
+                                       "; Path=/; HttpOnly; SameSite=Strict\r\nLocation: /\r\n";
+            return send(response(303, "text/plain; charset=utf-8", "", false, cookie));
+        }
+        if (!signed_in)
+            return send(response(403, "text/html; charset=utf-8", k_start_the_program_page,
+                                 request->method == "HEAD"));
         // The page's policy admits no inline script but this one, by a nonce
         // drawn for this answer.
         const std::string nonce = platform::secure_token_hex().substr(0, 32);

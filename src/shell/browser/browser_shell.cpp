@@ -14,7 +14,9 @@ int run_browser(const BrowserOptions& options, app::SharedState& state, const co
         error = "Impossible d'ouvrir le port local " + std::to_string(options.port) + " : " + listening.error();
         return 1;
     }
-    const std::string address = "http://127.0.0.1:" + std::to_string(server.port()) + "/";
+    // Whoever started the program may open the page: the address carries the
+    // one-time secret that lets the browser in.
+    const std::string address = server.launch_address();
     // Scripts and tests read this line through a pipe: flush it at once.
     std::printf("Interface : %s\n", address.c_str());
     std::fflush(stdout);
