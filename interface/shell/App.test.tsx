@@ -5,7 +5,6 @@ import type { Compte } from '../access';
 import { App } from './App';
 import type { ProprietesEspaceModule } from './Shell';
 import type { ServicesShell } from './services';
-import { ECRANS_DISPONIBLES } from './ecrans';
 import { structureParDefaut } from '../store';
 import { ajouterConflits, lireConflits } from '../backup';
 import type { EntreeCopie } from '../bridge';
@@ -306,12 +305,10 @@ describe('workspace shell', () => {
     fireEvent.click(document.querySelector('.vorela-bouton-modules')!);
     expect(menuEntries().includes('Journal SHA-256')).toBe(journal);
     expect(menuEntries().includes('Audit')).toBe(journal);
-    // Settings are offered only where the screen exists in this build.
-    const offert = parametres && ECRANS_DISPONIBLES.has('parametres');
-    expect(!!document.querySelector('[aria-label="Paramètres"]')).toBe(offert);
-    expect(menuEntries().includes('Paramètres')).toBe(offert);
-    expect(menuEntries().includes('Équipe & Wi-Fi')).toBe(parametres && ECRANS_DISPONIBLES.has('equipe'));
-    expect(menuEntries().includes('Équipe')).toBe(parametres && ECRANS_DISPONIBLES.has('equipe'));
+    expect(!!document.querySelector('[aria-label="Paramètres"]')).toBe(parametres);
+    expect(menuEntries().includes('Paramètres')).toBe(parametres);
+    expect(menuEntries().includes('Équipe & Wi-Fi')).toBe(parametres);
+    expect(menuEntries().includes('Équipe')).toBe(parametres);
     if (parametres) {
       fireEvent.click([...document.querySelectorAll('.vorela-menu-entree')].find((e) => e.textContent === 'Équipe & Wi-Fi')!);
       expect(await screen.findByText("Écran de l'équipe")).toBeTruthy();

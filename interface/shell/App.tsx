@@ -7,7 +7,6 @@ import { Accueil } from './Accueil';
 import { JournalEcran } from './JournalEcran';
 import { Shell, type ProprietesEspaceModule } from './Shell';
 import { BoutonsPaquetSync, ModaleConflitsSync } from '../backup';
-import { ECRANS_DISPONIBLES } from './ecrans';
 import type { EntreeJournal, ResultatVerification, ServicesShell, Structure } from './services';
 import { EnteteReduite } from './EnteteReduite';
 import { CartePartage, type ProprietesEcranEquipe } from '../team';
@@ -147,7 +146,7 @@ export function App({ services, EspaceModule, EcranParametres, EcranEquipe }: Pr
             compteursLus={session.compteursLus}
             identifiantCourt={session.identifiantCourt}
             chargement={chargementExemples}
-            aideDisponible={ECRANS_DISPONIBLES.has('aide')}
+            aideDisponible
             chargerExemples={async () => {
               setChargementExemples(true);
               try {

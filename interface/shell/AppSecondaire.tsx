@@ -21,18 +21,23 @@ import {
   type InfoMaitre,
 } from '../access';
 import { CATALOGUE } from '../catalogue';
-import { structureSurDefauts } from '../store';
+import { appliquerJetonsAffichage, lireAffichageFormulaire, structureSurDefauts } from '../store';
 import { ContexteServices } from '../workspace';
 import { Accueil } from './Accueil';
 import { Shell, type ProprietesEspaceModule } from './Shell';
-import { ECRANS_DISPONIBLES } from './ecrans';
-import { estModeTelephone, fenetreCourante } from './affichage';
-import { appliquerTheme, enregistrerTheme, lireTheme, themeInverse, type Theme } from './theme';
+import { useAffichageApp } from './useAffichageApp';
 import { servicesEspaceSecondaires } from './servicesSecondaires';
 import { EnteteReduite } from './EnteteReduite';
 import { ModaleConflitsSync, ajouterConflits } from '../backup';
 
 export const PERIODE_CYCLE_SECONDAIRE_MS = 4000;
+
+// A collaborator's display preferences are this browser's own, as on the
+// main device: the phone form tokens follow the account's choices.
+const AFFICHAGE_SECONDAIRE = {
+  appliquerAffichage: (telephone: boolean, compteId?: string) =>
+    appliquerJetonsAffichage(lireAffichageFormulaire(telephone, compteId)),
+};
 
 interface Props {
   info: InfoMaitre;
@@ -57,8 +62,7 @@ export function AppSecondaire({ info, EspaceModule, session: donnee }: Props) {
   const session = useMemo(() => donnee ?? sessionDeLaPage(ajouterConflits), [donnee]);
   const [etat, setEtat] = useState<EtatSessionWifi>(session.courant);
   const [pret, setPret] = useState(false);
-  const [theme, setTheme] = useState<Theme>(() => lireTheme());
-  const [modeTelephone, setModeTelephone] = useState(() => estModeTelephone(fenetreCourante()));
+  const { theme, basculerTheme, modeTelephone } = useAffichageApp(AFFICHAGE_SECONDAIRE, etat.compte?.id);
   const [revision, setRevision] = useState(0);
 
   useEffect(() => session.abonner(setEtat), [session]);
@@ -89,14 +93,6 @@ export function AppSecondaire({ info, EspaceModule, session: donnee }: Props) {
   useVeilleVerrouillage(connecte, INACTIVITE_MAX_SECONDAIRE_MS, (motif) =>
     void session.deconnecter(motif === 'inactivite' ? MESSAGE_INACTIVITE_WIFI : MESSAGE_ARRIERE_PLAN_WIFI),
   );
-
-  useEffect(() => setTheme(lireTheme(etat.compte?.id)), [etat.compte?.id]);
-  useEffect(() => appliquerTheme(theme), [theme]);
-  useEffect(() => {
-    const evaluer = () => setModeTelephone(estModeTelephone(fenetreCourante()));
-    window.addEventListener('resize', evaluer);
-    return () => window.removeEventListener('resize', evaluer);
-  }, []);
 
   const services = useMemo(() => servicesEspaceSecondaires(session), [session]);
   const structure = useMemo(() => structureSurDefauts(etat.structure ?? {}), [etat.structure]);
@@ -141,11 +137,7 @@ export function AppSecondaire({ info, EspaceModule, session: donnee }: Props) {
           banniere={<BanniereWifi etat={etat} synchroniser={() => void session.cycle()} deconnecter={deconnecter} />}
           nomOrganisme={structure.nomOrganisme || 'Mon Entreprise'}
           theme={theme}
-          basculerTheme={() => {
-            const suivant = themeInverse(theme);
-            enregistrerTheme(suivant, compte.id);
-            setTheme(suivant);
-          }}
+          basculerTheme={basculerTheme}
           verrouiller={deconnecter}
           modeTelephone={modeTelephone}
           compteurs={compteurs}
@@ -164,7 +156,7 @@ export function AppSecondaire({ info, EspaceModule, session: donnee }: Props) {
               identifiantCourt=""
               appareil={{ libelle: 'Mode collaborateur', valeur: etat.enLigne ? 'Wi-Fi synchronisé' : 'Hors ligne' }}
               chargement={false}
-              aideDisponible={ECRANS_DISPONIBLES.has('aide')}
+              aideDisponible
               chargerExemples={() => {}}
               ouvrirModule={nav.ouvrirModule}
               ouvrirEcran={nav.ouvrirEcran}

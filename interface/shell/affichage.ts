@@ -1,27 +1,6 @@
 // Device-kind rules: phone mode and fitting a one-line title into its box.
 
-export interface Fenetre {
-  largeur?: number;
-  hauteur?: number;
-  pointeurGrossier: boolean;
-}
-
-export const LARGEUR_TELEPHONE_MAX = 639;
-
-export function estModeTelephone({ largeur, hauteur, pointeurGrossier }: Fenetre): boolean {
-  const l = largeur && largeur > 0 ? largeur : 1024;
-  const h = hauteur && hauteur > 0 ? hauteur : 800;
-  return l <= LARGEUR_TELEPHONE_MAX || (pointeurGrossier && h <= 500 && l <= 920);
-}
-
-export function fenetreCourante(): Fenetre {
-  if (typeof window === 'undefined') return { pointeurGrossier: false };
-  return {
-    largeur: window.innerWidth,
-    hauteur: window.innerHeight,
-    pointeurGrossier: !!window.matchMedia?.('(pointer: coarse)').matches,
-  };
-}
+export { LARGEUR_TELEPHONE_MAX, estModeTelephone, fenetreCourante, type Fenetre } from '../ui/telephone';
 
 export interface OptionsAjustement {
   min?: number;

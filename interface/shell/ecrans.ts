@@ -58,16 +58,3 @@ export const ECRANS: readonly ScreenDescriptor[] = [
 export function descripteurEcran(ecran: Ecran): ScreenDescriptor {
   return ECRANS.find((e) => e.ecran === ecran) ?? ECRANS[0];
 }
-
-// Screens that exist in this build. Screens whose feature has not landed yet
-// are never offered in menus nor opened.
-export const ECRANS_DISPONIBLES: ReadonlySet<Ecran> = new Set<Ecran>([
-  'accueil',
-  'module',
-  'journal',
-  'parametres',
-  'equipe',
-  'formation',
-  'aide',
-  'apropos',
-]);

@@ -7,7 +7,7 @@ import { useClavierVirtuel } from './useClavierVirtuel';
 // How the main device's interface looks: the theme (the signed-in account's
 // one wins over the device's), phone or desktop layout as the window changes,
 // the account's form display, the on-screen keyboard's class.
-export function useAffichageApp(services: ServicesShell, compteId: string | undefined) {
+export function useAffichageApp(services: Pick<ServicesShell, 'appliquerAffichage'>, compteId: string | undefined) {
   const [theme, setTheme] = useState<Theme>(() => lireTheme());
   const [modeTelephone, setModeTelephone] = useState(() => estModeTelephone(fenetreCourante()));
 

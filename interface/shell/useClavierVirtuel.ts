@@ -1,4 +1,5 @@
 import { useEffect } from 'preact/hooks';
+import { LARGEUR_TELEPHONE_MAX } from '../ui/telephone';
 
 // On narrow windows the on-screen keyboard hides the bottom bar: the root
 // gets "vorela-kb-open" while a text field has the focus or the visible
@@ -18,7 +19,7 @@ export function useClavierVirtuel() {
     let largeurReference = 0;
     let hauteurPleine = 0;
     const evaluer = () => {
-      if (window.innerWidth >= 640) return racine.classList.remove('vorela-kb-open');
+      if (window.innerWidth > LARGEUR_TELEPHONE_MAX) return racine.classList.remove('vorela-kb-open');
       const vv = window.visualViewport;
       const vue = vv ? vv.height * vv.scale : window.innerHeight;
       const largeur = vv ? Math.round(vv.width * vv.scale) : window.innerWidth;

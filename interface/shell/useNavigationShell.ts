@@ -4,7 +4,7 @@ import type { PermissionSet } from '../access';
 import type { SousVue } from '../workspace';
 import { calendrierDateOuvert } from '../ui';
 import { dialogueSauvegardeOuvert, fermerDialogueSauvegarde, lireConflits, viderConflits } from '../backup';
-import { ECRANS_DISPONIBLES, type Ecran } from './ecrans';
+import type { Ecran } from './ecrans';
 import { coucheAFermer, depilerHistorique, memeEmplacement, pousserHistorique, type NavigationEntry } from './navigation';
 import type { HistoriqueNavigateur } from './historiqueNavigateur';
 import { useHistoriqueShell } from './useHistoriqueShell';
@@ -42,7 +42,6 @@ export function useNavigationShell(o: OptionsNavigation) {
   const [menuPlus, setMenuPlus] = useState(false);
 
   const ecranPermis = (e: Ecran) =>
-    ECRANS_DISPONIBLES.has(e) &&
     !(o.collaborateur && (e === 'equipe' || e === 'journal' || e === 'parametres')) &&
     (e !== 'equipe' || (o.permissions.peutGererEquipe && o.equipeDisponible)) &&
     (e !== 'journal' || o.permissions.peutVoirAudit) &&

@@ -1,5 +1,8 @@
 // Small shared components.
 
+// The phone rule (window size and pointer).
+export { LARGEUR_TELEPHONE_MAX, estModeTelephone, fenetreCourante, type Fenetre } from './telephone';
+
 // Monochrome icon of the icons folder.
 export { Icone } from './Icone';
 

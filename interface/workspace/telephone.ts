@@ -1,14 +1,11 @@
-// Phone mode when the shell does not say: a window at most 639 px wide, or a
-// coarse pointer on a low (at most 500 px) window at most 920 px wide.
+// Phone mode when the shell does not say: the interface's one phone rule on
+// the current window.
 
 import { useEffect, useState } from 'preact/hooks';
+import { estModeTelephone, fenetreCourante } from '../ui/telephone';
 
 function mesurer(): boolean {
-  if (typeof window === 'undefined') return false;
-  const l = window.innerWidth > 0 ? window.innerWidth : 1024;
-  const h = window.innerHeight > 0 ? window.innerHeight : 800;
-  const grossier = !!window.matchMedia?.('(pointer: coarse)').matches;
-  return l <= 639 || (grossier && h <= 500 && l <= 920);
+  return typeof window !== 'undefined' && estModeTelephone(fenetreCourante());
 }
 
 /** The shell's phone mode when given, else the window's, followed on resize. */
