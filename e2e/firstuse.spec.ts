@@ -1,6 +1,5 @@
-import AxeBuilder from '@axe-core/playwright';
 import type { Page, TestInfo } from '@playwright/test';
-import { chargerExemples, creerProprietaire, expect, test } from './fixtures';
+import { chargerExemples, creerProprietaire, expect, test, sansViolationGrave, lireTable } from './fixtures';
 
 // What a new user meets first, on a phone and on a desktop: no sideways
 // scrolling, the browser's Back kept inside the program, numbers typed with
@@ -49,33 +48,7 @@ async function sansDebordement(page: Page, ecran: string) {
   expect(largeurPage, ecran + ' : largeur de la page').toBe(fenetre);
 }
 
-async function sansViolationGrave(page: Page, ecran: string) {
-  const { violations } = await new AxeBuilder({ page }).analyze();
-  const graves = violations.filter((v) => v.impact === 'serious' || v.impact === 'critical');
-  expect(graves.map((v) => `${ecran} — ${v.id}: ${v.nodes.map((n) => n.target).join(', ')}`)).toEqual([]);
-}
-
 const capture = (page: Page, info: TestInfo, nom: string) => page.screenshot({ path: info.outputPath(nom + '.png'), fullPage: true });
-
-/** Records of a table, read straight from the store. */
-function lireTable(page: Page, table: string): Promise<any[]> {
-  return page.evaluate(
-    (t) =>
-      new Promise<any[]>((ok, ko) => {
-        const ouverture = indexedDB.open('vorela_com_vorela_kadenzo_app');
-        ouverture.onerror = () => ko(ouverture.error);
-        ouverture.onsuccess = () => {
-          const lecture = ouverture.result.transaction(t).objectStore(t).getAll();
-          lecture.onsuccess = () => {
-            ouverture.result.close();
-            ok(lecture.result);
-          };
-          lecture.onerror = () => ko(lecture.error);
-        };
-      }),
-    table,
-  );
-}
 
 test('360 × 740: dashboard, list, sheet and form are no wider than the window; the bottom bar and "⋮" stay usable', async ({ page }, info) => {
   await page.setViewportSize({ width: 360, height: 740 });
@@ -100,19 +73,19 @@ test('360 × 740: dashboard, list, sheet and form are no wider than the window; 
   expect(menu!.height).toBeGreaterThanOrEqual(44);
   expect(menu!.x).toBeGreaterThanOrEqual(0);
   expect(menu!.x + menu!.width).toBeLessThanOrEqual(360);
-  await sansViolationGrave(page, 'liste');
+  await sansViolationGrave(page, { ecran: 'liste' });
   await capture(page, info, 'tel-liste');
 
   await ligne.locator('td[data-cle]').first().click();
   await expect(page.getByRole('heading', { name: /^Fiche Licence beat — / })).toBeVisible();
   await sansDebordement(page, 'fiche');
-  await sansViolationGrave(page, 'fiche');
+  await sansViolationGrave(page, { ecran: 'fiche' });
   await capture(page, info, 'tel-fiche');
 
   await page.getByRole('button', { name: 'Modifier', exact: true }).click();
   await expect(saisie(page, 'Tarif unitaire (FCFA) *')).toBeVisible();
   await sansDebordement(page, 'formulaire');
-  await sansViolationGrave(page, 'formulaire');
+  await sansViolationGrave(page, { ecran: 'formulaire' });
   // A help mark's hint, hidden on a phone, shows on a tap.
   const aide = page.locator('.vorela-ws-case[data-cle="prix_unitaire"] .vorela-ws-champ__aide');
   await expect(aide).toBeHidden();
@@ -134,7 +107,7 @@ test('360 × 740: settings and journal are no wider than the window', async ({ p
   await page.getByRole('button', { name: 'Paramètres' }).first().click();
   await expect(page.getByRole('heading', { name: /Identité de votre entreprise/ })).toBeVisible();
   await sansDebordement(page, 'paramètres');
-  await sansViolationGrave(page, 'paramètres');
+  await sansViolationGrave(page, { ecran: 'paramètres' });
   await capture(page, info, 'tel-parametres');
 
   await page.getByRole('button', { name: 'Accueil', exact: true }).first().click();
@@ -144,7 +117,7 @@ test('360 × 740: settings and journal are no wider than the window', async ({ p
   await page.getByRole('button', { name: "Vérifier l'intégrité SHA-256" }).click();
   await expect(page.getByText(/^Chaîne SHA-256 intacte/)).toBeVisible();
   await sansDebordement(page, 'journal');
-  await sansViolationGrave(page, 'journal');
+  await sansViolationGrave(page, { ecran: 'journal' });
   await capture(page, info, 'tel-journal');
 });
 
@@ -246,7 +219,7 @@ test('a fraction or a huge amount is refused, two different PINs too, and a tamp
   const empreinte = await page.getByRole('columnheader', { name: 'Empreinte' }).boundingBox();
   expect(empreinte!.x + empreinte!.width).toBeLessThanOrEqual(1280);
   await sansDebordement(page, 'journal');
-  await sansViolationGrave(page, 'journal');
+  await sansViolationGrave(page, { ecran: 'journal' });
   await capture(page, info, 'large-journal-anomalie');
   await page.setViewportSize({ width: 360, height: 740 });
   await expect(marquee).toBeVisible();

@@ -1,5 +1,7 @@
 import { test as base, expect, type Page } from '@playwright/test';
+import AxeBuilder from '@axe-core/playwright';
 import { spawn, type ChildProcess } from 'node:child_process';
+import { pbkdf2Sync, randomBytes, randomUUID } from 'node:crypto';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -189,3 +191,87 @@ export async function lireTableStore(page: Page, table: string): Promise<any[]> 
 }
 
 export { expect };
+
+/** The page's store (interface/store/noms.ts: changing the name loses data). */
+export const BASE_DONNEES = 'vorela_com_vorela_kadenzo_app';
+
+/** Every row of a table, or the row under `cle`, read straight from the page's store. */
+export function lireTable(page: Page, table: string): Promise<any[]>;
+export function lireTable(page: Page, table: string, cle: string): Promise<any>;
+export function lireTable(page: Page, table: string, cle?: string): Promise<any> {
+  return page.evaluate(
+    ([base, t, c]) =>
+      new Promise<any>((ok, ko) => {
+        const ouverture = indexedDB.open(base);
+        ouverture.onerror = () => ko(ouverture.error);
+        ouverture.onsuccess = () => {
+          const magasin = ouverture.result.transaction(t).objectStore(t);
+          const lecture = c === undefined ? magasin.getAll() : magasin.get(c);
+          lecture.onsuccess = () => {
+            ouverture.result.close();
+            ok(lecture.result);
+          };
+          lecture.onerror = () => ko(lecture.error);
+        };
+      }),
+    [BASE_DONNEES, table, cle] as const,
+  );
+}
+
+/** Writes rows straight into a table of the page's store (set-ups made without the forms). */
+export function ecrireLignes(page: Page, table: string, lignes: readonly unknown[]): Promise<void> {
+  return page.evaluate(
+    ([base, t, v]) =>
+      new Promise<void>((ok, ko) => {
+        const ouverture = indexedDB.open(base);
+        ouverture.onerror = () => ko(ouverture.error);
+        ouverture.onsuccess = () => {
+          const tx = ouverture.result.transaction(t, 'readwrite');
+          for (const ligne of v) tx.objectStore(t).put(ligne);
+          tx.oncomplete = () => {
+            ouverture.result.close();
+            ok();
+          };
+          tx.onerror = () => ko(tx.error);
+        };
+      }),
+    [BASE_DONNEES, table, lignes] as const,
+  );
+}
+
+/** Axe finds no serious or critical violation, in the page or in `zone`; `ecran` names the screen in the failure. */
+export async function sansViolationGrave(page: Page, o: { zone?: string; ecran?: string } = {}) {
+  const analyse = new AxeBuilder({ page });
+  const { violations } = await (o.zone ? analyse.include(o.zone) : analyse).analyze();
+  const graves = violations.filter((v) => v.impact === 'serious' || v.impact === 'critical');
+  const prefixe = o.ecran ? o.ecran + ' — ' : '';
+  expect(graves.map((v) => `${prefixe}${v.id}: ${v.nodes.map((n) => n.target).join(', ')}`)).toEqual([]);
+}
+
+/** The credential hash of the program (PBKDF2-HMAC-SHA-256, 600,000 rounds), computed here. */
+export const empreinte = (secret: string, selHex: string) =>
+  pbkdf2Sync(secret, Buffer.from(selHex, 'hex'), 600000, 32, 'sha256').toString('hex');
+
+/** An active account as the store keeps it, with a PIN (and a password when given). */
+export function compteBrut(o: { identifiant: string; role: string; pin: string; nomComplet?: string; motDePasse?: string }) {
+  const sel = randomBytes(16).toString('hex');
+  return {
+    id: randomUUID(),
+    identifiant: o.identifiant,
+    nom_affiche: o.identifiant,
+    nom_complet: o.nomComplet ?? 'Collaborateur ' + o.identifiant,
+    role: o.role,
+    sel_hex: sel,
+    pin_hash_hex: empreinte(o.pin, sel),
+    ...(o.motDePasse === undefined ? {} : { mot_de_passe_hash_hex: empreinte(o.motDePasse, sel) }),
+    actif: true,
+    cree_le: new Date().toISOString(),
+  };
+}
+
+/** Adds an account straight into the page's store (tests of other screens than the team's). */
+export async function ajouterCompteBrut(page: Page, o: Parameters<typeof compteBrut>[0]) {
+  const compte = compteBrut(o);
+  await ecrireLignes(page, 'comptes', [compte]);
+  return compte;
+}

@@ -2,7 +2,8 @@ import type { Browser, BrowserContext, Page } from '@playwright/test';
 import { chromium } from '@playwright/test';
 import { pbkdf2Sync, randomBytes, randomUUID } from 'node:crypto';
 import { chromiumArgs } from '../playwright.config';
-import { creerProprietaire, expect } from './fixtures';
+import { creerProprietaire, expect, lireTable } from './fixtures';
+export { lireTable }; // read from the main device's page by the sharing tests
 
 // Helpers of the sharing tests and benchmark: the main device (browser mode
 // with its host) and collaborators in a second browser that reaches the LAN
@@ -83,25 +84,6 @@ export async function ajouterCollaborateur(page: Page, c: Collaborateur) {
         };
       }),
     [compte, invitation] as const,
-  );
-}
-
-/** Reads a store table of the main device. */
-export async function lireTable(page: Page, table: string): Promise<any[]> {
-  return page.evaluate(
-    (t) =>
-      new Promise<any[]>((ok, ko) => {
-        const ouverture = indexedDB.open('vorela_com_vorela_kadenzo_app');
-        ouverture.onsuccess = () => {
-          const lecture = ouverture.result.transaction(t).objectStore(t).getAll();
-          lecture.onsuccess = () => {
-            ouverture.result.close();
-            ok(lecture.result);
-          };
-          lecture.onerror = () => ko(lecture.error);
-        };
-      }),
-    table,
   );
 }
 

@@ -67,8 +67,22 @@ test('a collaborator joins, writes through the main device, and changes flow whi
   await expect(collab.getByText('Wi-Fi synchronisé')).toBeVisible();
   await collab.screenshot({ path: test.info().outputPath('accueil-collaborateur-360.png') });
 
-  // A record created by the collaborator reaches the main device's store under its name.
+  // The collaborator's phone gets the owner's phone form tokens and, while a
+  // field has the focus, the on-screen keyboard's class.
   await ouvrirModule(collab, 'Artistes & Labels', MODULE4);
+  const jetons = () =>
+    collab.evaluate(() => ({
+      hauteur: getComputedStyle(document.documentElement).getPropertyValue('--vorela-field-height').trim(),
+      espacement: getComputedStyle(document.documentElement).getPropertyValue('--vorela-label-gap').trim(),
+      clavier: document.documentElement.classList.contains('vorela-kb-open'),
+    }));
+  expect(await jetons()).toEqual({ hauteur: '40px', espacement: '2px', clavier: false });
+  await collab.getByRole('button', { name: /^Ajouter/ }).first().click();
+  await collab.getByRole('textbox', { name: 'Nom de scène / Label *', exact: true }).focus();
+  await expect.poll(async () => (await jetons()).clavier).toBe(true);
+  await collab.getByRole('button', { name: 'Annuler' }).first().click();
+
+  // A record created by the collaborator reaches the main device's store under its name.
   const debut = Date.now();
   await creerArtiste(collab, 'Fally Wi-Fi');
   await expect.poll(async () => (await lireTable(page, TABLE4)).map((r) => r.nom_scene), { timeout: 15_000 }).toContain('Fally Wi-Fi');

@@ -1,12 +1,4 @@
-import AxeBuilder from '@axe-core/playwright';
-import type { Page } from '@playwright/test';
-import { TITRE_ACCUEIL, creerProprietaire, expect, test } from './fixtures';
-
-async function sansViolationGrave(page: Page) {
-  const { violations } = await new AxeBuilder({ page }).analyze();
-  const graves = violations.filter((v) => v.impact === 'serious' || v.impact === 'critical');
-  expect(graves.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(', ')}`)).toEqual([]);
-}
+import { TITRE_ACCUEIL, creerProprietaire, expect, test, sansViolationGrave } from './fixtures';
 
 test('first start, reload, restart, lock screen messages and unlock', async ({ page, browser, baseURL }) => {
   await page.goto('/');

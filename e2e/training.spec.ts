@@ -1,9 +1,7 @@
-import AxeBuilder from '@axe-core/playwright';
 import type { Page } from '@playwright/test';
 import { execFileSync } from 'node:child_process';
-import { pbkdf2Sync, randomBytes, randomUUID } from 'node:crypto';
 import { existsSync, readFileSync } from 'node:fs';
-import { creerProprietaire, expect, test } from './fixtures';
+import { creerProprietaire, expect, test, sansViolationGrave, ajouterCompteBrut } from './fixtures';
 
 // Training, help and about, as a new employee of the studio would use them
 // in the real program (browser mode).
@@ -55,44 +53,6 @@ function lirePdf(chemin: string) {
 function verifierPageA4(info: string) {
   expect(info).toMatch(/Pages:\s+1\n/);
   expect(info).toMatch(/Page size:\s+595\.2\d* x 841\.8\d* pts \(A4\)/);
-}
-
-async function sansViolationGrave(page: Page, zone: string) {
-  const { violations } = await new AxeBuilder({ page }).include(zone).analyze();
-  const graves = violations.filter((v) => v.impact === 'serious' || v.impact === 'critical');
-  expect(graves.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(', ')}`)).toEqual([]);
-}
-
-/** Adds an active account straight into the store (the team screen is another feature). */
-async function ajouterCompte(page: Page, identifiant: string, nomComplet: string, pin: string) {
-  const sel = randomBytes(16).toString('hex');
-  const compte = {
-    id: randomUUID(),
-    identifiant,
-    nom_affiche: identifiant,
-    nom_complet: nomComplet,
-    role: 'operateur',
-    sel_hex: sel,
-    pin_hash_hex: pbkdf2Sync(pin, Buffer.from(sel, 'hex'), 600000, 32, 'sha256').toString('hex'),
-    actif: true,
-    cree_le: new Date().toISOString(),
-  };
-  await page.evaluate(
-    (c) =>
-      new Promise<void>((ok, ko) => {
-        const ouverture = indexedDB.open('vorela_com_vorela_kadenzo_app');
-        ouverture.onsuccess = () => {
-          const tx = ouverture.result.transaction('comptes', 'readwrite');
-          tx.objectStore('comptes').put(c);
-          tx.oncomplete = () => {
-            ouverture.result.close();
-            ok();
-          };
-          tx.onerror = () => ko(tx.error);
-        };
-      }),
-    compte,
-  );
 }
 
 test('practice records stay in training mode and count only on the training card', async ({ page }) => {
@@ -205,7 +165,7 @@ test('five evaluations passed: diploma card, certificate and diploma saved as on
   await fenetre.getByRole('button', { name: 'Fermer' }).click();
 
   // Another account on the same device starts from the beginning.
-  await ajouterCompte(page, 'koffi', 'Koffi Ngoma', '654321');
+  await ajouterCompteBrut(page, { identifiant: 'koffi', role: 'operateur', nomComplet: 'Koffi Ngoma', pin: '654321' });
   await page.getByRole('button', { name: 'Verrouiller la session' }).first().click();
   await page.getByLabel('Compte *').selectOption('koffi');
   await page.getByLabel('Code PIN (6 chiffres) *').fill('654321');
@@ -269,7 +229,7 @@ test('screens at phone and desktop sizes', async ({ page }, info) => {
       const largeur = await page.evaluate(() => document.documentElement.scrollWidth);
       expect(largeur).toBeLessThanOrEqual(t.width);
       await page.screenshot({ path: info.outputPath(`${ecran === 'À propos' ? 'apropos' : ecran.toLowerCase()}-${t.nom}.png`), fullPage: true });
-      if (t.width > 640) await sansViolationGrave(page, '.vorela-principal');
+      if (t.width > 640) await sansViolationGrave(page, { zone: '.vorela-principal' });
     }
   }
   // The quiz and the title window, on a phone.
@@ -279,11 +239,11 @@ test('screens at phone and desktop sizes', async ({ page }, info) => {
   await evaluer(page, 'module1', 5);
   await carte(page, 'module1').getByRole('button', { name: "Passer l'évaluation (/20)" }).click();
   await page.screenshot({ path: info.outputPath('quiz-360.png') });
-  await sansViolationGrave(page, '.vorela-quiz');
+  await sansViolationGrave(page, { zone: '.vorela-quiz' });
   await page.getByRole('button', { name: 'Annuler' }).click();
   await carte(page, 'module1').getByRole('button', { name: 'Certificat officiel' }).click();
   await page.screenshot({ path: info.outputPath('titre-360.png') });
-  await sansViolationGrave(page, '.vorela-titre-fenetre');
+  await sansViolationGrave(page, { zone: '.vorela-titre-fenetre' });
   await page.setViewportSize({ width: 1280, height: 800 });
   await page.screenshot({ path: info.outputPath('titre-1280.png') });
 });

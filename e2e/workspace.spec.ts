@@ -1,7 +1,5 @@
-import AxeBuilder from '@axe-core/playwright';
 import type { Locator, Page } from '@playwright/test';
-import { pbkdf2Sync, randomBytes, randomUUID } from 'node:crypto';
-import { creerProprietaire, expect, test } from './fixtures';
+import { creerProprietaire, expect, test, sansViolationGrave, lireTable, ajouterCompteBrut } from './fixtures';
 
 // The module workspace, the record form and the settings screen, driven as a
 // user would in the real program (browser mode).
@@ -26,32 +24,6 @@ const champ = (page: Page, cle: string) => page.locator(`.vorela-ws-case[data-cl
 const ligne = (page: Page, texte: string) => page.locator('tbody tr').filter({ hasText: texte });
 const recherche = (page: Page, nom: string) => page.getByRole('searchbox', { name: 'Rechercher dans ' + nom });
 
-/** The records of a table, read straight from the store. */
-async function lireTable(page: Page, table: string): Promise<any[]> {
-  return page.evaluate(
-    (t) =>
-      new Promise<any[]>((ok, ko) => {
-        const ouverture = indexedDB.open('vorela_com_vorela_kadenzo_app');
-        ouverture.onerror = () => ko(ouverture.error);
-        ouverture.onsuccess = () => {
-          const lecture = ouverture.result.transaction(t).objectStore(t).getAll();
-          lecture.onsuccess = () => {
-            ouverture.result.close();
-            ok(lecture.result);
-          };
-          lecture.onerror = () => ko(lecture.error);
-        };
-      }),
-    table,
-  );
-}
-
-async function sansViolationGrave(page: Page) {
-  const { violations } = await new AxeBuilder({ page }).include('.vorela-principal').analyze();
-  const graves = violations.filter((v) => v.impact === 'serious' || v.impact === 'critical');
-  expect(graves.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(', ')}`)).toEqual([]);
-}
-
 /** Fills a sale in the open creation form of module 1. */
 async function remplirVente(page: Page, v: { artiste?: string; titre?: string; date?: string; quantite?: string; prix?: string; acompte?: string }) {
   if (v.date !== undefined) await saisie(page, 'Date commande *').fill(v.date);
@@ -75,7 +47,7 @@ test('module 1: key figures, search and date sort of the examples', async ({ pag
   await expect(indicateur(page, 'Ventes & Licences (Maquette envoyée)')).toHaveText('0');
   await expect(indicateur(page, 'Total ventes & licences')).toHaveText('3');
   await expect(page.getByText('3 éléments (exemples)')).toBeVisible();
-  await sansViolationGrave(page);
+  await sansViolationGrave(page, { zone: '.vorela-principal' });
 
   await recherche(page, MODULE1).fill('exclusivite');
   await expect(page.locator('tbody td[data-cle="numero_contrat"]')).toHaveText([/KDZ-LIC-002$/, /KDZ-LIC-003$/]);
@@ -116,7 +88,7 @@ test('module 1: computed fields, save checks, draft and creation', async ({ page
   await expect(saisie(page, 'Reste avant stems (FCFA)')).toHaveValue('0 FCFA');
   await saisie(page, 'Nb prods / packs *').click();
   await expect(saisie(page, 'Tarif unitaire (FCFA) *')).toHaveValue('65 000');
-  await sansViolationGrave(page);
+  await sansViolationGrave(page, { zone: '.vorela-principal' });
 
   // Empty artist, negative deposit, impossible date: messages under the fields, nothing saved.
   await remplirVente(page, { acompte: '-5', date: '31/02/2026' });
@@ -179,7 +151,7 @@ test('deleting two selected records, one hidden by the search, deletes both in o
   await page.getByRole('button', { name: 'Supprimer (2)' }).click();
   const dialogue = page.getByRole('dialog', { name: 'Confirmer la suppression' });
   await expect(dialogue).toContainText('Voulez-vous supprimer définitivement 2 élément(s) sélectionné(s) ?');
-  await sansViolationGrave(page);
+  await sansViolationGrave(page, { zone: '.vorela-principal' });
   await dialogue.getByRole('button', { name: 'Confirmer la suppression' }).click();
   await expect(page.getByText('2 élément(s) supprimé(s) définitivement.')).toBeVisible();
   await recherche(page, MODULE1).fill('');
@@ -221,38 +193,6 @@ test('module 5 form rows on a wide screen and half/full pairs at 360 px', async 
   expect(paires.hauts[6]).toBeLessThan(paires.hauts[7]);
 });
 
-/** Adds an active account of a role with a PIN, straight into the store. */
-async function ajouterCompte(page: Page, identifiant: string, role: string, pin: string) {
-  const sel = randomBytes(16).toString('hex');
-  const compte = {
-    id: randomUUID(),
-    identifiant,
-    nom_affiche: identifiant,
-    nom_complet: 'Collaborateur ' + identifiant,
-    role,
-    sel_hex: sel,
-    pin_hash_hex: pbkdf2Sync(pin, Buffer.from(sel, 'hex'), 600000, 32, 'sha256').toString('hex'),
-    actif: true,
-    cree_le: new Date().toISOString(),
-  };
-  await page.evaluate(
-    (c) =>
-      new Promise<void>((ok, ko) => {
-        const ouverture = indexedDB.open('vorela_com_vorela_kadenzo_app');
-        ouverture.onsuccess = () => {
-          const tx = ouverture.result.transaction('comptes', 'readwrite');
-          tx.objectStore('comptes').put(c);
-          tx.oncomplete = () => {
-            ouverture.result.close();
-            ok();
-          };
-          tx.onerror = () => ko(tx.error);
-        };
-      }),
-    compte,
-  );
-}
-
 async function changerDeCompte(page: Page, identifiant: string, pin: string) {
   await page.getByRole('button', { name: 'Verrouiller la session' }).first().click();
   await page.getByLabel('Compte *').selectOption(identifiant);
@@ -263,8 +203,8 @@ async function changerDeCompte(page: Page, identifiant: string, pin: string) {
 
 test('an operator has no delete control, a reader no write control', async ({ page }) => {
   await demarrer(page);
-  await ajouterCompte(page, 'operateur1', 'operateur', '111111');
-  await ajouterCompte(page, 'lecteur1', 'lecteur', '222222');
+  await ajouterCompteBrut(page, { identifiant: 'operateur1', role: 'operateur', pin: '111111' });
+  await ajouterCompteBrut(page, { identifiant: 'lecteur1', role: 'lecteur', pin: '222222' });
 
   await changerDeCompte(page, 'operateur1', '111111');
   await ouvrirModule(page, MODULE1);
@@ -338,7 +278,7 @@ test('list, sheet and form of two modules at 360 and 1280 px', async ({ page }, 
       await expect(page.getByRole('heading', { name: `Fiche ${objet} — ${reference}` })).toBeVisible();
       await page.screenshot({ path: info.outputPath(`${court.split(' ')[0]}-fiche-${t.nom}.png`), fullPage: true });
       await rienDeCoupe(page, zone);
-      await sansViolationGrave(page);
+      await sansViolationGrave(page, { zone: '.vorela-principal' });
 
       await page.getByRole('button', { name: 'Modifier', exact: true }).click();
       await expect(page.getByRole('heading', { name: `Modifier — ${objet}` })).toBeVisible();
@@ -402,7 +342,7 @@ test('settings: identity, orientations, form display and examples', async ({ pag
   await expect(page.getByLabel('Afficher mon logo sur les PDF')).toBeChecked();
   await page.getByLabel('Importer mon cachet').setInputFiles({ name: 'cachet.png', mimeType: 'image/png', buffer: Buffer.from('pas une image') });
   await expect(page.getByText('Impossible de charger ce fichier image.')).toBeVisible();
-  await sansViolationGrave(page);
+  await sansViolationGrave(page, { zone: '.vorela-principal' });
 
   await page.getByRole('button', { name: 'Générer des exemples' }).click();
   await expect(page.getByText('15 exemples créés.')).toBeVisible();
