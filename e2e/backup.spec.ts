@@ -1,58 +1,17 @@
 import type { Browser, Page } from '@playwright/test';
 import { mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { creerProprietaire, expect, startHost, stopHost, test, type RunningHost } from './fixtures';
+import { creerProprietaire, expect, startHost, stopHost, test, type RunningHost, lireTable, ecrireLignes } from './fixtures';
 
 // Two installations of the program (two hosts, each with its own HOME and
 // its own store), driven as their owners would.
 
 const TABLES = ['ventes_licences_beats', 'catalogue_instrumentales', 'sessions_enregistrement', 'artistes_partenaires', 'caisse_beatmaking'];
 
-/** A table or one row of the store, read straight from IndexedDB. */
-async function lire(page: Page, table: string, cle?: string): Promise<any> {
-  return page.evaluate(
-    ([t, c]) =>
-      new Promise<any>((ok, ko) => {
-        const ouverture = indexedDB.open('vorela_com_vorela_kadenzo_app');
-        ouverture.onerror = () => ko(ouverture.error);
-        ouverture.onsuccess = () => {
-          const magasin = ouverture.result.transaction(t).objectStore(t);
-          const lecture = c === undefined ? magasin.getAll() : magasin.get(c);
-          lecture.onsuccess = () => {
-            ouverture.result.close();
-            ok(lecture.result);
-          };
-          lecture.onerror = () => ko(lecture.error);
-        };
-      }),
-    [table, cle] as const,
-  );
-}
-
 async function cinqTables(page: Page) {
   const tables: Record<string, any[]> = {};
-  for (const t of TABLES) tables[t] = await lire(page, t);
+  for (const t of TABLES) tables[t] = await lireTable(page, t);
   return tables;
-}
-
-/** Writes a row straight into a table (the other device's edits, set up without the form). */
-async function ecrire(page: Page, table: string, valeur: unknown): Promise<void> {
-  await page.evaluate(
-    ([t, v]) =>
-      new Promise<void>((ok, ko) => {
-        const ouverture = indexedDB.open('vorela_com_vorela_kadenzo_app');
-        ouverture.onsuccess = () => {
-          const tx = ouverture.result.transaction(t as string, 'readwrite');
-          tx.objectStore(t as string).put(v);
-          tx.oncomplete = () => {
-            ouverture.result.close();
-            ok();
-          };
-          tx.onerror = () => ko(tx.error);
-        };
-      }),
-    [table, valeur] as const,
-  );
 }
 
 async function installer(browser: Browser, host: RunningHost, identifiant: string, exemples: boolean, ecran = 'Paramètres'): Promise<Page> {
@@ -121,7 +80,7 @@ test('a backup made on A restores on B: five tables and settings identical, B’
   await expect(pageA.getByText('Sauvegarde chiffrée AES-256-GCM créée. Fichier enregistré dans : ' + join(dossier, nom))).toBeVisible();
 
   const pageB = await installer(browser, b, 'patronB', false);
-  const comptesB = await lire(pageB, 'comptes');
+  const comptesB = await lireTable(pageB, 'comptes');
   const avant = await cinqTables(pageB);
 
   // One character off: refused, nothing changes, the dialog stays open.
@@ -140,9 +99,9 @@ test('a backup made on A restores on B: five tables and settings identical, B’
   await expect(pageB.getByLabel('Entreprise *')).toHaveValue('Studio A Brazza');
 
   expect(await cinqTables(pageB)).toEqual(await cinqTables(pageA));
-  expect((await lire(pageB, 'parametres', 'structure')).valeur).toEqual((await lire(pageA, 'parametres', 'structure')).valeur);
-  expect(await lire(pageB, 'comptes')).toEqual(comptesB);
-  const journalB = await lire(pageB, 'journal');
+  expect((await lireTable(pageB, 'parametres', 'structure')).valeur).toEqual((await lireTable(pageA, 'parametres', 'structure')).valeur);
+  expect(await lireTable(pageB, 'comptes')).toEqual(comptesB);
+  const journalB = await lireTable(pageB, 'journal');
   expect(journalB.filter((e: any) => e.action === 'RESTAURATION_SAUVEGARDE').map((e: any) => e.details)).toEqual(['tables=5;lignes=15']);
 });
 
@@ -158,9 +117,9 @@ test('sync packages between two installations: records, deletions and conflicts'
   expect(await cinqTables(pageB)).toEqual(await cinqTables(pageA));
 
   // The same sale edited on both sides to version 3 with different amounts; a deletion on A.
-  const [vente] = (await lire(pageA, 'ventes_licences_beats')).filter((f: any) => f.id === 'ex-module1-1');
-  await ecrire(pageA, 'ventes_licences_beats', { ...vente, version_enregistrement: 3, prix_unitaire: 70000, modifie_le: '2026-12-01T10:00:00.000Z' });
-  await ecrire(pageB, 'ventes_licences_beats', { ...vente, version_enregistrement: 3, prix_unitaire: 90000, modifie_le: '2026-12-02T10:00:00.000Z' });
+  const [vente] = (await lireTable(pageA, 'ventes_licences_beats')).filter((f: any) => f.id === 'ex-module1-1');
+  await ecrireLignes(pageA, 'ventes_licences_beats', [{ ...vente, version_enregistrement: 3, prix_unitaire: 70000, modifie_le: '2026-12-01T10:00:00.000Z' }]);
+  await ecrireLignes(pageB, 'ventes_licences_beats', [{ ...vente, version_enregistrement: 3, prix_unitaire: 90000, modifie_le: '2026-12-02T10:00:00.000Z' }]);
   await supprimerSurA(pageA, 'KDZ-LIC-002');
   chemin = await exporterPaquet(pageA, a, 1);
   await importerPaquet(
@@ -169,7 +128,7 @@ test('sync packages between two installations: records, deletions and conflicts'
     'Synchronisation : 0 ajouté(s), 0 mis à jour, 1 supprimé(s), 1 conflit(s) à arbitrer.',
     'Ce paquet supprimerait 1 fiche(s) de cet appareil : 1 sur 3 dans « Ventes & Licences ». Continuer l’import ?',
   );
-  expect((await lire(pageB, 'ventes_licences_beats')).map((f: any) => f.id)).toEqual(['ex-module1-1', 'ex-module1-3']);
+  expect((await lireTable(pageB, 'ventes_licences_beats')).map((f: any) => f.id)).toEqual(['ex-module1-1', 'ex-module1-3']);
 
   const modale = pageB.getByRole('dialog', { name: 'Résolution de conflit de synchronisation' });
   await expect(modale.getByRole('heading')).toHaveText('Conflit de synchronisation (1 restant)');
@@ -180,27 +139,27 @@ test('sync packages between two installations: records, deletions and conflicts'
   await modale.getByRole('button', { name: 'Garder ma version locale' }).click();
   await expect(modale).toBeHidden();
   await expect(pageB.getByText('Conflit résolu sur ex-module1 (version locale conservée).')).toBeVisible();
-  const resolue = await lire(pageB, 'ventes_licences_beats', 'ex-module1-1');
+  const resolue = await lireTable(pageB, 'ventes_licences_beats', 'ex-module1-1');
   expect([resolue.version_enregistrement, resolue.prix_unitaire]).toEqual([4, 90000]);
   expect(resolue.op_uuid).not.toBe(vente.op_uuid);
-  const entree = (await lire(pageB, 'journal')).find((e: any) => e.action === 'CONFLIT_RESOLU_LOCAL');
+  const entree = (await lireTable(pageB, 'journal')).find((e: any) => e.action === 'CONFLIT_RESOLU_LOCAL');
   expect([entree.cible, entree.details]).toEqual(['ventes_licences_beats:ex-module1-1', 'version=4']);
 
   // Three conflicts put off: nothing written on B.
   for (const [table, id] of [['catalogue_instrumentales', 'ex-module2-1'], ['sessions_enregistrement', 'ex-module3-1'], ['artistes_partenaires', 'ex-module4-1']]) {
-    const f = await lire(pageA, table, id);
-    await ecrire(pageA, table, { ...f, version_enregistrement: 5, observations: 'Version A' });
-    await ecrire(pageB, table, { ...f, version_enregistrement: 5, observations: 'Version B' });
+    const f = await lireTable(pageA, table, id);
+    await ecrireLignes(pageA, table, [{ ...f, version_enregistrement: 5, observations: 'Version A' }]);
+    await ecrireLignes(pageB, table, [{ ...f, version_enregistrement: 5, observations: 'Version B' }]);
   }
   const avant = await cinqTables(pageB);
-  const journal = (await lire(pageB, 'journal')).length;
+  const journal = (await lireTable(pageB, 'journal')).length;
   chemin = await exporterPaquet(pageA, a, 1);
   await importerPaquet(pageB, chemin, 'Synchronisation : 0 ajouté(s), 0 mis à jour, 0 supprimé(s), 3 conflit(s) à arbitrer.');
   await expect(modale.getByRole('heading')).toHaveText('Conflit de synchronisation (3 restants)');
   await modale.getByRole('button', { name: 'Reporter' }).click();
   await expect(modale).toBeHidden();
   expect(await cinqTables(pageB)).toEqual(avant);
-  expect((await lire(pageB, 'journal')).length).toBe(journal);
+  expect((await lireTable(pageB, 'journal')).length).toBe(journal);
 });
 
 /** Deletes a sale through its list, as the owner would, then comes back to the team screen. */
@@ -256,5 +215,5 @@ test('a crafted iteration count is refused at once; a restore stops on "Annuler"
   test.info().annotations.push({ type: 'déverrouillage après annulation', description: `${Date.now() - debut} ms` });
   await page.waitForTimeout(500);
   expect(await cinqTables(page)).toEqual(avant);
-  expect((await lire(page, 'journal')).filter((e: any) => e.action === 'RESTAURATION_SAUVEGARDE')).toEqual([]);
+  expect((await lireTable(page, 'journal')).filter((e: any) => e.action === 'RESTAURATION_SAUVEGARDE')).toEqual([]);
 });

@@ -1,5 +1,5 @@
 import type { Page, TestInfo } from '@playwright/test';
-import { chargerExemples, creerProprietaire, expect, test, sansViolationGrave, lireTable } from './fixtures';
+import { chargerExemples, creerProprietaire, expect, test, sansViolationGrave, lireTable, BASE_DONNEES } from './fixtures';
 
 // What a new user meets first, on a phone and on a desktop: no sideways
 // scrolling, the browser's Back kept inside the program, numbers typed with
@@ -186,9 +186,9 @@ test('a fraction or a huge amount is refused, two different PINs too, and a tamp
   await page.getByRole('navigation', { name: 'Navigation principale' }).getByRole('button', { name: 'Accueil' }).click();
   await chargerExemples(page);
   await page.evaluate(
-    () =>
+    (base) =>
       new Promise<void>((ok, ko) => {
-        const ouverture = indexedDB.open('vorela_com_vorela_kadenzo_app');
+        const ouverture = indexedDB.open(base);
         ouverture.onsuccess = () => {
           const tx = ouverture.result.transaction('journal', 'readwrite');
           const table = tx.objectStore('journal');
@@ -205,6 +205,7 @@ test('a fraction or a huge amount is refused, two different PINs too, and a tamp
         };
         ouverture.onerror = () => ko(ouverture.error);
       }),
+    BASE_DONNEES,
   );
   await page.getByRole('navigation', { name: 'Navigation principale' }).getByRole('button', { name: 'Audit' }).click();
   await page.getByRole('button', { name: "Vérifier l'intégrité SHA-256" }).click();

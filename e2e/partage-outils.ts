@@ -1,8 +1,8 @@
 import type { Browser, BrowserContext, Page } from '@playwright/test';
 import { chromium } from '@playwright/test';
-import { pbkdf2Sync, randomBytes, randomUUID } from 'node:crypto';
+import { randomBytes, randomUUID } from 'node:crypto';
 import { chromiumArgs } from '../playwright.config';
-import { creerProprietaire, expect, lireTable } from './fixtures';
+import { BASE_DONNEES, creerProprietaire, empreinte, expect, lireTable } from './fixtures';
 export { lireTable }; // read from the main device's page by the sharing tests
 
 // Helpers of the sharing tests and benchmark: the main device (browser mode
@@ -20,7 +20,7 @@ export function lancerNavigateurCollaborateur(): Promise<Browser> {
   });
 }
 
-export const hash = (secret: string, sel: string) => pbkdf2Sync(secret, Buffer.from(sel, 'hex'), 600000, 32, 'sha256').toString('hex');
+export const hash = empreinte;
 
 export const demarrerProprietaire = (page: Page, adresse = '/') => creerProprietaire(page, { adresse, identifiant: 'proprietaire' });
 
@@ -65,9 +65,9 @@ export async function ajouterCollaborateur(page: Page, c: Collaborateur) {
     statut: 'active',
   };
   await page.evaluate(
-    ([compte, invitation]) =>
+    ([base, compte, invitation]) =>
       new Promise<void>((ok, ko) => {
-        const ouverture = indexedDB.open('vorela_com_vorela_kadenzo_app');
+        const ouverture = indexedDB.open(base);
         ouverture.onsuccess = () => {
           const tx = ouverture.result.transaction(['comptes', 'meta'], 'readwrite');
           tx.objectStore('comptes').put(compte);
@@ -83,7 +83,7 @@ export async function ajouterCollaborateur(page: Page, c: Collaborateur) {
           tx.onerror = () => ko(tx.error);
         };
       }),
-    [compte, invitation] as const,
+    [BASE_DONNEES, compte, invitation] as const,
   );
 }
 
