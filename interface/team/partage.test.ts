@@ -9,7 +9,7 @@ class Stockage {
   removeItem = (k: string) => void this.m.delete(k);
 }
 
-function monter(tirages: ResultatTirage[], refusSnapshot: { message: string } = { message: '' }) {
+function monter(tirages: ResultatTirage[], refusSnapshot: { message: string } = { message: '' }, journalPlein = false) {
   const appels: string[] = [];
   const ecrits: string[] = [];
   let generation = 0;
@@ -46,7 +46,10 @@ function monter(tirages: ResultatTirage[], refusSnapshot: { message: string } = 
     },
     enregistrerComptes: async () => void generation++,
     enregistrerInvitations: async () => void generation++,
-    ajouterJournal: async (u, action) => void journal.push(u + ':' + action),
+    ajouterJournal: async (u, action) => {
+      if (journalPlein) throw new Error('QuotaExceededError');
+      journal.push(u + ':' + action);
+    },
     stockage: new Stockage(),
   });
   return { partage, appels, ecrits, journal, derniere: () => revision };
@@ -101,6 +104,19 @@ describe('the sharing cycle', () => {
     appels.length = 0;
     await partage.cyclePartage();
     expect(appels).toEqual([]);
+  });
+
+  it('says in the message when the journal refuses the entry of a start, a stop or a revocation', async () => {
+    const { partage } = monter([], { message: '' }, true);
+    const note = " Attention : l'entrée du journal d'audit n'a pas pu être enregistrée : QuotaExceededError";
+    const debut = await partage.basculer('');
+    expect(debut.ok).toBe(true);
+    expect(debut.message.endsWith(note)).toBe(true);
+    const session = { token: 'a'.repeat(64), identifiant: 'awa', device_label: 'Android', role: 'operateur' } as never;
+    expect(await partage.revoquer(session, 'patron')).toBe("Appareil « awa (Android) » déconnecté et révoqué immédiatement." + note);
+    const fin = await partage.basculer('');
+    expect(fin).toMatchObject({ ok: true, etat: { actif: false } });
+    expect(fin.message.endsWith(note)).toBe(true);
   });
 
   it('says when the host refuses the snapshot, and pushes it again at every cycle until it is taken', async () => {

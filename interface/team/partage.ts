@@ -10,6 +10,7 @@ export const PERIODE_CYCLE_PARTAGE_MS = 2000;
 
 export const MESSAGE_SANS_HOTE =
   "Le serveur Wi-Fi local intégré s'exécute nativement sur l'application Windows (.exe) et Android (.apk). En aperçu navigateur, utilisez les paquets de synchronisation (.json) ou lancez l'application installée.";
+export const MESSAGE_JOURNAL_NON_ECRIT = "Attention : l'entrée du journal d'audit n'a pas pu être enregistrée : ";
 export const MESSAGE_ARRET = 'Partage Wi-Fi local arrêté. Aucun appareil secondaire ne peut plus se connecter.';
 
 // Changes pulled from the host that could not be applied yet. The host hands
@@ -145,21 +146,22 @@ export class Partage {
         await c.arreter();
         const arrete = { ...this.etatCourant, actif: false, url_base: '', sessions: [] };
         this.changer(arrete);
-        await this.d.ajouterJournal(utilisateur, 'ARRET_WIFI_LOCAL', 'serveur_lan', 'arrete').catch(() => {});
-        return { ok: true, message: MESSAGE_ARRET, etat: arrete };
+        const nonJournalise = await this.journaliser(utilisateur, 'ARRET_WIFI_LOCAL', 'serveur_lan', 'arrete');
+        return { ok: true, message: MESSAGE_ARRET + nonJournalise, etat: arrete };
       }
       const etat = await c.demarrer(await this.d.construireSnapshot());
       // The start takes a snapshot it cannot read without a word: the first
       // cycle pushes it again, and a refusal is then said on the card.
       this.dernierPousse = null;
       this.changer(etat);
-      await this.d.ajouterJournal(utilisateur, 'DEMARRAGE_WIFI_LOCAL', etat.url_base, 'actif').catch(() => {});
+      const nonJournalise = await this.journaliser(utilisateur, 'DEMARRAGE_WIFI_LOCAL', etat.url_base, 'actif');
       return {
         ok: true,
         message:
           'Partage Wi-Fi local actif sur ' +
           etat.url_base +
-          '. Vos collaborateurs peuvent scanner le QR Code ou ouvrir le lien d\'invitation.',
+          '. Vos collaborateurs peuvent scanner le QR Code ou ouvrir le lien d\'invitation.' +
+          nonJournalise,
         etat,
       };
     } catch (e) {
@@ -242,6 +244,20 @@ export class Partage {
     return { appliquees };
   }
 
+  /**
+   * Appends the audit entry of an act already done (the server started,
+   * stopped, a device revoked): the act stands, and a failed entry is said
+   * in the act's message instead of being lost without a word.
+   */
+  private async journaliser(utilisateur: string, action: string, cible: string, details: string): Promise<string> {
+    try {
+      await this.d.ajouterJournal(utilisateur, action, cible, details);
+      return '';
+    } catch (e) {
+      return ' ' + MESSAGE_JOURNAL_NON_ECRIT + erreurTexte(e);
+    }
+  }
+
   /** Revokes a device; the row leaves the shown list at once. Failures change nothing. */
   async revoquer(session: SessionPartage, identifiant: string): Promise<string | null> {
     try {
@@ -250,10 +266,13 @@ export class Partage {
       return null;
     }
     const cible = session.identifiant + ' (' + session.device_label + ')';
-    await this.d
-      .ajouterJournal(identifiant || 'proprietaire', 'REVOCATION_APPAREIL_WIFI', cible, session.token.slice(0, 10))
-      .catch(() => {});
+    const nonJournalise = await this.journaliser(
+      identifiant || 'proprietaire',
+      'REVOCATION_APPAREIL_WIFI',
+      cible,
+      session.token.slice(0, 10),
+    );
     this.changer({ ...this.etatCourant, sessions: this.etatCourant.sessions.filter((s) => s.token !== session.token) });
-    return 'Appareil « ' + cible + ' » déconnecté et révoqué immédiatement.';
+    return 'Appareil « ' + cible + ' » déconnecté et révoqué immédiatement.' + nonJournalise;
   }
 }
