@@ -1,12 +1,10 @@
 // The collaborator's offline queues, one per account, and how queued changes
-// are laid over the tables of the last snapshot. Changing the storage keys
-// loses queued changes.
+// are laid over the tables of the last snapshot. Their storage keys live with
+// the others in the store's names.
 
-/** Queues of this browser by account id: {"<compte id>": {identifiant, mutations}}. */
-export const CLE_FILES_HORS_LIGNE = 'vorela-wifi-offline-queues-v1';
-/** The single queue of earlier versions, adopted by the next account that signs in. */
-export const CLE_FILE_HORS_LIGNE = 'vorela-wifi-offline-queue';
-export const CLE_JETON_WIFI = 'vorela-wifi-secondary-token';
+import { CLE_FILES_HORS_LIGNE, CLE_FILE_HORS_LIGNE, CLE_JETON_WIFI } from '../store';
+
+export { CLE_FILES_HORS_LIGNE, CLE_FILE_HORS_LIGNE, CLE_JETON_WIFI };
 
 type Valeurs = Record<string, unknown>;
 

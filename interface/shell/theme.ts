@@ -1,9 +1,11 @@
 // Light and dark themes, stored for the device and, once someone is signed
-// in, for that account. Changing these key names loses users' choices.
+// in, for that account (the key lives with the others in the store's names).
+
+import { CLE_THEME } from '../store';
 
 export type Theme = 'clair' | 'sombre';
 
-export const CLE_THEME = 'vorela-theme';
+export { CLE_THEME };
 const cleCompte = (compteId: string) => `${CLE_THEME}-${compteId}`;
 
 function lire(cle: string): Theme | null {

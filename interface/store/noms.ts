@@ -36,3 +36,17 @@ export const CLE_ORIENTATIONS = 'vorela-doc-orientation-v1';
 export const CLE_AGENCEMENT_TABLES = 'vorela-table-align-v1';
 export const CLE_AFFICHAGE_FORMULAIRE = 'vorela-form-affichage';
 export const CLE_AFFICHAGE_FORMULAIRE_TELEPHONE = 'vorela-form-affichage-android';
+/** Light or dark theme of the device; "-" + an account id for that account's. */
+export const CLE_THEME = 'vorela-theme';
+
+// The main device's sharing: changes pulled from the host that could not be
+// applied yet (the host hands them over once).
+export const CLE_MUTATIONS_EN_ATTENTE = 'vorela-wifi-mutations-en-attente-v1';
+
+// A collaborator's browser: the offline queues by account id
+// ({"<compte id>": {identifiant, mutations}}), the single queue of earlier
+// versions (adopted by the next account that signs in), and the session token
+// (session storage).
+export const CLE_FILES_HORS_LIGNE = 'vorela-wifi-offline-queues-v1';
+export const CLE_FILE_HORS_LIGNE = 'vorela-wifi-offline-queue';
+export const CLE_JETON_WIFI = 'vorela-wifi-secondary-token';

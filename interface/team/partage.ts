@@ -5,6 +5,7 @@
 
 import type { CommandesPartage, EtatPartage, MutationTiree, SessionPartage } from '../bridge';
 import { etatPartageInitial } from '../bridge';
+import { CLE_MUTATIONS_EN_ATTENTE } from '../store';
 
 export const PERIODE_CYCLE_PARTAGE_MS = 2000;
 
@@ -14,9 +15,10 @@ export const MESSAGE_JOURNAL_NON_ECRIT = "Attention : l'entrée du journal d'aud
 export const MESSAGE_ARRET = 'Partage Wi-Fi local arrêté. Aucun appareil secondaire ne peut plus se connecter.';
 
 // Changes pulled from the host that could not be applied yet. The host hands
-// them over once, so they are kept here (and in local storage, so that a
-// reload loses none) until a later cycle applies them.
-export const CLE_MUTATIONS_EN_ATTENTE = 'vorela-wifi-mutations-en-attente-v1';
+// them over once, so they are kept here (and in local storage under
+// CLE_MUTATIONS_EN_ATTENTE, so that a reload loses none) until a later cycle
+// applies them.
+export { CLE_MUTATIONS_EN_ATTENTE };
 
 export interface EnAttente {
   mutations: MutationTiree[];
