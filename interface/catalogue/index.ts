@@ -21,7 +21,9 @@ export {
   autoAujourdhui,
   autoNumero,
   champCalcule,
+  champNumero,
   champParCle,
+  distributeurNumeros,
   champStatut,
   completerValeursParDefaut,
   estChampMontant,
@@ -32,6 +34,7 @@ export {
   indicateurNombreStatut,
   indicateurSomme,
   numeroFiche,
+  prochainNumeroLibre,
   valeurParDefaut,
   valeursParDefaut,
 } from './modele';

@@ -38,7 +38,7 @@ describe('import', () => {
   it('saves every row through the local store with its CREATION entry', async () => {
     const { d, progression } = demande(servicesLocaux, texteCsv(module1, exemples));
     expect(await importerCsv(d)).toEqual({ message: '3 ligne(s) importée(s) depuis le fichier CSV.', importees: 3 });
-    expect(progression).toEqual(['Import CSV : 0 / 3 lignes…', 'Import CSV : 3 / 3 lignes…']);
+    expect(progression).toEqual(['Lecture du fichier CSV : 0 %…', 'Import CSV : 0 / 3 lignes…', 'Import CSV : 3 / 3 lignes…']);
     const stockees = await lireFiches(module1.table);
     expect(stockees.map((f) => f.numero_contrat).sort()).toEqual(['KDZ-LIC-001', 'KDZ-LIC-002', 'KDZ-LIC-003']);
     expect((await actions()).map((a) => a[0])).toEqual(['CREATION', 'CREATION', 'CREATION']);
