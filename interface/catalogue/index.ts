@@ -79,6 +79,10 @@ export type { LectureNombre } from './nombres';
 export { CODE_PAYS_PAR_DEFAUT, PAYS, libellePays, paysParCode } from './pays';
 export type { Pays } from './pays';
 
+// Telephone numbering plans.
+export { PLANS_NUMEROTATION, numeroInternational, planNumerotation } from './numerotation';
+export type { PlanNumerotation } from './numerotation';
+
 // Field presentation.
 export { EXEMPLE_TELEPHONE, estCleTelephone, largeurEmTexte, libelleColonneCourt, presentationChamp } from './presentation';
 export type { PresentationChamp } from './presentation';

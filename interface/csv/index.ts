@@ -57,4 +57,4 @@ export type {
   PreparationImport,
   ResultatImport,
 } from './import';
-export { MESSAGE_RESUME_WHATSAPP, resumeWhatsApp } from './whatsapp';
+export { MESSAGE_RESUME_WHATSAPP, MESSAGE_RESUME_WHATSAPP_CHOIX, numeroDeLaFiche, resumeWhatsApp } from './whatsapp';

@@ -145,7 +145,7 @@ export function EcranEquipe(p: ProprietesEcranEquipe) {
             texte={texte}
             copierLien={() => s.copier(invitation.lien_local).then(() => info("Lien d'invitation exact copié dans le presse-papiers."))}
             copierTexte={() => s.copier(texte).then(() => info("Message d'invitation copié dans le presse-papiers."))}
-            envoyerWhatsApp={() => void s.ouvrirWhatsApp(texte, numeroWhatsApp(invitation.telephone_whatsapp, paysParCode(p.paysCode).indicatif))}
+            envoyerWhatsApp={() => void s.ouvrirWhatsApp(texte, numeroWhatsApp(invitation.telephone_whatsapp, p.paysCode))}
           />
         )}
         <VerificationCode code={code} changer={setCode} valider={valider} occupe={occupe} />

@@ -7,6 +7,7 @@ import {
   MESSAGE_CSV_ILLISIBLE,
   MESSAGE_IMPORT_REFUSE,
   MESSAGE_RESUME_WHATSAPP,
+  MESSAGE_RESUME_WHATSAPP_CHOIX,
   TYPE_MIME_CSV,
   importerFiches,
   ligneLecture,
@@ -14,6 +15,7 @@ import {
   messageExport,
   messageImport,
   nomFichierCsv,
+  numeroDeLaFiche,
   preparerImportParTranches,
   resumeWhatsApp,
   texteCsv,
@@ -115,14 +117,20 @@ export async function importerCsv(d: DemandeImport): Promise<{ message: string; 
   return enregistrerCsv(d, a.analyse);
 }
 
-/** Opens WhatsApp (the built-in contact number) with the record's summary. */
+/**
+ * Opens WhatsApp with the record's summary: the conversation with the
+ * record's own telephone number when it has one, else WhatsApp's contact
+ * chooser (never a built-in number).
+ */
 export async function partagerWhatsApp(
   module: ModuleDescriptor,
   fiche: ValeursFiche,
   nomOrganisme: string,
   devise: string,
+  codePays: string,
   ouvrir: Pont['ouvrirWhatsApp'] = ouvrirWhatsApp,
 ): Promise<string> {
-  await ouvrir(resumeWhatsApp(module, fiche, nomOrganisme, devise));
-  return MESSAGE_RESUME_WHATSAPP;
+  const numero = numeroDeLaFiche(module, fiche, codePays);
+  await ouvrir(resumeWhatsApp(module, fiche, nomOrganisme, devise), numero);
+  return numero === '' ? MESSAGE_RESUME_WHATSAPP_CHOIX : MESSAGE_RESUME_WHATSAPP;
 }

@@ -55,7 +55,7 @@ function ApercuEspace(p: { ctx: ContexteAction; genre: Genre; fiches: readonly V
   const seule = p.fiches.length === 1 ? p.fiches[0] : null;
   const partager = seule
     ? async () => {
-        const message = await partagerWhatsApp(ctx.module, seule, structure(ctx).nomOrganisme, ctx.devise);
+        const message = await partagerWhatsApp(ctx.module, seule, structure(ctx).nomOrganisme, ctx.devise, structure(ctx).paysCode);
         ctx.afficherMessage(message);
         setStatut(message);
       }
