@@ -44,6 +44,7 @@ export function EspaceModule(p: ProprietesEspaceModule) {
           module={module}
           fiche={ficheAffichee(module, c.valeurs)}
           erreurs={c.erreurs}
+          avertissements={c.avertissements}
           devise={p.devise}
           edition={edition}
           enregistrement={c.enregistrement}

@@ -174,6 +174,7 @@ export function useEspaceModule(p: ProprietesEspaceModule) {
       window.scrollTo?.(0, 0);
     },
     revenirALaListe,
+    fiches: () => fiches,
     apresEnregistrement: async (stockee) => {
       setFicheCourante(stockee);
       await charger();
