@@ -159,6 +159,15 @@ describe('saving', () => {
     expect(atob(base64).startsWith('%PDF-')).toBe(true);
   });
 
+  it('says once, after the save, which characters no face can print', async () => {
+    const enregistrer = vi.fn(async () => ({ ok: true, chemin: '/d/f.pdf', message: 'Fichier enregistré dans : /d/f.pdf' }));
+    const r = requeteFiche(module1, { id: 'x', nom_artiste: 'Papa Wɛmba Jr 🎵', titre_instru: 'Ré♭ majeur 🎵 ☃' }, structure, 'portrait');
+    const resultat = await exporterPdf(r, 'fiche', false, enregistrer);
+    expect(resultat.message).toBe('Fichier enregistré dans : /d/f.pdf Certains caractères ne peuvent pas être imprimés : 🎵 ☃.');
+    const propre = await exporterPdf(requeteFiche(module1, { id: 'x', nom_artiste: 'Papa Wɛmba Jr' }, structure, 'portrait'), 'fiche', false, enregistrer);
+    expect(propre.message).toBe('Fichier enregistré dans : /d/f.pdf');
+  });
+
   it('a refused save gives ok false with its message; the blank form takes the stored orientation', async () => {
     const enregistrer = vi.fn(async () => ({ ok: false, message: "Échec d'enregistrement Windows : disque plein" }));
     const r = await pdfFicheVierge(module1, structure, undefined, enregistrer);
