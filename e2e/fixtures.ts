@@ -104,3 +104,4 @@ export async function chargerExemples(page: Page) {
 }
 
 export { expect };
+export { NOMS_AFRICAINS, ORGANISATION_STUDIO, tableurNomsAfricains, tableurVentes, windows1252 } from './studio';
