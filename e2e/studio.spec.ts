@@ -118,8 +118,17 @@ test('a studio imports its spreadsheet, prints its partners names and invites a 
   // The list with millions.
   await page.getByRole('searchbox', { name: 'Rechercher dans ' + MODULE1 }).fill('VEN-2026-200');
   await expect(page.locator('.vorela-ws-compte')).toContainText('6');
+  // Ten-digit amounts and 13-character numbers: no sideways page, every row's actions in view.
+  const actionsEnVue = async (selecteur: string, largeur: number) => {
+    expect(await page.evaluate(() => document.documentElement.scrollWidth)).toBe(largeur);
+    const boites = await page.locator(selecteur).evaluateAll((els) => els.map((e) => e.getBoundingClientRect().right));
+    expect(boites.length).toBeGreaterThan(0);
+    for (const droite of boites) expect(droite).toBeLessThanOrEqual(largeur);
+  };
+  await actionsEnVue('td.vorela-ws-col-actions button', 1280);
   await page.screenshot({ path: info.outputPath('liste-millions-1280.png') });
   await page.setViewportSize({ width: 360, height: 740 });
+  await actionsEnVue('td.vorela-ws-col-menu button', 360);
   await page.screenshot({ path: info.outputPath('liste-millions-360.png'), fullPage: true });
   await page.setViewportSize({ width: 1280, height: 800 });
 
