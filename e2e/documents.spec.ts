@@ -284,7 +284,8 @@ test('pictures, blank form and printing', async ({ page, host }, info) => {
   });
   expect(imprimee.style).toContain('@page { size: A4 landscape; margin: 10mm; }');
   expect(imprimee.gras).toBe(0);
-  expect(imprimee.pied).toBe('A4 Paysage · Page 1 / 1');
+  expect(imprimee.pied).toBe('A4 Paysage');
+  expect(imprimee.style).toContain('@bottom-right { content: "A4 Paysage · Page " counter(page) " / " counter(pages)');
   await expect(message(page)).toHaveText(/Aperçu d'impression A4 envoyé vers l'imprimante\. \(Paysage \(A4 horizontal\)\)/);
   expect(await page.evaluate(() => (window as any).__impressions)).toBe(1);
   await expect(page.locator('iframe[data-vorela-impression]')).toHaveCount(0, { timeout: 6000 });

@@ -132,6 +132,35 @@ test('a studio imports its spreadsheet, prints its partners names and invites a 
   await page.screenshot({ path: info.outputPath('liste-millions-360.png'), fullPage: true });
   await page.setViewportSize({ width: 1280, height: 800 });
 
+  // The printed list: 99 sales, printed to PDF by Chromium from the printable page.
+  await page.getByRole('searchbox', { name: 'Rechercher dans ' + MODULE1 }).fill('VEN-2026-00');
+  await expect(page.locator('.vorela-ws-compte')).toContainText('99');
+  await page.evaluate(() => {
+    new MutationObserver((changements) => {
+      for (const c of changements)
+        for (const n of c.addedNodes) if (n instanceof HTMLIFrameElement) n.contentWindow!.print = () => {};
+    }).observe(document.body, { childList: true });
+  });
+  await page.locator('[data-action="doc-imprimer-liste"]').click();
+  await expect(page.frameLocator('iframe[data-vorela-impression]').locator('tbody tr').first()).toBeAttached();
+  const html = await page.evaluate(() => document.querySelector<HTMLIFrameElement>('iframe[data-vorela-impression]')!.contentDocument!.documentElement.outerHTML);
+  const impression = await page.context().newPage();
+  await impression.setContent(html);
+  const pdfListe = info.outputPath('liste-imprimee.pdf');
+  writeFileSync(pdfListe, await impression.pdf({ preferCSSPageSize: true, printBackground: true }));
+  await impression.close();
+  const pages = Number(/Pages:\s+(\d+)/.exec(execFileSync('pdfinfo', [pdfListe], { encoding: 'utf8' }))![1]);
+  expect(pages).toBeGreaterThan(2);
+  for (let n = 1; n <= pages; n++) {
+    const feuille = execFileSync('pdftotext', ['-layout', '-f', String(n), '-l', String(n), pdfListe, '-'], { encoding: 'utf8' });
+    expect(feuille).toContain('N° licence'); // the heading row on every page
+    expect(feuille).toContain(`Page ${n} / ${pages}`);
+    // Amounts whole on their line: never a group of digits left alone at a line's start.
+    expect(feuille).not.toMatch(/^\s*\d{3} (?:\d{3} )*FCFA/m);
+  }
+  execFileSync('pdftoppm', ['-f', '2', '-l', '2', '-r', '70', '-png', '-singlefile', pdfListe, info.outputPath('liste-imprimee-page2')]);
+  await page.getByRole('searchbox', { name: 'Rechercher dans ' + MODULE1 }).fill('VEN-2026-200');
+
   // The record PDF prints every character of the names.
   await page.getByRole('row').filter({ hasText: 'VEN-2026-2001' }).getByRole('button', { name: /^Ouvrir/ }).click();
   await page.locator('[data-action="doc-pdf-fiche"]').click();
