@@ -202,6 +202,7 @@ test('the owner creates a collaborator, hands over the invitation, checks it, re
   expect((await lireTable(page, 'journal')).sort(ordre).map((e) => e.action)).toEqual([
     'INITIALISATION',
     'AJOUT_COLLABORATEUR',
+    'DEMARRAGE_WIFI_LOCAL',
     'INVITATION_VALIDEE',
     'REVOCATION_COLLAB',
     'REACTIVATION_COLLAB',
