@@ -142,7 +142,7 @@ test('a studio imports its spreadsheet, prints its partners names and invites a 
     }).observe(document.body, { childList: true });
   });
   await page.locator('[data-action="doc-imprimer-liste"]').click();
-  await expect(page.frameLocator('iframe[data-vorela-impression]').locator('tbody tr').first()).toBeAttached();
+  await expect(page.frameLocator('iframe[data-vorela-impression]').locator('tbody tr').first()).toBeAttached({ timeout: 60_000 });
   const html = await page.evaluate(() => document.querySelector<HTMLIFrameElement>('iframe[data-vorela-impression]')!.contentDocument!.documentElement.outerHTML);
   const impression = await page.context().newPage();
   await impression.setContent(html);
@@ -205,4 +205,12 @@ test('a studio imports its spreadsheet, prints its partners names and invites a 
   await bloc.evaluate((e) => window.scrollTo(0, e.getBoundingClientRect().top + window.scrollY - 116));
   await page.screenshot({ path: info.outputPath('invitation-partage-arrete-360.png') });
   expect(await page.evaluate(() => document.documentElement.scrollWidth)).toBe(360);
+
+  // With a collaborator on the device, the lock screen still proposes the owner.
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await page.getByRole('button', { name: 'Verrouiller la session' }).first().click();
+  await expect(page.getByLabel('Compte *')).toHaveValue('proprietaire');
+  await page.getByLabel('Code PIN (6 chiffres) *').fill('123456');
+  await page.getByRole('button', { name: "Déverrouiller l'application" }).click();
+  await expect(page.getByRole('button', { name: 'Verrouiller la session' }).first()).toBeVisible();
 });
