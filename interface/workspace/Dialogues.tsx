@@ -6,15 +6,44 @@ import type { ComponentChildren } from 'preact';
 import { BoutonsActions } from './BoutonsActions';
 import type { ActionAffichee } from './useEspaceModule';
 
-/** A modal dialog that takes the focus when it opens. */
+const FOCALISABLES = 'button:not([disabled]), [href], input:not([disabled]), select:not([disabled]), textarea:not([disabled]), [tabindex]:not([tabindex="-1"])';
+
+/**
+ * A modal dialog: it takes the focus when it opens, keeps Tab and Shift+Tab
+ * inside it, and gives the focus back to where it was when it closes.
+ */
 export function Dialogue(props: { titre: string; id: string; children: ComponentChildren; classe?: string }) {
   const boite = useRef<HTMLDivElement>(null);
   useEffect(() => {
+    const avant = document.activeElement as HTMLElement | null;
     const premier = boite.current?.querySelector<HTMLElement>('button');
     premier?.focus();
+    return () => {
+      // Once the dialog has left the page (which can move the focus to the body).
+      const rendre = () => {
+        if (avant && avant.isConnected && document.activeElement !== avant) avant.focus();
+      };
+      rendre();
+      setTimeout(rendre, 0);
+    };
   }, []);
+  const garderFocus = (e: KeyboardEvent) => {
+    if (e.key !== 'Tab' || !boite.current) return;
+    const elements = [...boite.current.querySelectorAll<HTMLElement>(FOCALISABLES)];
+    if (elements.length === 0) return;
+    const premier = elements[0];
+    const dernier = elements[elements.length - 1];
+    const actif = document.activeElement;
+    if (e.shiftKey && (actif === premier || !boite.current.contains(actif))) {
+      e.preventDefault();
+      dernier.focus();
+    } else if (!e.shiftKey && (actif === dernier || !boite.current.contains(actif))) {
+      e.preventDefault();
+      premier.focus();
+    }
+  };
   return (
-    <div class="vorela-voile" role="presentation">
+    <div class="vorela-voile" role="presentation" onKeyDown={garderFocus}>
       <div
         ref={boite}
         class={'vorela-dialogue' + (props.classe ? ' ' + props.classe : '')}
