@@ -1,5 +1,5 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { module1, module3, type ModuleDescriptor } from '../catalogue';
+import { formaterMontant, module1, module3, type ModuleDescriptor } from '../catalogue';
 import { agencementParDefaut, structureParDefaut, type TableLayout } from '../store';
 import { exporterPdf, genererPdf, messageDocument, pdfFicheVierge } from './actions';
 import {
@@ -78,6 +78,15 @@ describe('list report', () => {
     const r = requeteListe(module1, [vente('id-1', 'VEN-1', 1000)], structure, 'portrait', agencementParDefaut(), titre);
     expect(r.reference).toBe('VEN-1');
     expect(r.ligneTotaux).toBeUndefined();
+  });
+
+  it('lists cancelled records but leaves them out of the total, and says so, as the key figures do', () => {
+    const fiches = [vente('a', 'VEN-1', 2_500_000, 500_000), { ...vente('b', 'VEN-2', 437_875_000, 0), statut: 'Annulée' }, vente('c', 'VEN-3', 1_000_000, 0)];
+    const r = requeteListe(module1, fiches, structure, 'portrait', agencementParDefaut(), titre);
+    expect(r.lignes).toHaveLength(3);
+    expect(r.ligneTotaux).toEqual(['TOTAL (3) — hors 1 annulée(s)', '', '', '', '3 500 000 FCFA', '500 000 FCFA']);
+    const indicateur = module1.indicateurs[0].formule(fiches);
+    expect(formaterMontant(indicateur, 'FCFA')).toBe('3 500 000 FCFA');
   });
 
   it('three records: "TOTAL (3)" and the sums of the money columns, non-numbers as 0', () => {

@@ -1,7 +1,7 @@
 // The three documents of a module — record sheet, list report, blank form —
 // as requests built from the descriptor, the records and the settings.
 
-import { dateDuJour, estChampMontant, formaterMontant, type FieldDescriptor, type ModuleDescriptor, type ValeursFiche } from '../catalogue';
+import { STATUT_ANNULE, champStatut, dateDuJour, estChampMontant, formaterMontant, type FieldDescriptor, type ModuleDescriptor, type ValeursFiche } from '../catalogue';
 import { ID_ENTETE, styleCellule, type Orientation, type OrganisationSettings, type TableLayout } from '../store';
 import { GEOMETRIES, LIGNES_VIERGE } from './geometrie';
 import type { DocumentRequest } from './types';
@@ -110,10 +110,14 @@ export function requeteListe(
   };
   if (fiches.length === 1) requete.reference = referenceFiche(module, fiches[0]);
   if (fiches.length > 1 && colonnes.some(estChampMontant)) {
+    // Like the key figures: cancelled records are listed but not added.
+    const statut = champStatut(module)?.cle;
+    const comptees = statut ? fiches.filter((f) => f[statut] !== STATUT_ANNULE) : fiches;
+    const annulees = fiches.length - comptees.length;
     requete.ligneTotaux = colonnes.map((c, j) => {
-      if (j === 0) return 'TOTAL (' + fiches.length + ')';
+      if (j === 0) return 'TOTAL (' + fiches.length + ')' + (annulees > 0 ? ' — hors ' + annulees + ' annulée(s)' : '');
       if (!estChampMontant(c)) return '';
-      return formaterMontant(fiches.reduce((s, f) => s + nombre(f[c.cle]), 0), structure.devise);
+      return formaterMontant(comptees.reduce((s, f) => s + nombre(f[c.cle]), 0), structure.devise);
     });
   }
   return requete;

@@ -110,7 +110,7 @@ export function EcranEquipe(p: ProprietesEcranEquipe) {
       const r = await creerCollaborateur(s, champs, p.compte);
       if (!r.ok) return refus(r.message);
       setInvitation(r.invitation);
-      setChamps((c) => ({ ...c, nomComplet: '', identifiant: '', motDePasse: '', pin: '' }));
+      setChamps((c) => ({ ...c, nomComplet: '', identifiant: '', motDePasse: '', pin: '', telephone: paysParCode(p.paysCode).indicatif + ' ' }));
       info(r.message);
     });
 

@@ -3,7 +3,7 @@
 import { memo } from 'preact/compat';
 import { useMemo, useRef } from 'preact/hooks';
 import type { Ref } from 'preact';
-import { cleAffichage, colonnesMobiles, formaterMontant, type ColonneMobile, type ModuleDescriptor, type ValeursFiche } from '../catalogue';
+import { champStatut, cleAffichage, colonnesMobiles, formaterMontant, type ColonneMobile, type ModuleDescriptor, type ValeursFiche } from '../catalogue';
 import { Badge, BadgeExemple } from './Badge';
 import { TexteCellule, TexteMontant } from './TexteCellule';
 import { ligneTotaux, type CritereListe } from './liste';
@@ -27,7 +27,7 @@ export interface TableTelephoneProps {
 export function TableTelephone(p: TableTelephoneProps) {
   const { module, affichees } = p;
   const colonnes = useMemo(() => colonnesMobiles(module), [module]);
-  const totaux = useMemo(() => ligneTotaux(colonnes, affichees, p.devise), [colonnes, affichees, p.devise]);
+  const totaux = useMemo(() => ligneTotaux(colonnes, affichees, p.devise, champStatut(module)?.cle), [colonnes, affichees, p.devise, module]);
   const toutCoche = affichees.length > 0 && p.selection.size === affichees.length;
   const ids = useMemo(() => affichees.map((f) => String(f.id)), [affichees]);
   const fenetre = useFenetreListe(ids, module.id + ':telephone', p.devise);

@@ -3,6 +3,7 @@
 // totals row of the phone table. Pure functions over records and descriptors.
 
 import {
+  STATUT_ANNULE,
   champParCle,
   champStatut,
   estChampMontant,
@@ -193,13 +194,17 @@ export function ligneTotaux(
   colonnes: readonly ColonneMobile[],
   affichees: readonly ValeursFiche[],
   devise: string,
+  cleStatut?: string,
 ): string[] | null {
   if (affichees.length === 0 || !colonnes.some((c) => c.estArgent)) return null;
+  // Like the key figures: cancelled records are listed but not added.
+  const comptees = cleStatut ? affichees.filter((f) => f[cleStatut] !== STATUT_ANNULE) : affichees;
+  const annulees = affichees.length - comptees.length;
   return colonnes.map((c, i) => {
-    if (i === 0) return 'Total (' + affichees.length + ')';
+    if (i === 0) return 'Total (' + affichees.length + ')' + (annulees > 0 ? ' — hors ' + annulees + ' annulée(s)' : '');
     if (!c.estArgent) return '';
     let somme = 0;
-    for (const f of affichees) {
+    for (const f of comptees) {
       const v = f[c.cle];
       const n = v === '' || v === null || v === undefined ? NaN : Number(v);
       if (Number.isFinite(n)) somme += n;
