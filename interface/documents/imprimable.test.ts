@@ -81,4 +81,10 @@ describe('pageImprimable', () => {
     const html = pageImprimable(requete({ lignes: [['x', valeur]] }));
     expect(html.includes('<td class="insecable" ') && html.includes('>' + valeur + '</td>')).toBe(insecable);
   });
+
+  it('prints the list report\'s period, filter and search under the title, escaped', () => {
+    const html = pageImprimable(requete({ sousTitre: 'Période : novembre 2026 · Recherche : « <b>Koffi</b> »' }));
+    expect(html).toContain('<p class="sous-titre">Période : novembre 2026 · Recherche : « &lt;b&gt;Koffi&lt;/b&gt; »</p>');
+    expect(pageImprimable(requete())).not.toContain('class="sous-titre"');
+  });
 });

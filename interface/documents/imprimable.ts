@@ -119,6 +119,7 @@ body { font-family: Inter, Arial, sans-serif; color: #111318; background: #fff; 
 .logo { text-align: center; }
 .mentions { text-align: right; font-size: 11.5px; color: #334155; white-space: pre-line; }
 h1 { text-align: center; font-size: 16px; text-transform: uppercase; margin: 0 0 14px; }
+.sous-titre { text-align: center; font-size: 12px; color: #334155; margin: -8px 0 14px; }
 table { width: 100%; border-collapse: collapse; border: 1pt solid #64748B; font-size: ${taille}px; table-layout: auto; }
 thead { display: table-header-group; }
 tr { break-inside: avoid; page-break-inside: avoid; }
@@ -147,6 +148,7 @@ tr.ligne-signature { break-before: avoid; page-break-before: avoid; }
 <div class="mentions">${mentionsEntete(r).map(echapperHtml).join('\n')}</div>
 </div>
 <h1>${echapperHtml(r.titre)}</h1>
+${r.sousTitre ? `<p class="sous-titre">${echapperHtml(r.sousTitre)}</p>` : ''}
 ${corpsDocument}
 <div class="pied"><span></span><span>${FORMAT_COURT[orientation]}</span></div>
 </body>

@@ -92,6 +92,7 @@ export function requeteListe(
   orientation: Orientation,
   agencement: TableLayout,
   titre: string,
+  sousTitre?: string,
 ): DocumentRequest {
   const colonnes = colonnesListe(module, orientation);
   const alignementsEntetes = colonnes.map((c) => styleCellule(agencement, ID_ENTETE, c.cle, c.type));
@@ -108,6 +109,7 @@ export function requeteListe(
     signable: true,
     orientation,
   };
+  if (sousTitre) requete.sousTitre = sousTitre;
   if (fiches.length === 1) requete.reference = referenceFiche(module, fiches[0]);
   if (fiches.length > 1 && colonnes.some(estChampMontant)) {
     // Like the key figures: cancelled records are listed but not added.

@@ -13,6 +13,7 @@ import {
   type SensTri,
   type ValeursFiche,
 } from '../catalogue';
+import { filtrerPeriode, type PeriodeListe } from './periode';
 
 /** Filter value that keeps every status. */
 export const FILTRE_TOUS = 'TOUS';
@@ -20,6 +21,8 @@ export const FILTRE_TOUS = 'TOUS';
 export interface CritereListe {
   recherche: string;
   filtreStatut: string;
+  /** Period on the module's main date; every date when absent. */
+  periode?: PeriodeListe;
   triColonne: string | null;
   triSens: SensTri;
 }
@@ -152,7 +155,7 @@ export function listeAffichee(
   fiches: readonly ValeursFiche[],
   critere: CritereListe,
 ): ValeursFiche[] {
-  const gardees = filtrerFiches(module, fiches, critere.recherche, critere.filtreStatut);
+  const gardees = filtrerFiches(module, filtrerPeriode(module, fiches, critere.periode), critere.recherche, critere.filtreStatut);
   return trierFiches(module, gardees, critere.triColonne, critere.triSens);
 }
 

@@ -29,7 +29,7 @@ function structure(ctx: ContexteAction) {
 /** The request of a record sheet or of a list report, in an orientation. */
 function requete(ctx: ContexteAction, genre: Genre, fiches: readonly ValeursFiche[], titre: string, o: Orientation): DocumentRequest {
   if (genre === 'fiche') return requeteFiche(ctx.module, fiches[0], structure(ctx), o);
-  return requeteListe(ctx.module, fiches, structure(ctx), o, ctx.services.lireAgencementTable(ctx.module.id), titre);
+  return requeteListe(ctx.module, fiches, structure(ctx), o, ctx.services.lireAgencementTable(ctx.module.id), titre, ctx.sousTitreListe);
 }
 
 async function exporter(ctx: ContexteAction, r: DocumentRequest, o: Orientation, ouvrirApres = false): Promise<string> {
