@@ -155,10 +155,28 @@ test('a studio imports its spreadsheet, prints its partners names and invites a 
     const feuille = execFileSync('pdftotext', ['-layout', '-f', String(n), '-l', String(n), pdfListe, '-'], { encoding: 'utf8' });
     expect(feuille).toContain('N° licence'); // the heading row on every page
     expect(feuille).toContain(`Page ${n} / ${pages}`);
-    // Amounts whole on their line: never a group of digits left alone at a line's start.
-    expect(feuille).not.toMatch(/^\s*\d{3} (?:\d{3} )*FCFA/m);
+    // Amounts whole on their line: never digits groups split over two lines ("437 875 / 000 FCFA").
+    const brut = execFileSync('pdftotext', ['-f', String(n), '-l', String(n), pdfListe, '-'], { encoding: 'utf8' });
+    expect(brut).not.toMatch(/ \d{3}\n\s*\d{3}(?: \d{3})* FCFA/);
+    expect(brut).toMatch(/\d{1,3}(?: \d{3})* FCFA/);
   }
   execFileSync('pdftoppm', ['-f', '2', '-l', '2', '-r', '70', '-png', '-singlefile', pdfListe, info.outputPath('liste-imprimee-page2')]);
+  await page.getByRole('searchbox', { name: 'Rechercher dans ' + MODULE1 }).fill('VEN-2026-200');
+
+  // Last month's report: the period under the title, cancelled sales listed but not added.
+  await page.getByRole('searchbox', { name: 'Rechercher dans ' + MODULE1 }).fill('');
+  await page.getByLabel('Période').selectOption('mois-precedent');
+  const novembre = (await lireTable(page, TABLE1)).filter((f) => f.date_vente.endsWith('/11/2026'));
+  await expect(page.locator('.vorela-ws-compte')).toContainText(String(novembre.length));
+  await page.locator('[data-action="doc-pdf-liste"]').click();
+  await expect(message(page)).toContainText('Fichier enregistré dans : ', { timeout: 60_000 });
+  const rapport = /Fichier enregistré dans : (.*?\.pdf)/.exec((await message(page).textContent()) ?? '')![1];
+  const texteRapport = execFileSync('pdftotext', ['-enc', 'UTF-8', rapport, '-'], { encoding: 'utf8' });
+  expect(texteRapport).toContain('Période : novembre 2026 (Date commande)');
+  const annulees = novembre.filter((f) => f.statut === 'Annulée').length;
+  expect(annulees).toBeGreaterThan(0);
+  expect(texteRapport.replace(/[\s·]+/g, " ")).toContain(`TOTAL (${novembre.length}) — hors ${annulees} annulée(s)`);
+  await page.getByLabel('Période').selectOption('tout');
   await page.getByRole('searchbox', { name: 'Rechercher dans ' + MODULE1 }).fill('VEN-2026-200');
 
   // The record PDF prints every character of the names.
