@@ -129,6 +129,11 @@ test('a studio imports its spreadsheet, prints its partners names and invites a 
   await page.screenshot({ path: info.outputPath('liste-millions-1280.png') });
   await page.setViewportSize({ width: 360, height: 740 });
   await actionsEnVue('td.vorela-ws-col-menu button', 360);
+  // The amounts are not hidden under the "⋮": the date column gave way.
+  await expect(page.locator('th[data-cle="date_vente"]')).toBeHidden();
+  const montant = await page.locator('tbody td.vorela-ws-argent').first().boundingBox();
+  const menu = await page.locator('tbody td.vorela-ws-col-menu').first().boundingBox();
+  expect(montant!.x + montant!.width).toBeLessThanOrEqual(menu!.x + 1);
   await page.screenshot({ path: info.outputPath('liste-millions-360.png'), fullPage: true });
   await page.setViewportSize({ width: 1280, height: 800 });
 

@@ -140,7 +140,7 @@ export function VueListe(p: VueListeProps) {
             p.onPeriode(genre === 'plage' ? { genre, du: '', au: '' } : { genre });
           }}
         >
-          <option value="tout">Toutes les dates</option>
+          <option value="tout">Toutes dates</option>
           <option value="mois">Ce mois-ci</option>
           <option value="mois-precedent">Le mois dernier</option>
           <option value="plage">Entre deux dates…</option>
