@@ -59,4 +59,18 @@ describe('backup passphrase dialog', () => {
     expect(dialogueSauvegardeOuvert()).toBe(false);
     expect(services.lireToutesFiches).not.toHaveBeenCalled();
   });
+
+  it('keeps Tab inside the passphrase dialog and gives the focus back to its button when it closes', async () => {
+    monter();
+    const ouvrir = screen.getByText('Exporter sauvegarde AES-256-GCM');
+    ouvrir.focus();
+    fireEvent.click(ouvrir);
+    const dialogue = screen.getByRole('dialog');
+    const elements = [...dialogue.querySelectorAll<HTMLElement>('button:not([disabled]), input')];
+    elements[elements.length - 1].focus();
+    fireEvent.keyDown(document.activeElement!, { key: 'Tab' });
+    expect(document.activeElement).toBe(elements[0]);
+    fireEvent.click(screen.getByText('Annuler'));
+    await waitFor(() => expect(document.activeElement).toBe(ouvrir));
+  });
 });

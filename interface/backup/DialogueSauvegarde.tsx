@@ -1,6 +1,7 @@
 // The passphrase dialog of the two backup actions.
 
 import { useLayoutEffect, useRef, useState } from 'preact/hooks';
+import { useModale } from '../ui';
 import { LONGUEUR_PHRASE_MIN, longueurPhrase } from './chiffrement';
 import { signalerDialogueSauvegarde } from './dialogueOuvert';
 import './backup.css';
@@ -27,8 +28,9 @@ export function DialogueSauvegarde(p: DialogueSauvegardeProps) {
   // The back action closes the dialog as "Annuler" does, unless work is running.
   const fermer = useRef(p.fermer);
   fermer.current = p.fermer;
+  const boite = useRef<HTMLDivElement>(null);
+  const garderFocus = useModale(boite, () => champ.current);
   useLayoutEffect(() => {
-    champ.current?.focus();
     return signalerDialogueSauvegarde(() => {
       if (!occupeRef.current) fermer.current();
     });
@@ -53,8 +55,8 @@ export function DialogueSauvegarde(p: DialogueSauvegardeProps) {
 
   const exporter = p.mode === 'export';
   return (
-    <div class="vorela-voile" role="presentation">
-      <div class="vorela-dialogue vorela-sauvegarde" role="dialog" aria-modal="true" aria-label="Sauvegarde chiffrée AES-256-GCM">
+    <div class="vorela-voile" role="presentation" onKeyDown={garderFocus}>
+      <div ref={boite} class="vorela-dialogue vorela-sauvegarde" role="dialog" aria-modal="true" aria-label="Sauvegarde chiffrée AES-256-GCM">
         <h2>{exporter ? 'Exporter une sauvegarde chiffrée' : 'Restaurer une sauvegarde chiffrée'}</h2>
         <p>
           Chiffrement local AES-256-GCM (PBKDF2 600 000 itérations). Conservez soigneusement cette phrase secrète.

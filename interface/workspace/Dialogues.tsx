@@ -1,12 +1,11 @@
 // The workspace's modal layers: deletion confirmation, unsaved changes and
 // the phone action sheet of a record.
 
-import { useEffect, useRef } from 'preact/hooks';
+import { useRef } from 'preact/hooks';
+import { useModale } from '../ui';
 import type { ComponentChildren } from 'preact';
 import { BoutonsActions } from './BoutonsActions';
 import type { ActionAffichee } from './useEspaceModule';
-
-const FOCALISABLES = 'button:not([disabled]), [href], input:not([disabled]), select:not([disabled]), textarea:not([disabled]), [tabindex]:not([tabindex="-1"])';
 
 /**
  * A modal dialog: it takes the focus when it opens, keeps Tab and Shift+Tab
@@ -14,34 +13,7 @@ const FOCALISABLES = 'button:not([disabled]), [href], input:not([disabled]), sel
  */
 export function Dialogue(props: { titre: string; id: string; children: ComponentChildren; classe?: string }) {
   const boite = useRef<HTMLDivElement>(null);
-  useEffect(() => {
-    const avant = document.activeElement as HTMLElement | null;
-    const premier = boite.current?.querySelector<HTMLElement>('button');
-    premier?.focus();
-    return () => {
-      // Once the dialog has left the page (which can move the focus to the body).
-      const rendre = () => {
-        if (avant && avant.isConnected && document.activeElement !== avant) avant.focus();
-      };
-      rendre();
-      setTimeout(rendre, 0);
-    };
-  }, []);
-  const garderFocus = (e: KeyboardEvent) => {
-    if (e.key !== 'Tab' || !boite.current) return;
-    const elements = [...boite.current.querySelectorAll<HTMLElement>(FOCALISABLES)];
-    if (elements.length === 0) return;
-    const premier = elements[0];
-    const dernier = elements[elements.length - 1];
-    const actif = document.activeElement;
-    if (e.shiftKey && (actif === premier || !boite.current.contains(actif))) {
-      e.preventDefault();
-      dernier.focus();
-    } else if (!e.shiftKey && (actif === dernier || !boite.current.contains(actif))) {
-      e.preventDefault();
-      premier.focus();
-    }
-  };
+  const garderFocus = useModale(boite);
   return (
     <div class="vorela-voile" role="presentation" onKeyDown={garderFocus}>
       <div
