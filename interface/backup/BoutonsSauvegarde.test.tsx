@@ -73,4 +73,18 @@ describe('backup passphrase dialog', () => {
     fireEvent.click(screen.getByText('Annuler'));
     await waitFor(() => expect(document.activeElement).toBe(ouvrir));
   });
+
+  it('names the chosen file and its date, and says that module records will be replaced, before asking for the passphrase', async () => {
+    monter();
+    const fichier = new File(['{}'], 'kadenzo-sauvegarde.json', { type: 'application/json', lastModified: new Date(2026, 10, 12, 14, 5).getTime() });
+    const choix = document.querySelector<HTMLInputElement>('input[type="file"]')!;
+    Object.defineProperty(choix, 'files', { value: [fichier], configurable: true });
+    fireEvent.change(choix);
+    const dialogue = await screen.findByRole('dialog');
+    expect(dialogue.textContent).toContain(
+      'Fichier « kadenzo-sauvegarde.json » du 12/11/2026 à 14:05. Les fiches actuelles des modules seront remplacées par celles de cette sauvegarde.',
+    );
+    const texte = dialogue.textContent!;
+    expect(texte.indexOf('seront remplacées')).toBeLessThan(texte.indexOf('Phrase secrète *'));
+  });
 });
