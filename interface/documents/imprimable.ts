@@ -15,6 +15,7 @@ import {
   texteFaitA,
   totauxAjustes,
 } from './contenu';
+import { LIGNES_PAR_PAGE } from './apercu';
 import { FORMAT_COURT, GEOMETRIES, orientationDe } from './geometrie';
 import type { DocumentRequest } from './types';
 
@@ -58,10 +59,13 @@ export function pageImprimable(r: DocumentRequest): string {
   const entetes = r.entetes
     .map((t, j) => `<th style="${styleCelluleHtml(r.alignementsEntetes?.[j], r, j)}">${echapperHtml(t)}</th>`)
     .join('');
-  const corps = lignesAjustees(r)
+  // The same rows per printed page as the PDF: a page ends after every n-th row.
+  const parPage = LIGNES_PAR_PAGE[orientation];
+  const lignes = lignesAjustees(r);
+  const corps = lignes
     .map(
       (ligne, i) =>
-        '<tr>' +
+        ((i + 1) % parPage === 0 && i + 1 < lignes.length ? '<tr class="fin-page">' : '<tr>') +
         ligne
           .map((t, j) => `<td${classeValeur(t)} style="${styleCelluleHtml(r.alignementsCellules?.[i]?.[j], r, j)}">${echapperHtml(t)}</td>`)
           .join('') +
@@ -128,6 +132,7 @@ td { padding: 6px 7px; border: 0.75pt solid #94A3B8; overflow-wrap: anywhere; }
 td.insecable { white-space: nowrap; overflow-wrap: normal; }
 tbody tr:nth-child(even) td { background: #F8FAFC; }
 tbody tr.totaux td { background: #E4E7EC; }
+tr.fin-page { break-after: page; page-break-after: always; }
 tr.totaux { break-after: avoid; page-break-after: avoid; }
 tbody tr.ligne-signature td { border: 0; padding: 0; background: #fff; }
 tr.ligne-signature { break-before: avoid; page-break-before: avoid; }
