@@ -52,3 +52,15 @@ test('twelve-digit amounts and fourteen-character numbers fit the list at 1280 a
   await verifierLargeur(page, 360, 'td.vorela-ws-col-menu button');
   await page.screenshot({ path: info.outputPath('liste-largeurs-360.png') });
 });
+
+test('the settings expose one button per picture to import, never the hidden file input beside it', async ({ page }) => {
+  await creerProprietaire(page, { identifiant: 'proprietaire', exemples: false });
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await page.getByRole('button', { name: 'Paramètres' }).click();
+  for (const nom of ['Importer mon logo', 'Importer ma signature', 'Importer mon cachet']) {
+    await expect(page.getByRole('button', { name: nom })).toHaveCount(1);
+    const choix = page.waitForEvent('filechooser');
+    await page.getByRole('button', { name: nom }).click();
+    await choix;
+  }
+});
