@@ -4,6 +4,7 @@
 import { useState } from 'preact/hooks';
 import {
   DocumentPreview,
+  FORMAT_COURT,
   executerAction,
   exporterPdf,
   genererPdf,
@@ -33,6 +34,9 @@ function requete(ctx: ContexteAction, genre: Genre, fiches: readonly ValeursFich
 }
 
 async function exporter(ctx: ContexteAction, r: DocumentRequest, o: Orientation, ouvrirApres = false): Promise<string> {
+  // A long list takes seconds to lay out: say so before the work holds the page.
+  ctx.afficherMessage('Enregistrement du PDF ' + FORMAT_COURT[o] + (r.lignes.length > 1 ? ' (' + r.lignes.length + ' lignes)' : '') + '…');
+  await new Promise((ok) => requestAnimationFrame(() => setTimeout(ok, 0)));
   const message = await executerAction('export', o, () => exporterPdf(r, nomFichierDocument(ctx.module.id, o), ouvrirApres));
   ctx.afficherMessage(message);
   return message;
