@@ -7,6 +7,14 @@ import { fileURLToPath } from 'node:url';
 const root = dirname(fileURLToPath(import.meta.url));
 
 const interfaceDir = resolve(root, 'interface');
+
+// Build setting: the support line's WhatsApp number shown on the help and
+// about screens and certificates (digits with the country code, no "+").
+// Override with VORELA_NUMERO_SUPPORT when building for another publisher.
+const numeroSupport = process.env.VORELA_NUMERO_SUPPORT ?? '242060000000';
+if (!/^[1-9]\d{7,14}$/.test(numeroSupport)) {
+  throw new Error('VORELA_NUMERO_SUPPORT: 8 à 15 chiffres, indicatif du pays compris, sans "+".');
+}
 const distDir = resolve(root, 'dist');
 
 // The program's version has one source, the project version of CMakeLists.txt;
@@ -48,7 +56,7 @@ export default defineConfig({
   publicDir: resolve(interfaceDir, 'public'),
   base: '/',
   plugins: [preact(), copyArtwork(), releaseRecord()],
-  define: { __VORELA_VERSION__: JSON.stringify(version) },
+  define: { __VORELA_VERSION__: JSON.stringify(version), __VORELA_NUMERO_SUPPORT__: JSON.stringify(numeroSupport) },
   build: {
     outDir: distDir,
     emptyOutDir: true,

@@ -134,7 +134,7 @@ test('sync packages between two installations: records, deletions and conflicts'
   await expect(modale.getByRole('heading')).toHaveText('Conflit de synchronisation (1 restant)');
   await expect(modale).toContainText('Conflit paquet local (.json)');
   await expect(modale.locator('tr[data-differe] th')).toHaveText(['Tarif unitaire']);
-  await expect(modale.locator('tr[data-differe] td')).toHaveText(['90000', '70000']);
+  await expect(modale.locator('tr[data-differe] td')).toHaveText(['90 000 FCFA', '70 000 FCFA']);
   await modale.screenshot({ path: test.info().outputPath('conflit-paquet.png') });
   await modale.getByRole('button', { name: 'Garder ma version locale' }).click();
   await expect(modale).toBeHidden();

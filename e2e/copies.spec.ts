@@ -2,7 +2,7 @@ import type { Browser, Page } from '@playwright/test';
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from '@playwright/test';
-import { creerProprietaire, dossierCopies, expect, lireTableStore, startHost, stopHost, type RunningHost } from './fixtures';
+import { creerProprietaire, dossierCopies, expect, lireTable, startHost, stopHost, type RunningHost } from './fixtures';
 
 // The host's automatic copies: the web engine's storage is lost (a fresh
 // browser profile), the host's data folder stays, and the records come back.
@@ -44,7 +44,7 @@ async function attendreCopie(host: RunningHost, condition: (c: CopieSurDisque) =
 
 async function instantane(page: Page): Promise<Record<string, any[]>> {
   const e: Record<string, any[]> = {};
-  for (const t of TABLES) e[t] = (await lireTableStore(page, t)).sort((a, b) => String(a.id ?? a.cle).localeCompare(String(b.id ?? b.cle)));
+  for (const t of TABLES) e[t] = (await lireTable(page, t)).sort((a, b) => String(a.id ?? a.cle).localeCompare(String(b.id ?? b.cle)));
   return e;
 }
 
@@ -106,7 +106,7 @@ test('a fresh browser profile is offered the host’s copy and gets every record
     expect(copie.entete).toMatchObject({ nomOrganisme: 'Studio Élan', fiches: { module1: 3, module2: 3, module3: 3, module4: 3, module5: 3 } });
     await expect(carte.locator(`[data-copie="${copie.nom}"]`)).toContainText('Studio Élan · 15 fiche(s)');
     const avant = await instantane(page);
-    const journalAvant = await lireTableStore(page, 'journal');
+    const journalAvant = await lireTable(page, 'journal');
     expect(copie.contenu.ventes_licences_beats.map((f: any) => f.id).sort()).toEqual(avant.ventes_licences_beats.map((f) => f.id));
     await page.context().close();
     await stopHost(premier, { garderDossier: true });
@@ -130,7 +130,7 @@ test('a fresh browser profile is offered the host’s copy and gets every record
 
     // Same records (ids, versions, values), marker, accounts, settings.
     expect(await instantane(page2)).toEqual(avant);
-    const journal = await lireTableStore(page2, 'journal');
+    const journal = await lireTable(page2, 'journal');
     expect(journal.length).toBe(journalAvant.length + 1);
     expect(journal.find((e) => e.action === 'RESTAURATION_COPIE_AUTO')).toMatchObject({ cible: proposee.nom, details: 'tables=5;lignes=15' });
     await page2.getByRole('button', { name: 'Audit' }).click();
@@ -161,7 +161,7 @@ test('"Commencer une nouvelle installation" sets up a clean device and leaves th
     await expect(page2.getByRole('heading', { name: OFFRE })).toBeVisible();
     await creerProprietaire(page2, { identifiant: 'Ben' });
     await expect(page2.locator('[data-chiffre="total"]')).toHaveText('0');
-    expect((await lireTableStore(page2, 'comptes')).map((c) => c.identifiant)).toEqual(['Ben']);
+    expect((await lireTable(page2, 'comptes')).map((c) => c.identifiant)).toEqual(['Ben']);
     const restantes = copiesSurDisque(second).map((c) => c.nom);
     for (const nom of anciennes) expect(restantes).toContain(nom);
     await page2.context().close();

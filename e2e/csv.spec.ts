@@ -109,6 +109,15 @@ test('export of module 1 writes the exact file; importing it back creates three 
   expect(chooser.isMultiple()).toBe(false);
   expect(await chooser.element().getAttribute('accept')).toBe('.csv,text/csv');
   await chooser.setFiles(chemin);
+  // Nothing is saved before the preview is confirmed.
+  const apercu = page.getByRole('dialog', { name: "Aperçu de l'import CSV" });
+  await expect(apercu).toBeVisible();
+  expect(await lireTable(page, TABLE1)).toHaveLength(3);
+  // The examples' numbers are already there: every row is a likely duplicate, left out unless asked.
+  await expect(apercu).toContainText('3 ligne(s) ressemblent à des fiches déjà présentes');
+  await expect(apercu.getByRole('button', { name: 'Importer 0 ligne(s)' })).toBeDisabled();
+  await apercu.getByLabel('Importer aussi ces doublons probables').check();
+  await apercu.getByRole('button', { name: 'Importer 3 ligne(s)' }).click();
   await expect(message(page)).toHaveText(/^3 ligne\(s\) importée\(s\) depuis le fichier CSV\./);
   await expect(page.locator('.vorela-ws-compte')).toHaveText('6 éléments');
 
@@ -130,10 +139,20 @@ test('export of module 1 writes the exact file; importing it back creates three 
   }
   expect(chaineIntacte(journal)).toBe(true);
 
-  // The same file can be chosen again: importing twice duplicates.
+  // The same file can be chosen again; its rows are flagged as duplicates and, confirmed as they are, skipped.
   const encore = page.waitForEvent('filechooser');
   await page.getByRole('button', { name: 'Importer CSV' }).click();
   await (await encore).setFiles(chemin);
+  await expect(apercu).toContainText('3 ligne(s) ressemblent à des fiches déjà présentes');
+  await apercu.getByRole('button', { name: 'Annuler' }).click();
+  await expect(apercu).toHaveCount(0);
+  await expect(message(page)).toHaveText(/^Import CSV annulé : rien n'a été enregistré\./);
+  await expect(page.locator('.vorela-ws-compte')).toHaveText('6 éléments');
+  const doublons = page.waitForEvent('filechooser');
+  await page.getByRole('button', { name: 'Importer CSV' }).click();
+  await (await doublons).setFiles(chemin);
+  await apercu.getByLabel('Importer aussi ces doublons probables').check();
+  await apercu.getByRole('button', { name: 'Importer 3 ligne(s)' }).click();
   await expect(page.locator('.vorela-ws-compte')).toHaveText('9 éléments');
 
   // A file that is not a CSV changes nothing.
@@ -165,6 +184,7 @@ test('a Windows-1252 file from a French spreadsheet imports with its accents int
   const choix = page.waitForEvent('filechooser');
   await page.getByRole('button', { name: 'Importer CSV' }).click();
   await (await choix).setFiles(fichier);
+  await page.getByRole('button', { name: 'Importer 1 ligne(s)' }).click();
   await expect(message(page)).toContainText('1 ligne(s) importée(s) depuis le fichier CSV.');
   await expect(message(page)).toContainText('Windows-1252');
   const [fiche] = (await lireTable(page, TABLE1)).filter((f) => f.est_exemple === false);
@@ -172,16 +192,17 @@ test('a Windows-1252 file from a French spreadsheet imports with its accents int
   expect(fiche.numero_contrat).toMatch(/^VEN-\d{4}-\d{4}$/);
 });
 
-test('WhatsApp opens the default contact with the summary; a reader may export but not import', async ({ page, host }) => {
+test("WhatsApp opens the contact chooser with the summary, never a built-in number; a reader may export but not import", async ({ page, host }) => {
   await demarrer(page);
   await ouvrirModule1(page);
   await page.locator('tbody tr').filter({ hasText: 'KDZ-LIC-002' }).getByRole('button', { name: /^Ouvrir/ }).click();
   await page.getByRole('button', { name: 'WhatsApp' }).click();
-  await expect(message(page)).toHaveText(/^WhatsApp ouvert avec le récapitulatif de la fiche\./);
+  await expect(message(page)).toHaveText(/^WhatsApp ouvert avec le récapitulatif de la fiche : choisissez le contact destinataire\./);
   const ouvertures = join(host.home, 'ouvertures.txt');
   await expect.poll(() => existsSync(ouvertures)).toBe(true);
   const [adresse] = readFileSync(ouvertures, 'utf8').trim().split('\n');
-  const prefixe = 'https://wa.me/' + NUMERO_DEFAUT + '?text=';
+  const prefixe = 'https://wa.me/?text=';
+  expect(adresse).not.toContain(NUMERO_DEFAUT);
   expect(adresse.startsWith(prefixe)).toBe(true);
   const resume = decodeURIComponent(adresse.slice(prefixe.length));
   expect(resume.split('\n').slice(0, 3)).toEqual(['*Mon Entreprise — Licence beat*', '- N° licence : KDZ-LIC-002', '- Date commande : 28/11/2026']);

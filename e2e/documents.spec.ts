@@ -143,6 +143,12 @@ test('list preview: pages, orientation, zoom limits and Escape', async ({ page }
   await page.screenshot({ path: info.outputPath('apercu-liste-360.png') });
   const boite = await apercu(page).locator('.vorela-doc-boite').boundingBox();
   expect([boite?.width, boite?.height]).toEqual([360, 740]);
+  // Each bar is one row on a phone: the sheet keeps most of the screen.
+  const barres = await apercu(page).locator('.vorela-doc-barre').evaluateAll((els) => els.map((e) => Math.round(e.getBoundingClientRect().height)));
+  expect(barres).toHaveLength(3);
+  for (const h of barres) expect(h).toBeLessThanOrEqual(60); // 44 px touch targets
+  expect(await page.evaluate(() => document.documentElement.scrollWidth)).toBe(360);
+  await expect(apercu(page).getByRole('button', { name: 'Enregistrer PDF' })).toBeVisible();
 });
 
 test('saved PDFs read back with poppler: sizes, texts, pages, footers and fonts', async ({ page, host }, info) => {
@@ -284,7 +290,8 @@ test('pictures, blank form and printing', async ({ page, host }, info) => {
   });
   expect(imprimee.style).toContain('@page { size: A4 landscape; margin: 10mm; }');
   expect(imprimee.gras).toBe(0);
-  expect(imprimee.pied).toBe('A4 Paysage · Page 1 / 1');
+  expect(imprimee.pied).toBe('A4 Paysage');
+  expect(imprimee.style).toContain('@bottom-right { content: "A4 Paysage · Page " counter(page) " / " counter(pages)');
   await expect(message(page)).toHaveText(/Aperçu d'impression A4 envoyé vers l'imprimante\. \(Paysage \(A4 horizontal\)\)/);
   expect(await page.evaluate(() => (window as any).__impressions)).toBe(1);
   await expect(page.locator('iframe[data-vorela-impression]')).toHaveCount(0, { timeout: 6000 });

@@ -170,26 +170,6 @@ export async function chargerExemples(page: Page) {
   await expect(page.locator('[data-chiffre="total"]')).toHaveText('15');
 }
 
-/** The records of a store table, read straight from the page's IndexedDB. */
-export async function lireTableStore(page: Page, table: string): Promise<any[]> {
-  return page.evaluate(
-    (t) =>
-      new Promise<any[]>((ok, ko) => {
-        const ouverture = indexedDB.open('vorela_com_vorela_kadenzo_app');
-        ouverture.onerror = () => ko(ouverture.error);
-        ouverture.onsuccess = () => {
-          const lecture = ouverture.result.transaction(t).objectStore(t).getAll();
-          lecture.onsuccess = () => {
-            ouverture.result.close();
-            ok(lecture.result);
-          };
-          lecture.onerror = () => ko(lecture.error);
-        };
-      }),
-    table,
-  );
-}
-
 export { expect };
 
 /** The page's store (interface/store/noms.ts: changing the name loses data). */
@@ -275,3 +255,5 @@ export async function ajouterCompteBrut(page: Page, o: Parameters<typeof compteB
   await ecrireLignes(page, 'comptes', [compte]);
   return compte;
 }
+
+export { NOMS_AFRICAINS, ORGANISATION_STUDIO, tableurNomsAfricains, tableurVentes, windows1252 } from './studio';

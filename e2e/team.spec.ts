@@ -91,7 +91,11 @@ test('the owner creates a collaborator, hands over the invitation, checks it, re
 
   await expect(message(page)).toHaveText(/^Collaborateur créé \(premier accès protégé\)\. Invitation \d{6} valable 15 minutes prête\.$/);
   const code = /Invitation (\d{6})/.exec((await message(page).textContent())!)![1];
-  const lien = `${host.url}rejoindre-equipe?invite=${code}`;
+  // Made before sharing starts, the link already names the network address and the sharing port.
+  const etat = JSON.parse(await page.evaluate(() => (window as any).vorelaHote.invoke('etat_serveur_wifi', {})));
+  expect(etat.actif).toBe(false);
+  const lien = `http://${etat.ip}:${etat.port}/rejoindre-equipe?invite=${code}`;
+  expect(lien.startsWith(host.url)).toBe(false);
   await expect(page.getByText("Code d'invitation 15 minutes : " + code)).toBeVisible();
   await expect(page.getByText('Lien exact : ' + lien)).toBeVisible();
   const texte = (await page.locator('.vorela-equipe-message').textContent())!;
@@ -106,7 +110,7 @@ test('the owner creates a collaborator, hands over the invitation, checks it, re
   const qr = page.getByRole('img', { name: 'QR Code invitation ' + code });
   await expect(qr).toHaveAttribute('src', /^data:image\/svg\+xml;charset=utf-8,/);
   expect(await qr.evaluate((i: HTMLImageElement) => [i.width, i.height])).toEqual([176, 176]);
-  await expect(page.getByText('Scanner pour rejoindre')).toBeVisible();
+  await expect(page.getByText('Inactif tant que le partage est arrêté')).toBeVisible();
   const png = info.outputPath('qr.png');
   await qr.screenshot({ path: png });
   expect(execFileSync('zbarimg', ['--quiet', '--raw', '-Sbinary', png]).toString()).toBe(lien);
@@ -132,13 +136,29 @@ test('the owner creates a collaborator, hands over the invitation, checks it, re
   await sansViolationGrave(page);
   await page.setViewportSize({ width: 1280, height: 800 });
 
+  // While sharing is off, the link cannot work: copying and sending are refused, with the way out.
+  const bloc = page.locator('.vorela-equipe-invitation');
+  await expect(bloc).toContainText('Le partage Wi-Fi est arrêté');
+  await page.getByRole('button', { name: 'Envoyer sur WhatsApp' }).click();
+  await expect(message(page)).toHaveText(
+    "Activez d'abord le partage Wi-Fi : tant qu'il est arrêté, le lien d'invitation ne s'ouvre sur aucun téléphone.",
+  );
+  await page.getByRole('button', { name: 'Copier le lien' }).click();
+  await expect(message(page)).toHaveText(/^Activez d'abord le partage Wi-Fi/);
+  await bloc.getByRole('button', { name: 'Activer le partage Wi-Fi' }).click();
+  await expect(message(page)).toHaveText(/^Partage Wi-Fi local actif sur http:\/\//);
+  await expect(bloc.getByRole('button', { name: 'Activer le partage Wi-Fi' })).toHaveCount(0);
+  await expect(page.getByText('Scanner pour rejoindre')).toBeVisible();
+  const actif = JSON.parse(await page.evaluate(() => (window as any).vorelaHote.invoke('etat_serveur_wifi', {})));
+  await expect(page.getByText(`Lien exact : ${actif.url_base}/rejoindre-equipe?invite=${code}`)).toBeVisible();
+
   // WhatsApp: the stand-in opener gets the collaborator's number and the text.
   await page.getByRole('button', { name: 'Envoyer sur WhatsApp' }).click();
   const ouvertures = join(host.home, 'ouvertures.txt');
   await expect.poll(() => existsSync(ouvertures) && readFileSync(ouvertures, 'utf8')).toContain('https://wa.me/');
   const adresse = new URL(readFileSync(ouvertures, 'utf8').trim());
   expect(adresse.pathname).toBe('/242065551212');
-  expect(adresse.searchParams.get('text')).toBe(texte);
+  expect(adresse.searchParams.get('text')).toBe(texte.replace(lien, `${actif.url_base}/rejoindre-equipe?invite=${code}`));
 
   // The manual check: once, then refused.
   const saisie = page.getByPlaceholder('Code à 6 chiffres');
@@ -182,6 +202,7 @@ test('the owner creates a collaborator, hands over the invitation, checks it, re
   expect((await lireTable(page, 'journal')).sort(ordre).map((e) => e.action)).toEqual([
     'INITIALISATION',
     'AJOUT_COLLABORATEUR',
+    'DEMARRAGE_WIFI_LOCAL',
     'INVITATION_VALIDEE',
     'REVOCATION_COLLAB',
     'REACTIVATION_COLLAB',

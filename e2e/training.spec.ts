@@ -40,6 +40,8 @@ async function telechargerTitre(page: Page): Promise<string> {
   await page.getByRole('button', { name: 'Télécharger en PDF officiel' }).click();
   const message = page.getByRole('dialog').getByRole('status');
   await expect(message).toContainText('Fichier enregistré dans : ', { timeout: 20_000 });
+  // Said in front, in the still-open window, where the click was made.
+  await expect(message).toBeInViewport();
   return ((await message.textContent()) ?? '').replace('Fichier enregistré dans : ', '').trim();
 }
 

@@ -8,7 +8,7 @@ packages=(
   build-essential cmake pkg-config
   libwebkit2gtk-4.1-dev nlohmann-json3-dev libbrotli-dev libgtest-dev googletest
   chromium xvfb xauth imagemagick xdg-utils
-  poppler-utils qpdf fonts-roboto-unhinted python3-fonttools
+  poppler-utils qpdf fonts-roboto-unhinted fonts-dejavu-core fonts-dejavu-extra python3-fonttools
   librsvg2-bin zbar-tools
   python3 python3-cryptography # the CSV and backup tests' independent readers
   webkit2gtk-driver # the collaborator's WebKit check (MiniBrowser comes with libwebkit2gtk)

@@ -64,4 +64,28 @@ describe('lock screen account field', () => {
     expect(liste.value).toBe('Awa');
     expect([...liste.options].map((o) => o.textContent)).toEqual(['Nom Awa (Awa)', 'Nom ben (ben)']);
   });
+
+  it('preselects the owner, then the last account that unlocked this device', async () => {
+    localStorage.clear();
+    const proprietaire = { ...compte('proprietaire'), role: 'proprietaire' };
+    const comptes = [compte('awa'), proprietaire, compte('ben')];
+    const deverrouiller = vi.fn();
+    const proprietes = { raison: '', verifierPin: async () => true, deverrouiller };
+    render(<EcranVerrou comptes={comptes} {...proprietes} />);
+    const liste = champCompte() as HTMLSelectElement;
+    expect(liste.value).toBe('proprietaire');
+
+    fireEvent.change(liste, { target: { value: 'ben' } });
+    fireEvent.input(screen.getByLabelText('Code PIN (6 chiffres) *'), { target: { value: '123456' } });
+    fireEvent.submit(liste.closest('form')!);
+    await vi.waitFor(() => expect(deverrouiller).toHaveBeenCalledWith(comptes[2]));
+    cleanup();
+
+    render(<EcranVerrou comptes={comptes} {...proprietes} />);
+    expect((champCompte() as HTMLSelectElement).value).toBe('ben');
+    cleanup();
+    // That account revoked since: the owner again.
+    render(<EcranVerrou comptes={[compte('awa'), proprietaire, compte('ben', false)]} {...proprietes} />);
+    expect((champCompte() as HTMLSelectElement).value).toBe('proprietaire');
+  });
 });

@@ -4,7 +4,9 @@ import {
   SOUS_TITRE_VERROU,
   etatPin,
   genreChampCompte,
+  ecrireDernierCompte,
   identifiantInitial,
+  lireDernierCompte,
   nettoyerPin,
   preparerDeverrouillage,
   type Compte,
@@ -27,7 +29,8 @@ export function EcranVerrou({ comptes, raison, verifierPin, deverrouiller }: Pro
   const genre = useRef<GenreChampCompte | null>(null);
   if (genre.current === null && comptes) genre.current = genreChampCompte(comptes);
   const [saisie, setSaisie] = useState<string | null>(null);
-  const identifiant = saisie ?? (comptes ? identifiantInitial(comptes) : '');
+  const [dernier] = useState(lireDernierCompte);
+  const identifiant = saisie ?? (comptes ? identifiantInitial(comptes, dernier) : '');
   const actifs = (comptes ?? []).filter((c) => c.actif);
   const [pin, setPin] = useState('');
   const [erreur, setErreur] = useState('');
@@ -58,6 +61,7 @@ export function EcranVerrou({ comptes, raison, verifierPin, deverrouiller }: Pro
       boitePin.current?.focus();
       return;
     }
+    ecrireDernierCompte(preparation.compte.id);
     deverrouiller(preparation.compte);
   };
 

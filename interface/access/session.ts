@@ -92,9 +92,37 @@ export function genreChampCompte(comptes: readonly Compte[]): GenreChampCompte {
   return comptes.filter((c) => c.actif).length > 1 ? 'liste' : 'texte';
 }
 
-// The account field's first value: the first active account, else the first one.
-export function identifiantInitial(comptes: readonly Compte[]): string {
-  return (comptes.find((c) => c.actif) ?? comptes[0])?.identifiant ?? '';
+// Device preference: the id of the last account that unlocked this device.
+export const CLE_DERNIER_COMPTE = 'vorela-dernier-compte-v1';
+
+export function lireDernierCompte(): string | null {
+  try {
+    const v = JSON.parse(localStorage.getItem(CLE_DERNIER_COMPTE) ?? 'null');
+    return typeof v === 'string' ? v : null;
+  } catch {
+    return null;
+  }
+}
+
+export function ecrireDernierCompte(id: string) {
+  try {
+    localStorage.setItem(CLE_DERNIER_COMPTE, JSON.stringify(id));
+  } catch {
+    /* the owner is proposed next time */
+  }
+}
+
+// The account field's first value: the last account that unlocked this
+// device when it is still active, else the active owner, else the first
+// active account, else the first one.
+export function identifiantInitial(comptes: readonly Compte[], dernier: string | null = null): string {
+  const actifs = comptes.filter((c) => c.actif);
+  const choisi =
+    (dernier ? actifs.find((c) => c.id === dernier) : undefined) ??
+    actifs.find((c) => c.role === 'proprietaire') ??
+    actifs[0] ??
+    comptes[0];
+  return choisi?.identifiant ?? '';
 }
 
 export const MESSAGE_PIN_INCORRECT = 'Code PIN incorrect. Veuillez réessayer.';

@@ -59,4 +59,32 @@ describe('backup passphrase dialog', () => {
     expect(dialogueSauvegardeOuvert()).toBe(false);
     expect(services.lireToutesFiches).not.toHaveBeenCalled();
   });
+
+  it('keeps Tab inside the passphrase dialog and gives the focus back to its button when it closes', async () => {
+    monter();
+    const ouvrir = screen.getByText('Exporter sauvegarde AES-256-GCM');
+    ouvrir.focus();
+    fireEvent.click(ouvrir);
+    const dialogue = screen.getByRole('dialog');
+    const elements = [...dialogue.querySelectorAll<HTMLElement>('button:not([disabled]), input')];
+    elements[elements.length - 1].focus();
+    fireEvent.keyDown(document.activeElement!, { key: 'Tab' });
+    expect(document.activeElement).toBe(elements[0]);
+    fireEvent.click(screen.getByText('Annuler'));
+    await waitFor(() => expect(document.activeElement).toBe(ouvrir));
+  });
+
+  it('names the chosen file and its date, and says that module records will be replaced, before asking for the passphrase', async () => {
+    monter();
+    const fichier = new File(['{}'], 'kadenzo-sauvegarde.json', { type: 'application/json', lastModified: new Date(2026, 10, 12, 14, 5).getTime() });
+    const choix = document.querySelector<HTMLInputElement>('input[type="file"]')!;
+    Object.defineProperty(choix, 'files', { value: [fichier], configurable: true });
+    fireEvent.change(choix);
+    const dialogue = await screen.findByRole('dialog');
+    expect(dialogue.textContent).toContain(
+      'Fichier « kadenzo-sauvegarde.json » du 12/11/2026 à 14:05. Les fiches actuelles des modules seront remplacées par celles de cette sauvegarde.',
+    );
+    const texte = dialogue.textContent!;
+    expect(texte.indexOf('seront remplacées')).toBeLessThan(texte.indexOf('Phrase secrète *'));
+  });
 });

@@ -4,7 +4,7 @@
 
 import { useRef, useState } from 'preact/hooks';
 import type { OrganisationSettings } from '../store';
-import { DialogueSauvegarde, type ModeSauvegarde } from './DialogueSauvegarde';
+import { DialogueSauvegarde, type FichierChoisi, type ModeSauvegarde } from './DialogueSauvegarde';
 import { exporterSauvegarde, restaurerSauvegarde, servicesSauvegardeLocaux, type ServicesSauvegarde } from './sauvegarde';
 
 export interface BoutonsSauvegardeProps {
@@ -22,7 +22,7 @@ export interface BoutonsSauvegardeProps {
 }
 
 export function BoutonsSauvegarde(p: BoutonsSauvegardeProps) {
-  const [dialogue, setDialogue] = useState<{ mode: ModeSauvegarde; contenu?: Uint8Array } | null>(null);
+  const [dialogue, setDialogue] = useState<{ mode: ModeSauvegarde; contenu?: Uint8Array; fichier?: FichierChoisi } | null>(null);
   const [lecture, setLecture] = useState(false);
   const services = p.services ?? servicesSauvegardeLocaux;
   const parametres = useRef(p.parametres);
@@ -34,7 +34,7 @@ export function BoutonsSauvegarde(p: BoutonsSauvegardeProps) {
     if (!fichier) return;
     setLecture(true);
     try {
-      setDialogue({ mode: 'import', contenu: new Uint8Array(await fichier.arrayBuffer()) });
+      setDialogue({ mode: 'import', contenu: new Uint8Array(await fichier.arrayBuffer()), fichier: { nom: fichier.name, modifieLe: fichier.lastModified } });
     } catch (e) {
       console.error(e);
       p.surMessage('Impossible de lire ce fichier.');
@@ -77,7 +77,7 @@ export function BoutonsSauvegarde(p: BoutonsSauvegardeProps) {
           onChange={(e) => void choisirFichier(e.currentTarget)}
         />
       </label>
-      {dialogue && <DialogueSauvegarde mode={dialogue.mode} valider={valider} fermer={() => setDialogue(null)} />}
+      {dialogue && <DialogueSauvegarde mode={dialogue.mode} fichier={dialogue.fichier} valider={valider} fermer={() => setDialogue(null)} />}
     </>
   );
 }

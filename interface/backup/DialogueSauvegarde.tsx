@@ -1,6 +1,7 @@
 // The passphrase dialog of the two backup actions.
 
 import { useLayoutEffect, useRef, useState } from 'preact/hooks';
+import { useModale } from '../ui';
 import { LONGUEUR_PHRASE_MIN, longueurPhrase } from './chiffrement';
 import { signalerDialogueSauvegarde } from './dialogueOuvert';
 import './backup.css';
@@ -9,8 +10,25 @@ export type ModeSauvegarde = 'export' | 'import';
 
 export const MESSAGE_PHRASE_COURTE_DIALOGUE = 'La phrase secrète doit contenir au moins 6 caractères.';
 
+/** The backup file a restore reads: its name and its last change (ms since 1970). */
+export interface FichierChoisi {
+  nom: string;
+  modifieLe: number;
+}
+
+const deux = (n: number) => String(n).padStart(2, '0');
+
+/** What a restore is about to do, said before the passphrase is asked for. */
+export function texteRestauration(f: FichierChoisi): string {
+  const d = new Date(f.modifieLe);
+  const date = deux(d.getDate()) + '/' + deux(d.getMonth() + 1) + '/' + d.getFullYear() + ' à ' + deux(d.getHours()) + ':' + deux(d.getMinutes());
+  return 'Fichier « ' + f.nom + ' » du ' + date + '. Les fiches actuelles des modules seront remplacées par celles de cette sauvegarde.';
+}
+
 export interface DialogueSauvegardeProps {
   mode: ModeSauvegarde;
+  /** In restore mode, the chosen file. */
+  fichier?: FichierChoisi;
   /**
    * Runs the action with the passphrase; gives the error to show, or null
    * when the dialog may close. "Annuler" aborts `signal` and closes at once:
@@ -36,8 +54,9 @@ export function DialogueSauvegarde(p: DialogueSauvegardeProps) {
     arret.current?.abort();
     fermer.current();
   };
+  const boite = useRef<HTMLDivElement>(null);
+  const garderFocus = useModale(boite, () => champ.current);
   useLayoutEffect(() => {
-    champ.current?.focus();
     const fin = signalerDialogueSauvegarde(annuler);
     return () => {
       fin();
@@ -68,8 +87,9 @@ export function DialogueSauvegarde(p: DialogueSauvegardeProps) {
 
   const exporter = p.mode === 'export';
   return (
-    <div class="vorela-voile" role="presentation">
+    <div class="vorela-voile" role="presentation" onKeyDown={garderFocus}>
       <div
+        ref={boite}
         class="vorela-dialogue vorela-sauvegarde"
         role="dialog"
         aria-modal="true"
@@ -85,6 +105,7 @@ export function DialogueSauvegarde(p: DialogueSauvegardeProps) {
         <p>
           Chiffrement local AES-256-GCM (PBKDF2 600 000 itérations). Conservez soigneusement cette phrase secrète.
         </p>
+        {!exporter && p.fichier && <p class="vorela-sauvegarde__fichier">{texteRestauration(p.fichier)}</p>}
         <form onSubmit={soumettre}>
           <label class="vorela-champ">
             <span>Phrase secrète *</span>

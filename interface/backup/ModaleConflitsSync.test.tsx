@@ -57,6 +57,7 @@ describe('ModaleConflitsSync', () => {
     expect(screen.getByText('Ma version locale (v3)')).toBeTruthy();
     const surlignees = [...dialogue.querySelectorAll('tr[data-differe]')].map((tr) => tr.querySelector('th')!.textContent);
     expect(surlignees).toEqual(['Tarif unitaire']);
+    expect([...dialogue.querySelectorAll('tr[data-differe] td')].map((td) => td.textContent)).toEqual(['65 000 FCFA', '80 000 FCFA']);
 
     fireEvent.click(screen.getByText('Garder ma version locale'));
     await waitFor(() => expect(screen.getByRole('dialog').textContent).toContain('(1 restant)'));

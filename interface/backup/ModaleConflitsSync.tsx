@@ -1,7 +1,8 @@
 // The conflict modal: the first pending conflict, its fields side by side,
 // and the choice between the two versions.
 
-import { useState } from 'preact/hooks';
+import { useRef, useState } from 'preact/hooks';
+import { useModale } from '../ui';
 import { publierMessageConflit, retirerPremierConflit, useConflits, viderConflits, type ConflitSync } from './conflits';
 import { versionFiche } from './fusion';
 import { lignesComparaison, nomModuleDeTable, resoudreConflit, type ChoixConflit, type ContexteResolution } from './resolution';
@@ -22,10 +23,16 @@ export function titreConflits(n: number): string {
 
 export function ModaleConflitsSync(p: ModaleConflitsSyncProps) {
   const liste = useConflits();
-  const [occupe, setOccupe] = useState(false);
-  const [erreur, setErreur] = useState<string | null>(null);
   const c: ConflitSync | undefined = liste[0];
   if (!c) return null;
+  return <FenetreConflit c={c} restants={liste.length} p={p} />;
+}
+
+function FenetreConflit({ c, restants, p }: { c: ConflitSync; restants: number; p: ModaleConflitsSyncProps }) {
+  const [occupe, setOccupe] = useState(false);
+  const [erreur, setErreur] = useState<string | null>(null);
+  const boite = useRef<HTMLDivElement>(null);
+  const garderFocus = useModale(boite);
 
   const choisir = async (choix: ChoixConflit) => {
     if (occupe) return;
@@ -49,14 +56,15 @@ export function ModaleConflitsSync(p: ModaleConflitsSyncProps) {
 
   const lignes = lignesComparaison(c);
   return (
-    <div class="vorela-voile" role="presentation">
+    <div class="vorela-voile" role="presentation" onKeyDown={garderFocus}>
       <div
+        ref={boite}
         class="vorela-dialogue vorela-conflits"
         role="dialog"
         aria-modal="true"
         aria-label="Résolution de conflit de synchronisation"
       >
-        <h2>{titreConflits(liste.length)}</h2>
+        <h2>{titreConflits(restants)}</h2>
         <p class="vorela-conflits__ligne">
           <span>{'Module : ' + nomModuleDeTable(c.table) + ' · Fiche ' + c.id.slice(0, 12)}</span>
           <span class={'vorela-conflits__badge' + (c.source === 'wifi' ? ' vorela-conflits__badge--wifi' : '')}>

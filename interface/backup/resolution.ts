@@ -1,6 +1,6 @@
 // Settling one pending conflict, and the rows the conflict modal compares.
 
-import { moduleParTable } from '../catalogue';
+import { estChampMontant, formaterMontant, moduleParTable, type FieldDescriptor } from '../catalogue';
 import { nouvelUuid } from '../access';
 import type { ConflitSync, FicheConflit } from './conflits';
 import { versionFiche } from './fusion';
@@ -26,8 +26,10 @@ export interface LigneComparaison {
   differe: boolean;
 }
 
-function texteValeur(v: unknown): string {
+function texteValeur(v: unknown, champ?: FieldDescriptor): string {
   if (v === undefined || v === null) return '—';
+  // An amount reads as on the record's sheet ("2 500 000 FCFA"); a value that is not a number stays as stored.
+  if (champ && estChampMontant(champ) && v !== '' && Number.isFinite(Number(v))) return formaterMontant(v);
   if (typeof v === 'object') return JSON.stringify(v);
   return String(v);
 }
@@ -35,14 +37,15 @@ function texteValeur(v: unknown): string {
 /** One row per field of either version (local fields first), system fields left out. */
 export function lignesComparaison(c: ConflitSync): LigneComparaison[] {
   const module = moduleParTable(c.table);
-  const libelles = new Map((module?.champs ?? []).map((f) => [f.cle, f.libelle]));
+  const champs = new Map((module?.champs ?? []).map((f) => [f.cle, f]));
   const cles: string[] = [];
   for (const k of Object.keys(c.local ?? {})) if (!CHAMPS_SYSTEME.has(k)) cles.push(k);
   for (const k of Object.keys(c.distant ?? {})) if (!CHAMPS_SYSTEME.has(k) && !(k in (c.local ?? {}))) cles.push(k);
   return cles.map((cle) => {
-    const local = texteValeur(c.local?.[cle]);
-    const distant = texteValeur(c.distant?.[cle]);
-    return { cle, libelle: libelles.get(cle) ?? cle, local, distant, differe: local !== distant };
+    const champ = champs.get(cle);
+    const local = texteValeur(c.local?.[cle], champ);
+    const distant = texteValeur(c.distant?.[cle], champ);
+    return { cle, libelle: champ?.libelle ?? cle, local, distant, differe: local !== distant };
   });
 }
 

@@ -10,8 +10,12 @@ export { IDENTIFIANT_PAQUET } from '../store';
 /** WhatsApp's click-to-chat host (the host's allow-list names the same one). */
 export const HOTE_WHATSAPP = 'wa.me';
 
-/** The application's built-in support contact, digits only with the country code. */
-export const NUMERO_CONTACT_DEFAUT = '242060000000';
+/**
+ * The support line's number (help and about screens, certificates), digits
+ * only with the country code: a build setting (`VORELA_NUMERO_SUPPORT`, see
+ * the README and vite.config.ts). Records and invitations never go to it.
+ */
+export const NUMERO_CONTACT_DEFAUT: string = __VORELA_NUMERO_SUPPORT__;
 
 /**
  * Local-storage key of the browser's own device identifier. Changing it gives

@@ -103,9 +103,9 @@ describe('ouvrirWhatsApp', () => {
   it('keeps the digits of the number and percent-encodes the message', async () => {
     const cas: [string | undefined, string][] = [
       ['+242 06 123 45 67', 'https://wa.me/242061234567?text='],
-      ['', 'https://wa.me/242060000000?text='],
-      ['pas de numéro', 'https://wa.me/242060000000?text='],
-      [undefined, 'https://wa.me/242060000000?text='],
+      ['', 'https://wa.me/?text='],
+      ['pas de numéro', 'https://wa.me/?text='],
+      [undefined, 'https://wa.me/?text='],
     ];
     for (const [numero, debut] of cas) {
       const env = creerEnvironnementEssai();

@@ -4,7 +4,6 @@ import {
   HOTE_WHATSAPP,
   IDENTIFIANT_HOTE_ABSENT,
   IDENTIFIANT_MOBILE_ABSENT,
-  NUMERO_CONTACT_DEFAUT,
 } from './configuration';
 import type { EnvironnementPont, ResultatEnregistrement, ResultatWhatsApp } from './contrat';
 import { nomDossierApp } from './noms';
@@ -33,6 +32,7 @@ export interface Pont {
     ouvrirApres?: boolean,
     progression?: (octets: number) => void,
   ): Promise<ResultatEnregistrement>;
+  /** Opens the conversation with that number, or WhatsApp's contact chooser without one. */
   ouvrirWhatsApp(message: string, numero?: string): Promise<ResultatWhatsApp>;
   identifiantAppareil(): Promise<string>;
 }
@@ -57,9 +57,12 @@ function texteErreur(e: unknown): string {
   return e instanceof Error ? e.message : String(e);
 }
 
-/** Click-to-chat address: digits of the number (the default contact when none), message percent-encoded. */
-export function adresseWhatsApp(message: string, numero: string = NUMERO_CONTACT_DEFAUT): string {
-  const chiffres = numero.replace(/[^0-9]/g, '') || NUMERO_CONTACT_DEFAUT.replace(/[^0-9]/g, '');
+/**
+ * Click-to-chat address: the conversation with the number's digits, or,
+ * without a number, WhatsApp's own contact chooser; message percent-encoded.
+ */
+export function adresseWhatsApp(message: string, numero = ''): string {
+  const chiffres = numero.replace(/[^0-9]/g, '');
   return `https://${HOTE_WHATSAPP}/${chiffres}?text=${encodeURIComponent(message)}`;
 }
 
@@ -173,7 +176,7 @@ export function creerPont(env: EnvironnementPont): Pont {
     return { ok: true, chemin, message: 'Fichier enregistré dans : ' + chemin };
   }
 
-  async function ouvrirWhatsApp(message: string, numero: string = NUMERO_CONTACT_DEFAUT): Promise<ResultatWhatsApp> {
+  async function ouvrirWhatsApp(message: string, numero = ''): Promise<ResultatWhatsApp> {
     const url = adresseWhatsApp(message, numero);
     const resultat: ResultatWhatsApp = { ok: true, url, message: MESSAGE_WHATSAPP_OUVERT };
     // A failure of a host falls through to the browser's own window.

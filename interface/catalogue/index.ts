@@ -21,7 +21,9 @@ export {
   autoAujourdhui,
   autoNumero,
   champCalcule,
+  champNumero,
   champParCle,
+  distributeurNumeros,
   champStatut,
   completerValeursParDefaut,
   estChampMontant,
@@ -32,6 +34,7 @@ export {
   indicateurNombreStatut,
   indicateurSomme,
   numeroFiche,
+  prochainNumeroLibre,
   valeurParDefaut,
   valeursParDefaut,
 } from './modele';
@@ -75,6 +78,10 @@ export type { LectureNombre } from './nombres';
 // Countries and currencies.
 export { CODE_PAYS_PAR_DEFAUT, PAYS, libellePays, paysParCode } from './pays';
 export type { Pays } from './pays';
+
+// Telephone numbering plans.
+export { PLANS_NUMEROTATION, numeroInternational, planNumerotation } from './numerotation';
+export type { PlanNumerotation } from './numerotation';
 
 // Field presentation.
 export { EXEMPLE_TELEPHONE, estCleTelephone, largeurEmTexte, libelleColonneCourt, presentationChamp } from './presentation';

@@ -1,6 +1,9 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import {
   champCalcule,
+  champNumero,
+  distributeurNumeros,
+  prochainNumeroLibre,
   completerValeursParDefaut,
   estChampMontant,
   evaluerChampsCalcules,
@@ -13,7 +16,7 @@ import {
   valeurParDefaut,
   valeursParDefaut,
 } from './modele';
-import { module1, module4, module5 } from './modules';
+import { CATALOGUE, module1, module4, module5 } from './modules';
 import type { ModuleDescriptor, TypeChamp } from './types';
 
 describe('estChampMontant', () => {
@@ -172,5 +175,22 @@ describe('key-figure shapes', () => {
 describe('idExemple', () => {
   it('builds ex-<module>-<ordinal>', () => {
     expect(idExemple(module1, 3)).toBe('ex-module1-3');
+  });
+});
+
+describe('free record numbers', () => {
+  it.each([
+    [[], 'VEN-2026-0001'],
+    [['VEN-2026-0041', 'VEN-2026-0007', 'VEN-2025-0999', 'KDZ-LIC-001', 'VEN-2026-12345', 42, null], 'VEN-2026-12346'],
+    [['VEN-2026-9999'], 'VEN-2026-10000'],
+    [['ven-2026-0050', 'VEN-2026-abc'], 'VEN-2026-0001'],
+  ])('after %j comes %s', (existants, attendu) => {
+    expect(prochainNumeroLibre('VEN', 2026, existants)).toBe(attendu);
+  });
+
+  it('finds every module number field and hands out successive numbers', () => {
+    expect(CATALOGUE.map((m) => champNumero(m)?.prefixe)).toEqual(['VEN', 'CAT', 'SES', 'ART', 'CAI']);
+    const suivant = distributeurNumeros('SES', 2026, ['SES-2026-0003']);
+    expect([suivant(), suivant()]).toEqual(['SES-2026-0004', 'SES-2026-0005']);
   });
 });

@@ -44,9 +44,48 @@ export function numeroFiche(prefixe: string, maintenantMs: number = Date.now()):
   return prefixe + '-' + annee + '-' + quatre;
 }
 
-/** `auto` rule giving a fresh record number with this prefix. */
-export function autoNumero(prefixe: string): () => string {
-  return () => numeroFiche(prefixe);
+/** `auto` rule giving a record number with this prefix; the rule carries its prefix. */
+export function autoNumero(prefixe: string): (() => string) & { readonly prefixeNumero: string } {
+  return Object.assign(() => numeroFiche(prefixe), { prefixeNumero: prefixe });
+}
+
+/** The module's record-number field (its first field numbered by `autoNumero`) and its prefix. */
+export function champNumero(module: ModuleDescriptor): { champ: FieldDescriptor; prefixe: string } | undefined {
+  for (const champ of module.champs) {
+    const prefixe = (champ.auto as { prefixeNumero?: unknown } | undefined)?.prefixeNumero;
+    if (typeof prefixe === 'string') return { champ, prefixe };
+  }
+  return undefined;
+}
+
+/**
+ * The next free record number of a year: one more than the highest
+ * "PREFIXE-AAAA-n" among the given numbers (other shapes are ignored), at
+ * least four digits (VEN-2026-0001 in an empty year).
+ */
+export function prochainNumeroLibre(prefixe: string, annee: number, existants: Iterable<unknown>): string {
+  const debut = prefixe + '-' + String(annee).padStart(4, '0') + '-';
+  let plusHaut = 0;
+  for (const v of existants) {
+    if (typeof v !== 'string' || !v.startsWith(debut)) continue;
+    const reste = v.slice(debut.length);
+    if (/^\d{1,9}$/.test(reste)) plusHaut = Math.max(plusHaut, Number(reste));
+  }
+  return debut + String(plusHaut + 1).padStart(4, '0');
+}
+
+/**
+ * A source of successive free numbers for one module and year: each call
+ * gives the next number not yet given nor among the existing ones.
+ */
+export function distributeurNumeros(prefixe: string, annee: number, existants: Iterable<unknown>): () => string {
+  const pris: unknown[] = [...existants];
+  return () => {
+    const n = prochainNumeroLibre(prefixe, annee, pris);
+    pris.length = 0;
+    pris.push(n);
+    return n;
+  };
 }
 
 /** `auto` rule giving today's date. */

@@ -1,11 +1,20 @@
 import { describe, expect, it, vi } from 'vitest';
-import { dateDuJour, evaluerChampsCalcules, module1, module2, module5, type ValeursFiche } from '../catalogue';
+import { CATALOGUE, dateDuJour, evaluerChampsCalcules, module1, module2, module5, type ValeursFiche } from '../catalogue';
 import {
+  MESSAGE_CSV_TROP_GROS,
+  TAILLE_MAX_FICHIER,
+  TAILLE_MAX_VALEUR,
   celluleCsv,
+  lireTableauCsv,
+  lireTableauCsvParTranches,
+  messageLigneTropLongue,
+  messageValeurTropLongue,
   decoderCsv,
   importerFiches,
   lireCellules,
+  lireDateCsv,
   lireNombreCsv,
+  normaliserEntete,
   messageExport,
   messageImport,
   nomFichierCsv,
@@ -89,22 +98,107 @@ describe('import', () => {
   });
 
   it.each([
-    ['1 234,50', 1234.5],
-    ['1\u202F234\u00A0567', 1234567],
-    ['65000', 65000],
-    ['12.5', 12.5],
-    ['-5', -5],
-    ['abc', 0],
-    ['', 0],
-    ['1,2,3', 0],
-    ['Infinity', 0],
-  ])('number cell %j reads %d', (cellule, attendu) => {
-    expect(lireNombreCsv(cellule)).toBe(attendu);
+    ['1 234,50', null, 'Saisissez un nombre entier (sans virgule).'],
+    ['1 250 000,50', null, 'Saisissez un nombre entier (sans virgule).'],
+    ['1\u202F234\u00A0567', 1234567, null],
+    ['65000', 65000, null],
+    ['65 000,00', 65000, null],
+    ['2 500 000 FCFA', 2500000, null],
+    ['2 500 000 F CFA', 2500000, null],
+    ['XAF 750000', 750000, null],
+    ['12.5', null, 'Saisissez un nombre entier (sans virgule).'],
+    ['-5', null, 'Un nombre négatif n’est pas accepté.'],
+    ['abc', null, 'Nombre illisible « abc ».'],
+    ['12 abc', null, 'Nombre illisible « 12 abc ».'],
+    ['', 0, null],
+    ['1,2,3', null, 'Nombre illisible « 1,2,3 ».'],
+    ['Infinity', null, 'Nombre illisible « Infinity ».'],
+    ['1 000 000 000 000', null, 'Valeur trop élevée : 999 999 999 999 au maximum.'],
+  ])('number cell %j reads %j (%s)', (cellule, valeur, erreur) => {
+    expect(lireNombreCsv(cellule, 'FCFA')).toEqual(erreur === null ? { valeur } : { erreur });
+  });
+
+  it.each([
+    ['05/11/2026', '05/11/2026', null],
+    ['5/1/2026', '05/01/2026', null],
+    ['2026-11-05', '05/11/2026', null],
+    ['', '', null],
+    ['31/02/2026', null, "La date 31/02/2026 n'existe pas dans le calendrier."],
+    ['29/02/2027', null, "La date 29/02/2027 n'existe pas dans le calendrier."],
+    ['2026-13-01', null, 'Le mois doit être compris entre 01 et 12.'],
+    ['hier', null, 'Format attendu : JJ/MM/AAAA (ex. 20/11/2026).'],
+  ])('date cell %j reads %j (%s)', (cellule, valeur, erreur) => {
+    expect(lireDateCsv(cellule)).toEqual(erreur === null ? { valeur } : { erreur });
+  });
+
+  it('matches headers by key, label, label without its unit, accents, case and small words', () => {
+    expect(normaliserEntete("Tarif unitaire (FCFA)")).toBe('tarif unitaire');
+    expect(normaliserEntete("Date de l'opération")).toBe('date operation');
+    const entetes = ['N° LICENCE', 'Date de commande', 'Artiste / Label', 'Tarif unitaire (FCFA)', 'Acompte / Encaissé (FCFA)', 'Nb prods / packs', 'Total contrat (FCFA)', 'Remarque'];
+    const r = importer(entetes.join(';') + '\nVEN-2026-0007;05/11/2026;Papa Wɛmba Jr;2 500 000 FCFA;1 000 000;1;0;x');
+    expect(r.colonnes.map((c) => c.champ)).toEqual([
+      'N° licence', 'Date commande', 'Artiste / Label', 'Tarif unitaire', 'Acompte / Encaissé', 'Nb prods / packs', 'Total contrat', null,
+    ]);
+    expect(r.colonnes[6].calcule).toBe(true);
+    expect(r.fiches[0]).toMatchObject({
+      numero_contrat: 'VEN-2026-0007',
+      date_vente: '05/11/2026',
+      nom_artiste: 'Papa Wɛmba Jr',
+      prix_unitaire: 2500000,
+      montant_verse: 1000000,
+      montant_total: 2500000,
+      reste_a_payer: 1500000,
+    });
+    // No two fields of a module meet under the normalised names.
+    for (const module of CATALOGUE) {
+      const noms = module.champs.flatMap((c) => [...new Set([normaliserEntete(c.cle), normaliserEntete(c.libelle)])]);
+      expect(new Set(noms).size, module.id).toBe(noms.length);
+    }
+  });
+
+  it('refuses the rows the form would refuse, naming the line and the field, and keeps the others', () => {
+    const r = importer(
+      'N° licence;Date commande;Artiste / Label;Tarif unitaire\r\n' +
+        'A-1;31/02/2026;Un;1000\r\n' +
+        'A-2;2026-11-05;"Deux\nsur deux lignes";1 250 000,50\r\n' +
+        'A-3;05/11/2026;Trois;abc\r\n' +
+        'A-4;05/11/2026;Quatre;2 500 000 FCFA\r\n',
+    );
+    expect(r.refusees).toEqual([
+      { ligne: 2, raison: "Date commande : La date 31/02/2026 n'existe pas dans le calendrier." },
+      { ligne: 3, raison: 'Tarif unitaire : Saisissez un nombre entier (sans virgule).' },
+      { ligne: 5, raison: 'Tarif unitaire : Nombre illisible « abc ».' },
+    ]);
+    expect(r.fiches.map((f) => f.numero_contrat)).toEqual(['A-4']);
+    expect(r.lignes).toEqual([6]);
+  });
+
+  it('flags rows that look like records already present or earlier in the file', () => {
+    const existantes = [
+      { numero_contrat: 'VEN-2026-0041', date_vente: '01/11/2026', nom_artiste: 'Fally', montant_total: 100 },
+      { numero_contrat: 'X-9', date_vente: '02/11/2026', nom_artiste: 'Koffi Olomidé', montant_total: 2500000 },
+    ];
+    const texte =
+      'N° licence;Date commande;Artiste / Label;Nb prods / packs;Tarif unitaire\n' +
+      'VEN-2026-0041;03/11/2026;Autre;1;5\n' + // same number
+      ';02/11/2026;koffi  olomidé;1;2 500 000\n' + // same date, name and amount
+      ';02/11/2026;Koffi Olomidé;1;2 400 000\n' + // another amount
+      'N-1;04/11/2026;Ferre;1;10\n' +
+      'N-1;05/11/2026;Gola;1;10\n'; // a number twice in the file
+    const r = preparerImport(module1, utf8(texte), { existantes, annee: 2026 });
+    if (!r.ok) throw new Error(r.message);
+    expect(r.doublons).toEqual([true, true, false, false, true]);
+    // Rows without a number get the next free ones, never a number already used.
+    expect(r.fiches.map((f) => f.numero_contrat)).toEqual(['VEN-2026-0041', 'VEN-2026-0042', 'VEN-2026-0043', 'N-1', 'N-1']);
+    expect(messageImport(3, 2, 'utf-8', 2)).toBe(
+      '3 ligne(s) importée(s) depuis le fichier CSV. 2 ligne(s) refusée(s). 2 doublon(s) probable(s) ignoré(s).',
+    );
   });
 
   it('fills record numbers and dates by auto and computes the totals when only quantite and prix_unitaire are given', () => {
-    const [f] = importer('quantite;prix_unitaire\r\n2;65 000').fiches;
-    expect(f.numero_contrat).toMatch(/^VEN-\d{4}-\d{4}$/);
+    const [f, g] = importer('quantite;prix_unitaire\r\n2;65 000\r\n1;5').fiches;
+    expect(f.numero_contrat).toMatch(/^VEN-\d{4}-0001$/);
+    expect(g.numero_contrat).toMatch(/^VEN-\d{4}-0002$/);
     expect(f).toMatchObject({ date_vente: dateDuJour(), date_livraison: dateDuJour(), quantite: 2, prix_unitaire: 65000 });
     expect(f).toMatchObject({ montant_total: 130000, reste_a_payer: 130000, est_exemple: false });
     for (const cle of ['nom_artiste', 'type_licence', 'statut', 'mode_paiement', 'montant_verse', 'observations']) {
@@ -226,5 +320,51 @@ describe('WhatsApp summary', () => {
     expect(texte.split('\n')[0]).toBe('*Studio — ' + module5.objetCentral + '*');
     expect(texte).toMatch(/ XOF$/m);
     expect(resumeWhatsApp(module2, {}, 'Studio', 'FCFA')).toBe('*Studio — ' + module2.objetCentral + '*');
+  });
+});
+
+describe('hostile files', () => {
+  it('refuses a value, a row or a file beyond its cap, naming the line', () => {
+    // An unclosed quote on line 3 swallows the rest of a large file.
+    const ouvert = 'nom_artiste;quantite\n' + 'a;1\n' + '"b;1\n' + 'c;1\n'.repeat(60_000);
+    expect(preparerImport(module1, utf8(ouvert))).toEqual({ ok: false, message: messageValeurTropLongue(3) });
+    // A row of many short cells, each under the value cap.
+    const large = 'nom_artiste;quantite\n' + 'a;1\n'.repeat(4) + 'x;'.repeat(600_000) + '\n';
+    expect(preparerImport(module1, utf8(large))).toEqual({ ok: false, message: messageLigneTropLongue(6) });
+    expect(preparerImport(module1, new Uint8Array(TAILLE_MAX_FICHIER + 1))).toEqual({ ok: false, message: MESSAGE_CSV_TROP_GROS });
+    // A value just under the cap is read whole.
+    const long = 'x'.repeat(TAILLE_MAX_VALEUR - 10);
+    expect(importer('nom_artiste;quantite\n"' + long + '";1').fiches[0].nom_artiste).toBe(long);
+  });
+
+  it('reads a large file in slices that give the page a turn, with the same result', async () => {
+    const texte = 'nom_artiste;quantite\r\n' + Array.from({ length: 40_000 }, (_, i) => `"Artiste ""${i}""";${i}`).join('\r\n');
+    let tours = 0;
+    const minuteur = setInterval(() => tours++, 0);
+    const parts: number[] = [];
+    const lu = await lireTableauCsvParTranches(texte, (p) => parts.push(p));
+    clearInterval(minuteur);
+    expect(lu).toEqual(lireTableauCsv(texte));
+    expect(parts.length).toBeGreaterThan(2);
+    expect(parts).toEqual([...parts].sort((a, b) => a - b));
+    expect(tours).toBeGreaterThan(0);
+    if (!lu.ok) throw new Error(lu.message);
+    expect(lu.tableau.lignes[39_999]).toEqual(['Artiste "39999"', '39999']);
+    expect(lu.tableau.numeros[39_999]).toBe(40_001);
+  });
+
+  it('protects formula-like text cells on export and takes back exactly the same values', () => {
+    const textes = ['=1+1', '+242 06 555 44 33', '-fin', '@SOMME(A1)', '\tx', '\rx', "'=déjà", "'simple", 'normal', "=HYPERLINK(\"http://x\";\"y\")"];
+    const fiches = textes.map((t, i) => ({ ...exemples1[0], numero_contrat: 'P-' + i, nom_artiste: t, montant_verse: 0 }));
+    const csv = texteCsv(module1, fiches);
+    const cellules = csv.slice(1).split('\r\n').slice(1).map((l) => lireCellules(l, ';')[3]);
+    expect(cellules.slice(0, 4)).toEqual(["'=1+1", "'+242 06 555 44 33", "'-fin", "'@SOMME(A1)"]);
+    expect(cellules[6]).toBe("''=déjà");
+    expect(cellules[7]).toBe("'simple");
+    // Numbers stay numbers, negative amounts included.
+    const negatif = texteCsv(module5, [{ ...module5.exemples[0], montant: -5000 }]);
+    expect(negatif).toContain(';-5000');
+    expect(negatif).not.toContain("'-5000");
+    expect(importer(csv).fiches.map((f) => f.nom_artiste)).toEqual(textes);
   });
 });

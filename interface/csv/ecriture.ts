@@ -16,6 +16,30 @@ export function celluleCsv(valeur: unknown): string {
   return /[;"\r\n]/.test(t) ? '"' + t.replace(/"/g, '""') + '"' : t;
 }
 
+/**
+ * Text a spreadsheet would take as a formula: it begins with "=", "+", "-",
+ * "@", a tab or a carriage return, possibly after apostrophes already there.
+ * Such a text cell is written with one more leading "'" (which spreadsheets
+ * show as text) and the import removes exactly that one, so a round trip
+ * gives back the same value.
+ */
+const DEBUT_FORMULE = /^'*[=+\-@\t\r]/;
+
+export function protegerFormule(texte: string): string {
+  return DEBUT_FORMULE.test(texte) ? "'" + texte : texte;
+}
+
+export function retirerProtectionFormule(texte: string): string {
+  return texte.startsWith("'") && DEBUT_FORMULE.test(texte) ? texte.slice(1) : texte;
+}
+
+const estChampNombre = (type: string) => type === 'entier' || type === 'montant' || type === 'calcule';
+
+/** A value of a text field as written: formula-like text protected; numbers as they are. */
+function valeurExportee(valeur: unknown, type: string): unknown {
+  return typeof valeur === 'string' && !estChampNombre(type) ? protegerFormule(valeur) : valeur;
+}
+
 /** The whole file as text, byte-order mark first; system fields are not written. */
 export function texteCsv(module: ModuleDescriptor, fiches: readonly ValeursFiche[]): string {
   const champs = module.champs;
@@ -24,7 +48,7 @@ export function texteCsv(module: ModuleDescriptor, fiches: readonly ValeursFiche
     let ligne = '';
     for (let i = 0; i < champs.length; i++) {
       if (i > 0) ligne += SEPARATEUR_EXPORT;
-      ligne += celluleCsv(f[champs[i].cle]);
+      ligne += celluleCsv(valeurExportee(f[champs[i].cle], champs[i].type));
     }
     lignes.push(ligne);
   }

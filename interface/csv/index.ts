@@ -3,9 +3,32 @@
 // WhatsApp summary of one record. Pure logic: no DOM and no store access;
 // the saves go through the write path the caller hands in.
 
-export { SEPARATEUR_EXPORT, TYPE_MIME_CSV, celluleCsv, messageExport, nomFichierCsv, texteCsv } from './ecriture';
-export { choisirSeparateur, decoderCsv, decoderWindows1252, decouperLignes, lireCellules, lireTableauCsv } from './lecture';
-export type { Encodage, TexteDecode } from './lecture';
+export {
+  SEPARATEUR_EXPORT,
+  TYPE_MIME_CSV,
+  celluleCsv,
+  messageExport,
+  nomFichierCsv,
+  protegerFormule,
+  retirerProtectionFormule,
+  texteCsv,
+} from './ecriture';
+export {
+  MESSAGE_CSV_TROP_GROS,
+  TAILLE_MAX_FICHIER,
+  TAILLE_MAX_LIGNE,
+  TAILLE_MAX_VALEUR,
+  choisirSeparateur,
+  decoderCsv,
+  decoderWindows1252,
+  decouperLignes,
+  lireCellules,
+  lireTableauCsv,
+  lireTableauCsvParTranches,
+  messageLigneTropLongue,
+  messageValeurTropLongue,
+} from './lecture';
+export type { Encodage, LectureTableau, TableauCsv, TexteDecode } from './lecture';
 export {
   MESSAGE_CSV_ILLISIBLE,
   MESSAGE_CSV_VIDE,
@@ -15,10 +38,23 @@ export {
   correspondanceColonnes,
   ficheDepuisLigne,
   importerFiches,
+  ligneLecture,
   ligneProgression,
+  lireDateCsv,
   lireNombreCsv,
   messageImport,
+  normaliserEntete,
   preparerImport,
+  preparerImportParTranches,
 } from './import';
-export type { EcrivainImport, IssueLigne, PreparationImport, ResultatImport } from './import';
-export { MESSAGE_RESUME_WHATSAPP, resumeWhatsApp } from './whatsapp';
+export type {
+  AnalyseImport,
+  ColonneImport,
+  EcrivainImport,
+  FicheLue,
+  IssueLigne,
+  LigneRefusee,
+  PreparationImport,
+  ResultatImport,
+} from './import';
+export { MESSAGE_RESUME_WHATSAPP, MESSAGE_RESUME_WHATSAPP_CHOIX, numeroDeLaFiche, resumeWhatsApp } from './whatsapp';

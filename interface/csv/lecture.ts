@@ -133,13 +133,155 @@ export function lireCellules(ligne: string, separateur: string): string[] {
   return cellules;
 }
 
-/** The header and the data rows of a text, as cells. */
-export function lireTableauCsv(texte: string): { entetes: string[]; lignes: string[][] } {
-  const lignes = decouperLignes(texte);
-  if (lignes.length === 0) return { entetes: [], lignes: [] };
-  const separateur = choisirSeparateur(lignes[0]);
-  return {
-    entetes: lireCellules(lignes[0], separateur),
-    lignes: lignes.slice(1).map((l) => lireCellules(l, separateur)),
+/** Longest value, row and file the import reads (a value as long as Python's `csv` allows). */
+export const TAILLE_MAX_VALEUR = 128 * 1024;
+export const TAILLE_MAX_LIGNE = 1024 * 1024;
+export const TAILLE_MAX_FICHIER = 32 * 1024 * 1024;
+
+/** Characters read between two turns given back to the page. */
+const PAS_LECTURE = 256 * 1024;
+
+export const MESSAGE_CSV_TROP_GROS =
+  'Fichier CSV trop volumineux : 32 Mo au maximum. Découpez-le en plusieurs fichiers.';
+
+export function messageValeurTropLongue(ligne: number): string {
+  return (
+    'Ligne ' + ligne + ' du fichier CSV : une valeur dépasse 128 Ko (guillemet jamais fermé ?). ' +
+    "Import refusé, rien n'a été enregistré."
+  );
+}
+
+export function messageLigneTropLongue(ligne: number): string {
+  return 'Ligne ' + ligne + " du fichier CSV : la ligne dépasse 1 Mo. Import refusé, rien n'a été enregistré.";
+}
+
+export interface TableauCsv {
+  entetes: string[];
+  lignes: string[][];
+  /** Line of the file where each data row begins (1 for the first line). */
+  numeros: number[];
+}
+
+export type LectureTableau = { ok: true; tableau: TableauCsv } | { ok: false; message: string };
+
+/** The first row that is not blank, as `decouperLignes` would give it (at most one row's length). */
+function premiereLigne(texte: string): string {
+  let entreGuillemets = false;
+  let debut = 0;
+  for (let i = 0; i < texte.length; i++) {
+    const c = texte.charCodeAt(i);
+    if (c === 34) entreGuillemets = !entreGuillemets;
+    else if (c === 10 && !entreGuillemets) {
+      const ligne = texte.slice(debut, i);
+      if (ligne.trim() !== '') return ligne;
+      debut = i + 1;
+    }
+    if (i - debut > TAILLE_MAX_LIGNE) break;
+  }
+  return texte.slice(debut, debut + TAILLE_MAX_LIGNE + 1);
+}
+
+function estEspace(c: number): boolean {
+  if (c > 32 && c < 127) return false;
+  return /\s/.test(String.fromCharCode(c));
+}
+
+/**
+ * One pass over the text with the rules of `decouperLignes` and
+ * `lireCellules`, bounded: a value longer than `TAILLE_MAX_VALEUR` or a row
+ * longer than `TAILLE_MAX_LIGNE` stops the reading with a message naming the
+ * line where it begins. Yields the position reached every `PAS_LECTURE`
+ * characters, so that a caller can give the page a turn.
+ */
+function* analyserTableau(texte: string): Generator<number, LectureTableau> {
+  const n = texte.length;
+  const sep = choisirSeparateur(premiereLigne(texte)).charCodeAt(0);
+  const rangees: string[][] = [];
+  const numeros: number[] = [];
+  let cellules: string[] = [];
+  let cellule = '';
+  let morceau = 0; // start of the characters not yet added to `cellule`
+  let entreGuillemets = false;
+  let vide = true;
+  let ligne = 1;
+  let ligneRangee = 1;
+  let ligneValeur = 1;
+  let debutRangee = 0;
+  let arret = PAS_LECTURE;
+  const finirCellule = (fin: number) => {
+    cellules.push((cellule + texte.slice(morceau, fin)).trim());
+    cellule = '';
   };
+  for (let i = 0; i < n; i++) {
+    if (i >= arret) {
+      yield i;
+      arret = i + PAS_LECTURE;
+    }
+    if (cellule.length + i - morceau > TAILLE_MAX_VALEUR) return { ok: false, message: messageValeurTropLongue(ligneValeur) };
+    if (i - debutRangee > TAILLE_MAX_LIGNE) return { ok: false, message: messageLigneTropLongue(ligneRangee) };
+    const c = texte.charCodeAt(i);
+    if (c === 34) {
+      cellule += texte.slice(morceau, i);
+      vide = false;
+      if (entreGuillemets && texte.charCodeAt(i + 1) === 34) {
+        cellule += '"';
+        i++;
+      } else entreGuillemets = !entreGuillemets;
+      morceau = i + 1;
+    } else if (c === 10) {
+      ligne++;
+      if (entreGuillemets) continue;
+      finirCellule(i);
+      if (!vide) {
+        rangees.push(cellules);
+        numeros.push(ligneRangee);
+      }
+      cellules = [];
+      vide = true;
+      morceau = debutRangee = i + 1;
+      ligneRangee = ligneValeur = ligne;
+    } else if (entreGuillemets) {
+      continue;
+    } else if (c === sep) {
+      vide = false;
+      finirCellule(i);
+      morceau = i + 1;
+      ligneValeur = ligne;
+    } else if (vide && !estEspace(c)) {
+      vide = false;
+    }
+  }
+  finirCellule(n);
+  if (!vide) {
+    rangees.push(cellules);
+    numeros.push(ligneRangee);
+  }
+  if (rangees.length === 0) return { ok: true, tableau: { entetes: [], lignes: [], numeros: [] } };
+  return { ok: true, tableau: { entetes: rangees[0], lignes: rangees.slice(1), numeros: numeros.slice(1) } };
+}
+
+/** The header and the data rows of a text, as cells, read at once. */
+export function lireTableauCsv(texte: string): LectureTableau {
+  const lecture = analyserTableau(texte);
+  for (;;) {
+    const r = lecture.next();
+    if (r.done) return r.value;
+  }
+}
+
+/**
+ * The same reading in slices: between two slices the page gets a turn and
+ * `progression` the share of the text read (0 to 1).
+ */
+export async function lireTableauCsvParTranches(
+  texte: string,
+  progression: (part: number) => void = () => {},
+): Promise<LectureTableau> {
+  const lecture = analyserTableau(texte);
+  for (;;) {
+    const r = lecture.next();
+    if (r.done) return r.value;
+    progression(r.value / texte.length);
+    await new Promise((ok) => setTimeout(ok, 0));
+  }
 }

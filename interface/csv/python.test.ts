@@ -7,7 +7,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, describe, expect, it } from 'vitest';
 import { CATALOGUE, evaluerChampsCalcules, module1, type ModuleDescriptor, type ValeursFiche } from '../catalogue';
-import { preparerImport, texteCsv } from '.';
+import { preparerImport, protegerFormule, texteCsv } from '.';
 
 const dossier = mkdtempSync(join(tmpdir(), 'vorela-csv-python-'));
 afterAll(() => rmSync(dossier, { recursive: true, force: true }));
@@ -53,7 +53,12 @@ describe("Python's csv module", () => {
     expect(lues).toEqual(
       CATALOGUE.map((module) => [
         module.champs.map((c) => c.libelle),
-        ...fichesDe(module).map((f) => module.champs.map((c) => texteCellule(f[c.cle]))),
+        ...fichesDe(module).map((f) =>
+          module.champs.map((c) => {
+            const t = texteCellule(f[c.cle]);
+            return typeof f[c.cle] === 'string' && c.type !== 'calcule' ? protegerFormule(t) : t;
+          }),
+        ),
       ]),
     );
   });

@@ -1,9 +1,33 @@
 // A record as a short WhatsApp text: the organisation and the kind of record
 // in bold, then one "- label : value" line per value present.
 
-import { estChampMontant, formaterMontant, type ModuleDescriptor, type ValeursFiche } from '../catalogue';
+import {
+  estCleTelephone,
+  estChampMontant,
+  formaterMontant,
+  numeroInternational,
+  type ModuleDescriptor,
+  type ValeursFiche,
+} from '../catalogue';
 
 export const MESSAGE_RESUME_WHATSAPP = 'WhatsApp ouvert avec le récapitulatif de la fiche.';
+export const MESSAGE_RESUME_WHATSAPP_CHOIX =
+  'WhatsApp ouvert avec le récapitulatif de la fiche : choisissez le contact destinataire.';
+
+/**
+ * The number a record's summary goes to: the first field whose key or label
+ * names a telephone or WhatsApp and holds a number, in international form
+ * by the numbering plan of the organisation's country; empty when there is
+ * none (WhatsApp then lets the user choose the contact).
+ */
+export function numeroDeLaFiche(module: ModuleDescriptor, fiche: ValeursFiche, codePays: string): string {
+  for (const champ of module.champs) {
+    if (!estCleTelephone(champ.cle) && !/t[ée]l[ée]phone|whatsapp|\bt[ée]l\b/i.test(champ.libelle)) continue;
+    const numero = numeroInternational(String(fiche[champ.cle] ?? ''), codePays);
+    if (numero !== '') return numero;
+  }
+  return '';
+}
 
 /**
  * Lines joined by LF; money in money format with the currency, other values

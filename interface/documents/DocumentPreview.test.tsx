@@ -117,4 +117,23 @@ describe('DocumentPreview', () => {
     expect(document.querySelector('.vorela-doc-signature')).not.toBeNull();
     expect(document.querySelector('.vorela-doc-feuille__pied')!.textContent).toBe('Mon EntrepriseA4 Portrait · Page 1 / 1');
   });
+
+  it('takes the focus, keeps Tab inside, and gives the focus back when it closes', async () => {
+    const dehors = document.createElement('button');
+    document.body.appendChild(dehors);
+    dehors.focus();
+    const { unmount } = render(<Hote n={3} />);
+    const dialogue = screen.getByRole('dialog');
+    expect(dialogue.contains(document.activeElement)).toBe(true);
+    const boutons = [...dialogue.querySelectorAll<HTMLButtonElement>('button:not([disabled])')];
+    boutons[boutons.length - 1].focus();
+    fireEvent.keyDown(document.activeElement!, { key: 'Tab' });
+    expect(document.activeElement).toBe(boutons[0]);
+    fireEvent.keyDown(boutons[0], { key: 'Tab', shiftKey: true });
+    expect(document.activeElement).toBe(boutons[boutons.length - 1]);
+    unmount();
+    await new Promise((ok) => setTimeout(ok, 10));
+    expect(document.activeElement).toBe(dehors);
+    dehors.remove();
+  });
 });

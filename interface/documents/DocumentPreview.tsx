@@ -4,6 +4,7 @@
 // zoom, page and full screen.
 
 import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
+import { useModale } from '../ui';
 import { enregistrerFichier } from '../bridge';
 import { dateDuJour } from '../catalogue';
 import type { Orientation } from '../store';
@@ -61,6 +62,8 @@ export function DocumentPreview(p: ProprietesApercu) {
   const dernierPdf = useRef<{ cle: string; base64: string } | null>(null);
   const scene = useRef<HTMLDivElement>(null);
   const feuille = useRef<HTMLDivElement>(null);
+  const boite = useRef<HTMLDivElement>(null);
+  const garderFocus = useModale(boite);
   const page = pageBornee(pageDemandee, pages.length);
   const taille = TAILLE_FEUILLE[orientation];
   const [hauteurContenu, setHauteurContenu] = useState(taille.hauteur);
@@ -145,7 +148,14 @@ export function DocumentPreview(p: ProprietesApercu) {
   const premiereLigne = pages.slice(0, page).reduce((n, l) => n + l.length, 0);
 
   return (
-    <div class={'vorela-doc-fond' + (pleinEcran ? ' vorela-doc-fond--plein' : '')} role="dialog" aria-modal="true" aria-label={requete.titre}>
+    <div
+      ref={boite}
+      class={'vorela-doc-fond' + (pleinEcran ? ' vorela-doc-fond--plein' : '')}
+      role="dialog"
+      aria-modal="true"
+      aria-label={requete.titre}
+      onKeyDown={garderFocus}
+    >
       <div class="vorela-doc-boite">
         <div class="vorela-doc-barre pas-impression">
           <button type="button" class="vorela-bouton vorela-doc-petit" aria-label="Retour à l'écran précédent" onClick={p.onFermer}>

@@ -77,6 +77,7 @@ export function FeuilleApercu(p: ProprietesFeuille) {
         </div>
       </div>
       <h2 class="vorela-doc-feuille__titre">{r.titre}</h2>
+      {r.sousTitre && <div class="vorela-doc-feuille__sous-titre">{r.sousTitre}</div>}
       <div class="vorela-doc-feuille__sous-titre">{SOUS_TITRE[p.orientation] + (n > 0 ? ' · ' + n + ' colonnes' : '')}</div>
       {n > 0 && (
         <table class={'vorela-doc-table' + (p.typeDocument === 'fiche' ? ' vorela-doc-table--fiche' : '')}>

@@ -1,7 +1,7 @@
 // Document operations: render, save, print, blank form, and the messages the
 // workspace shows after each of them.
 
-import { enregistrerFichier, type Pont } from '../bridge';
+import { enregistrerFichier, octetsEnBase64, type Pont } from '../bridge';
 import type { ModuleDescriptor } from '../catalogue';
 import { LIBELLES_ORIENTATION, lireOrientation, type Orientation, type OrganisationSettings } from '../store';
 import { construireDefinitionDocument } from './definition';
@@ -10,7 +10,8 @@ import { avecImagesPdf } from './images';
 import { imprimerPage } from './impression';
 import { pageImprimable } from './imprimable';
 import { avecExtensionPdf, nomFichierVierge, requeteVierge } from './modeles';
-import { rendrePdfBase64, type DefinitionDocument } from './moteur';
+import { noteCaracteresManquants } from './caracteres';
+import { rendrePdfAvecRapport, rendrePdfBase64, type DefinitionDocument } from './moteur';
 import type { DocumentRequest } from './types';
 
 export type Enregistreur = Pont['enregistrerFichier'];
@@ -19,6 +20,8 @@ export interface ResultatPdf {
   ok: true;
   base64: string;
   definition: DefinitionDocument;
+  /** Characters no embedded face has, printed as "?". */
+  manquants: string[];
 }
 
 export interface ResultatExport {
@@ -37,7 +40,8 @@ export interface ResultatImpressionDocument {
 /** Builds and renders without saving. Rendering failures reject. */
 export async function genererPdf(r: DocumentRequest): Promise<ResultatPdf> {
   const definition = construireDefinitionDocument(await avecImagesPdf(r));
-  return { ok: true, base64: await rendrePdfBase64(definition), definition };
+  const { octets, manquants } = await rendrePdfAvecRapport(definition);
+  return { ok: true, base64: octetsEnBase64(octets), definition, manquants };
 }
 
 /** Builds, renders and saves under the name (".pdf" added when missing); the host may open the file afterwards. */
@@ -47,9 +51,10 @@ export async function exporterPdf(
   ouvrirApres = false,
   enregistrer: Enregistreur = enregistrerFichier,
 ): Promise<ResultatExport> {
-  const { base64, definition } = await genererPdf(r);
+  const { base64, definition, manquants } = await genererPdf(r);
   const resultat = await enregistrer(avecExtensionPdf(nomFichier), 'application/pdf', base64, ouvrirApres);
-  return { ok: resultat.ok, chemin: resultat.chemin, message: resultat.message, definition };
+  const note = resultat.ok ? noteCaracteresManquants(manquants) : '';
+  return { ok: resultat.ok, chemin: resultat.chemin, message: resultat.message + (note ? ' ' + note : ''), definition };
 }
 
 /** Builds and renders the PDF (so a broken document fails here too), then prints the printable page. */

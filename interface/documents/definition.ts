@@ -157,7 +157,8 @@ export function construireDefinitionDocument(r: DocumentRequest): DefinitionDocu
   const orientation = orientationDe(r.orientation);
   const g = GEOMETRIES[orientation];
   const contenu: Noeud[] = [bandeau(g.largeurUtilePt), entete(r), doubleTrait(g.largeurUtilePt)];
-  contenu.push({ text: String(r.titre ?? '').toUpperCase(), fontSize: 13.5, bold: true, color: ENCRE, alignment: 'center', margin: [0, 0, 0, 12] });
+  contenu.push({ text: String(r.titre ?? '').toUpperCase(), fontSize: 13.5, bold: true, color: ENCRE, alignment: 'center', margin: [0, 0, 0, r.sousTitre ? 4 : 12] });
+  if (r.sousTitre) contenu.push({ text: r.sousTitre, fontSize: 9.5, color: '#334155', alignment: 'center', margin: [0, 0, 0, 12] });
   if (r.entetes.length > 0) contenu.push(tableau(r, orientation));
   if (r.signable) contenu.push(blocSignature(r, g.largeurUtilePt));
   return {

@@ -41,8 +41,8 @@ describe('pageImprimable', () => {
   });
 
   it.each([
-    ['portrait', 'size: A4 portrait; margin: 12mm', 'A4 Portrait · Page 1 / 1', 'font-size: 12px'],
-    ['landscape', 'size: A4 landscape; margin: 10mm', 'A4 Paysage · Page 1 / 1', 'font-size: 11px'],
+    ['portrait', 'size: A4 portrait; margin: 12mm', '@bottom-right { content: "A4 Portrait · Page " counter(page) " / " counter(pages)', 'font-size: 12px'],
+    ['landscape', 'size: A4 landscape; margin: 10mm', '@bottom-right { content: "A4 Paysage · Page " counter(page) " / " counter(pages)', 'font-size: 11px'],
   ] as const)('%s page rules and footer', (orientation, page, pied, taille) => {
     const html = pageImprimable(requete({ orientation }));
     expect(html).toContain('@page { ' + page + '; }');
@@ -63,6 +63,28 @@ describe('pageImprimable', () => {
   it('writes the totals row in bold and the cell alignments', () => {
     const html = pageImprimable(requete({ ligneTotaux: ['TOTAL (2)', '870 000 FCFA'], alignements: ['center', 'right'], densiteTableau: 'compact' }));
     expect(html).toContain('<tr class="totaux"><td style="text-align:center;vertical-align:middle;padding:6px 9px"><b>TOTAL (2)</b></td>');
-    expect(html).toContain('<td style="text-align:right;vertical-align:middle;padding:6px 9px">435 000 FCFA</td>');
+    expect(html).toContain('<td class="insecable" style="text-align:right;vertical-align:middle;padding:6px 9px">435 000 FCFA</td>');
+    expect(html).toContain('<td class="insecable" style="text-align:right;vertical-align:middle;padding:6px 9px"><b>870 000 FCFA</b></td>');
+  });
+
+  it.each([
+    ['437 875 000 FCFA', true],
+    ['4 250 000 000 FCFA', true],
+    ['-5 000 FCFA', true],
+    ['31/12/2026', true],
+    ['VEN-2026-0042', true],
+    ['KDZ-LIC-001', true],
+    ['Papa Wɛmba Jr', false],
+    ['Ré♭ majeur — é́ ɔ́', false],
+    ['Acompte reçu — En mix', false],
+  ])('keeps %j on one line: %s', (valeur, insecable) => {
+    const html = pageImprimable(requete({ lignes: [['x', valeur]] }));
+    expect(html.includes('<td class="insecable" ') && html.includes('>' + valeur + '</td>')).toBe(insecable);
+  });
+
+  it('prints the list report\'s period, filter and search under the title, escaped', () => {
+    const html = pageImprimable(requete({ sousTitre: 'Période : novembre 2026 · Recherche : « <b>Koffi</b> »' }));
+    expect(html).toContain('<p class="sous-titre">Période : novembre 2026 · Recherche : « &lt;b&gt;Koffi&lt;/b&gt; »</p>');
+    expect(pageImprimable(requete())).not.toContain('class="sous-titre"');
   });
 });

@@ -1,5 +1,5 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { module1, module3, type ModuleDescriptor } from '../catalogue';
+import { formaterMontant, module1, module3, type ModuleDescriptor } from '../catalogue';
 import { agencementParDefaut, structureParDefaut, type TableLayout } from '../store';
 import { exporterPdf, genererPdf, messageDocument, pdfFicheVierge } from './actions';
 import {
@@ -80,6 +80,15 @@ describe('list report', () => {
     expect(r.ligneTotaux).toBeUndefined();
   });
 
+  it('lists cancelled records but leaves them out of the total, and says so, as the key figures do', () => {
+    const fiches = [vente('a', 'VEN-1', 2_500_000, 500_000), { ...vente('b', 'VEN-2', 437_875_000, 0), statut: 'Annulée' }, vente('c', 'VEN-3', 1_000_000, 0)];
+    const r = requeteListe(module1, fiches, structure, 'portrait', agencementParDefaut(), titre);
+    expect(r.lignes).toHaveLength(3);
+    expect(r.ligneTotaux).toEqual(['TOTAL (3) — hors 1 annulée(s)', '', '', '', '3 500 000 FCFA', '500 000 FCFA']);
+    const indicateur = module1.indicateurs[0].formule(fiches);
+    expect(formaterMontant(indicateur, 'FCFA')).toBe('3 500 000 FCFA');
+  });
+
   it('three records: "TOTAL (3)" and the sums of the money columns, non-numbers as 0', () => {
     const fiches = [vente('a', 'VEN-1', 435000, 100000), vente('b', 'VEN-2', 65000, 'abc'), vente('c', 'VEN-3', '', 5)];
     const r = requeteListe(module1, fiches, structure, 'portrait', agencementParDefaut(), titre);
@@ -157,6 +166,15 @@ describe('saving', () => {
     const [nom, mime, base64, ouvrir] = enregistrer.mock.calls[0] as unknown as [string, string, string, boolean];
     expect([nom, mime, ouvrir]).toEqual(['rapport.pdf', 'application/pdf', true]);
     expect(atob(base64).startsWith('%PDF-')).toBe(true);
+  });
+
+  it('says once, after the save, which characters no face can print', async () => {
+    const enregistrer = vi.fn(async () => ({ ok: true, chemin: '/d/f.pdf', message: 'Fichier enregistré dans : /d/f.pdf' }));
+    const r = requeteFiche(module1, { id: 'x', nom_artiste: 'Papa Wɛmba Jr 🎵', titre_instru: 'Ré♭ majeur 🎵 ☃' }, structure, 'portrait');
+    const resultat = await exporterPdf(r, 'fiche', false, enregistrer);
+    expect(resultat.message).toBe('Fichier enregistré dans : /d/f.pdf Certains caractères ne peuvent pas être imprimés : 🎵 ☃.');
+    const propre = await exporterPdf(requeteFiche(module1, { id: 'x', nom_artiste: 'Papa Wɛmba Jr' }, structure, 'portrait'), 'fiche', false, enregistrer);
+    expect(propre.message).toBe('Fichier enregistré dans : /d/f.pdf');
   });
 
   it('a refused save gives ok false with its message; the blank form takes the stored orientation', async () => {

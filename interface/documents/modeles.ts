@@ -1,7 +1,7 @@
 // The three documents of a module — record sheet, list report, blank form —
 // as requests built from the descriptor, the records and the settings.
 
-import { dateDuJour, estChampMontant, formaterMontant, type FieldDescriptor, type ModuleDescriptor, type ValeursFiche } from '../catalogue';
+import { STATUT_ANNULE, champStatut, dateDuJour, estChampMontant, formaterMontant, type FieldDescriptor, type ModuleDescriptor, type ValeursFiche } from '../catalogue';
 import { ID_ENTETE, styleCellule, type Orientation, type OrganisationSettings, type TableLayout } from '../store';
 import { GEOMETRIES, LIGNES_VIERGE } from './geometrie';
 import type { DocumentRequest } from './types';
@@ -92,6 +92,7 @@ export function requeteListe(
   orientation: Orientation,
   agencement: TableLayout,
   titre: string,
+  sousTitre?: string,
 ): DocumentRequest {
   const colonnes = colonnesListe(module, orientation);
   const alignementsEntetes = colonnes.map((c) => styleCellule(agencement, ID_ENTETE, c.cle, c.type));
@@ -108,12 +109,17 @@ export function requeteListe(
     signable: true,
     orientation,
   };
+  if (sousTitre) requete.sousTitre = sousTitre;
   if (fiches.length === 1) requete.reference = referenceFiche(module, fiches[0]);
   if (fiches.length > 1 && colonnes.some(estChampMontant)) {
+    // Like the key figures: cancelled records are listed but not added.
+    const statut = champStatut(module)?.cle;
+    const comptees = statut ? fiches.filter((f) => f[statut] !== STATUT_ANNULE) : fiches;
+    const annulees = fiches.length - comptees.length;
     requete.ligneTotaux = colonnes.map((c, j) => {
-      if (j === 0) return 'TOTAL (' + fiches.length + ')';
+      if (j === 0) return 'TOTAL (' + fiches.length + ')' + (annulees > 0 ? ' — hors ' + annulees + ' annulée(s)' : '');
       if (!estChampMontant(c)) return '';
-      return formaterMontant(fiches.reduce((s, f) => s + nombre(f[c.cle]), 0), structure.devise);
+      return formaterMontant(comptees.reduce((s, f) => s + nombre(f[c.cle]), 0), structure.devise);
     });
   }
   return requete;

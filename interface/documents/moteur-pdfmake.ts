@@ -1,6 +1,7 @@
 // The PDF engine and its fonts. This module is only ever reached through the
-// dynamic import in moteur.ts, so Vite gives it (with pdfmake and the four
-// Roboto faces) a chunk of its own that start-up never fetches.
+// dynamic import in moteur.ts, so Vite gives it (with pdfmake, the four
+// Roboto faces and their fallback) a chunk of its own that start-up never
+// fetches.
 
 // pdfmake's browser build: one self-contained bundle, the same in the page
 // and under Node for the tests.
@@ -10,6 +11,12 @@ import regular from './polices/Roboto-Regular.ttf?inline';
 import medium from './polices/Roboto-Medium.ttf?inline';
 import italic from './polices/Roboto-Italic.ttf?inline';
 import mediumItalic from './polices/Roboto-MediumItalic.ttf?inline';
+import secoursRegular from './polices/Secours-Regular.ttf?inline';
+import secoursBold from './polices/Secours-Bold.ttf?inline';
+import secoursItalic from './polices/Secours-Italic.ttf?inline';
+import secoursBoldItalic from './polices/Secours-BoldItalic.ttf?inline';
+import couverture from './polices/couverture.json';
+import { POLICE_SECOURS, preparerCaracteres, type CouverturePolices } from './caracteres';
 
 interface SortiePdf {
   getBuffer(): Promise<Uint8Array>;
@@ -33,6 +40,10 @@ moteur.addVirtualFileSystem({
   'Roboto-Medium.ttf': sansEntete(medium),
   'Roboto-Italic.ttf': sansEntete(italic),
   'Roboto-MediumItalic.ttf': sansEntete(mediumItalic),
+  'Secours-Regular.ttf': sansEntete(secoursRegular),
+  'Secours-Bold.ttf': sansEntete(secoursBold),
+  'Secours-Italic.ttf': sansEntete(secoursItalic),
+  'Secours-BoldItalic.ttf': sansEntete(secoursBoldItalic),
 });
 moteur.fonts = {
   Roboto: {
@@ -41,13 +52,24 @@ moteur.fonts = {
     italics: 'Roboto-Italic.ttf',
     bolditalics: 'Roboto-MediumItalic.ttf',
   },
+  // DejaVu Sans, for the characters Roboto lacks (chosen per character).
+  [POLICE_SECOURS]: {
+    normal: 'Secours-Regular.ttf',
+    bold: 'Secours-Bold.ttf',
+    italics: 'Secours-Italic.ttf',
+    bolditalics: 'Secours-BoldItalic.ttf',
+  },
 };
 // Documents are made from local data only: pictures arrive as data URLs, and
 // nothing in a document may make the engine fetch an address.
 moteur.setUrlAccessPolicy(() => false);
 
-/** Renders a page description to the bytes of a PDF file. */
-export async function rendre(definition: object): Promise<Uint8Array> {
-  const octets = await moteur.createPdf(definition).getBuffer();
-  return new Uint8Array(octets.buffer, octets.byteOffset, octets.byteLength);
+/**
+ * Renders a page description to the bytes of a PDF file, each character in
+ * a face that has it; gives the characters no face has (printed as "?").
+ */
+export async function rendre(definition: object): Promise<{ octets: Uint8Array; manquants: string[] }> {
+  const prepare = preparerCaracteres(definition as Record<string, unknown>, couverture as unknown as CouverturePolices);
+  const octets = await moteur.createPdf(prepare.definition).getBuffer();
+  return { octets: new Uint8Array(octets.buffer, octets.byteOffset, octets.byteLength), manquants: prepare.manquants() };
 }

@@ -3,7 +3,9 @@ import { mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { beforeAll, describe, expect, it } from 'vitest';
-import { rendrePdf, rendrePdfBase64 } from './moteur';
+import { preparerCaracteres } from './caracteres';
+import couverture from './polices/couverture.json';
+import { rendrePdf, rendrePdfAvecRapport, rendrePdfBase64 } from './moteur';
 
 function ecrire(octets: Uint8Array): string {
   const chemin = join(mkdtempSync(join(tmpdir(), 'vorela-pdf-')), 'essai.pdf');
@@ -29,6 +31,56 @@ describe('rendrePdf', () => {
       ['Roboto-Italic', 'Roboto-Medium', 'Roboto-MediumItalic', 'Roboto-Regular'],
     );
     for (const ligne of polices) expect(ligne).toMatch(/ yes yes /);
+  });
+
+  it('prints the letters, tone marks and signs studios type, each in a face that has it, and "?" for the rest', async () => {
+    // The combining forms are typed decomposed; the PDF holds them composed (NFC).
+    const noms = [
+      'Papa Wɛmba Jr',
+      'ƐƆ ɛɔ Ŋ ŋ ɲ',
+      'Ré\u266D majeur · Fa\u266F mineur · Si\u266E',
+      'e\u0301\u0301 \u0254\u0301 ọ̀',
+      'Ẹ ẹ ọ ṣ Ṣ — Adéṣínà',
+      '₦ 5 000 · 2 500 000 FCFA',
+    ];
+    const { octets, manquants } = await rendrePdfAvecRapport({
+      pageSize: 'A4',
+      content: [
+        ...noms,
+        { text: ['Gras ', { text: 'Wɛmba ♭', bold: true }], italics: true },
+        { table: { body: [['Artiste', 'Tonalité'], ['Fally Ipupa ɔ́', 'Do\u266F']] } },
+        'Émoji 🎵 et ☃ fin',
+      ],
+      footer: () => ({ text: 'Pied ♯ ɛ' }),
+    });
+    expect(manquants).toEqual(['🎵', '☃']);
+    const chemin = ecrire(octets);
+    const texte = execFileSync('pdftotext', ['-enc', 'UTF-8', chemin, '-'], { encoding: 'utf8' });
+    for (const nom of noms) expect(texte).toContain(nom.normalize('NFC'));
+    for (const bout of ['Wɛmba ♭', 'Fally Ipupa ɔ́', 'Do♯', 'Émoji ? et ? fin', 'Pied ♯ ɛ']) expect(texte).toContain(bout);
+    const polices = execFileSync('pdffonts', [chemin], { encoding: 'utf8' }).trim().split('\n').slice(2);
+    expect(new Set(polices.map((l) => l.split(/\s+/)[0].replace(/^[A-Z]{6}\+/, '')))).toEqual(
+      new Set(['Roboto-Regular', 'Roboto-Italic', 'Roboto-MediumItalic', 'DejaVuSans', 'DejaVuSans-BoldOblique']),
+    );
+    for (const ligne of polices) expect(ligne).toMatch(/ yes yes /);
+  });
+
+  it('leaves a printable text untouched and never treats style names, pictures or QR contents as text', () => {
+    const definition = {
+      content: [
+        'Déjà imprimable',
+        { text: 'Ré♭', style: 'titre♭' },
+        { image: 'data:image/png;base64,♭', width: 10 },
+        { qr: 'Wɛmba ♭' },
+      ],
+    };
+    const r = preparerCaracteres(definition, couverture as never);
+    const contenu = r.definition.content as unknown[];
+    expect(contenu[0]).toBe('Déjà imprimable');
+    expect(contenu[1]).toEqual({ text: [{ text: 'Ré' }, { text: '♭', font: 'Secours' }], style: 'titre♭' });
+    expect(contenu[2]).toBe(definition.content[2]);
+    expect(contenu[3]).toBe(definition.content[3]);
+    expect(r.manquants()).toEqual([]);
   });
 
   it('refuses to fetch a picture by address and reports the failure', async () => {

@@ -7,7 +7,7 @@ import { octetsEnBase64 } from '../bridge';
  */
 export type DefinitionDocument = Record<string, unknown>;
 
-type Rendu = (definition: object) => Promise<Uint8Array>;
+type Rendu = (definition: object) => Promise<{ octets: Uint8Array; manquants: string[] }>;
 
 let chargement: Promise<Rendu> | undefined;
 
@@ -33,10 +33,18 @@ export function moteurDemande(): boolean {
   return chargement !== undefined;
 }
 
-/** A page description → the bytes of its PDF file. Rendering failures reject. */
-export async function rendrePdf(definition: DefinitionDocument): Promise<Uint8Array> {
+/**
+ * A page description → the bytes of its PDF file, and the characters no
+ * embedded face has (printed as "?"). Rendering failures reject.
+ */
+export async function rendrePdfAvecRapport(definition: DefinitionDocument): Promise<{ octets: Uint8Array; manquants: string[] }> {
   const rendre = await chargerMoteur();
   return rendre(definition);
+}
+
+/** A page description → the bytes of its PDF file. Rendering failures reject. */
+export async function rendrePdf(definition: DefinitionDocument): Promise<Uint8Array> {
+  return (await rendrePdfAvecRapport(definition)).octets;
 }
 
 /** A page description → the PDF file as base64 text. */

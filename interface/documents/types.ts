@@ -4,6 +4,8 @@ import type { AlignementHorizontal, CellStyle, Densite, Orientation, Organisatio
 export interface DocumentRequest {
   /** Document title (printed upper-case). */
   titre: string;
+  /** Printed under the title (a list report's period, filter and search). */
+  sousTitre?: string;
   /** Printed as "Réf. : <reference>" in the header. */
   reference?: string;
   /** DD/MM/YYYY: "Date : <date>" and the signature line. */

@@ -2,7 +2,7 @@
 // buttons and the QR code of the link.
 
 import { useMemo } from 'preact/hooks';
-import type { Invitation } from './invitations';
+import type { EtatLien, Invitation } from './invitations';
 import { encoderQrSvg } from './qr';
 
 interface Props {
@@ -11,12 +11,29 @@ interface Props {
   copierLien: () => void;
   copierTexte: () => void;
   envoyerWhatsApp: () => void;
+  /** Whether the link works now (copying and sending are refused otherwise). */
+  etatLien: EtatLien;
+  activerPartage: () => void;
+  activation: boolean;
 }
 
-export function BlocInvitation({ invitation, texte, copierLien, copierTexte, envoyerWhatsApp }: Props) {
+export function BlocInvitation(p: Props) {
+  const { invitation, texte, copierLien, copierTexte, envoyerWhatsApp, etatLien } = p;
   const image = useMemo(() => encoderQrSvg(invitation.lien_local, 200), [invitation.lien_local]);
   return (
-    <section class="vorela-equipe-invitation" aria-label="Invitation générée">
+    <section class="vorela-equipe-invitation" aria-label="Invitation générée" data-lien={etatLien}>
+      {etatLien !== 'actif' && (
+        <div class="vorela-equipe-invitation-alerte" role="status">
+          <p>
+            {etatLien === 'arrete'
+              ? "Le partage Wi-Fi est arrêté : ce lien et ce QR Code ne s'ouvriront sur les téléphones qu'une fois le partage activé."
+              : "Aucun réseau Wi-Fi détecté sur cet appareil : connectez-le au Wi-Fi du studio, puis activez le partage."}
+          </p>
+          <button type="button" class="vorela-bouton vorela-bouton-principal" onClick={p.activerPartage} disabled={p.activation}>
+            Activer le partage Wi-Fi
+          </button>
+        </div>
+      )}
       <div class="vorela-equipe-invitation-texte">
         <p>
           Code d'invitation 15 minutes : <strong class="vorela-equipe-code vorela-mono">{invitation.code}</strong>
@@ -39,9 +56,9 @@ export function BlocInvitation({ invitation, texte, copierLien, copierTexte, env
           </button>
         </div>
       </div>
-      <figure class="vorela-equipe-qr">
+      <figure class={'vorela-equipe-qr' + (etatLien !== 'actif' ? ' vorela-equipe-qr--inactif' : '')}>
         <img src={image} width={176} height={176} alt={'QR Code invitation ' + invitation.code} />
-        <figcaption>Scanner pour rejoindre</figcaption>
+        <figcaption>{etatLien === 'actif' ? 'Scanner pour rejoindre' : 'Inactif tant que le partage est arrêté'}</figcaption>
       </figure>
     </section>
   );

@@ -12,7 +12,15 @@ import { FormulaireCollaborateur, type ChampsCreation } from './FormulaireCollab
 import { TableComptes } from './TableComptes';
 import { VerificationCode } from './VerificationCode';
 import { NOM_WIFI_PAR_DEFAUT, ROLE_PAR_DEFAUT, numeroWhatsApp } from './comptes';
-import { lienInvitation, messageInvitation, type Invitation } from './invitations';
+import {
+  MESSAGE_LIEN_ARRETE,
+  MESSAGE_LIEN_SANS_RESEAU,
+  adresseJoignable,
+  lienInvitation,
+  messageInvitation,
+  type Invitation,
+} from './invitations';
+import { partage } from './partagePage';
 import { basculerAcces, creerCollaborateur, inviterDeNouveau, validerCodeManuel } from './operations';
 import { servicesEquipeLocaux, type ServicesEquipe } from './services';
 import './equipe.css';
@@ -63,10 +71,21 @@ export function EcranEquipe(p: ProprietesEcranEquipe) {
   const recharger = () => s.lireComptes().then(setComptes, () => {});
   useEffect(() => void recharger(), [s, p.revisionComptes]);
 
-  // Sharing started while an invitation is shown: its link follows the new address.
+  // The sharing state decides the links' address and whether they work now;
+  // while sharing is off it is read again, so a changed network shows.
+  const [etatPartage, setEtatPartage] = useState(partage.etat);
+  const [activation, setActivation] = useState(false);
+  useEffect(() => partage.abonner(setEtatPartage), []);
   useEffect(() => {
-    if (p.adresseBase) setInvitation((i) => i && { ...i, lien_local: lienInvitation(p.adresseBase!, i.code) });
-  }, [p.adresseBase]);
+    if (!partage.etat.actif) partage.initialiser().catch(() => {});
+  }, []);
+  const joignable = adresseJoignable(etatPartage);
+  const base = p.adresseBase ?? joignable.base;
+
+  // The address changed while an invitation is shown (sharing started, the network changed): its link follows.
+  useEffect(() => {
+    if (base) setInvitation((i) => i && (i.lien_local === lienInvitation(base, i.code) ? i : { ...i, lien_local: lienInvitation(base, i.code) }));
+  }, [base]);
 
   const info = (texte: string) => setMessage({ texte, erreur: false });
   const refus = (texte: string) => setMessage(texte ? { texte, erreur: true } : null);
@@ -91,7 +110,7 @@ export function EcranEquipe(p: ProprietesEcranEquipe) {
       const r = await creerCollaborateur(s, champs, p.compte);
       if (!r.ok) return refus(r.message);
       setInvitation(r.invitation);
-      setChamps((c) => ({ ...c, nomComplet: '', identifiant: '', motDePasse: '', pin: '' }));
+      setChamps((c) => ({ ...c, nomComplet: '', identifiant: '', motDePasse: '', pin: '', telephone: paysParCode(p.paysCode).indicatif + ' ' }));
       info(r.message);
     });
 
@@ -116,6 +135,23 @@ export function EcranEquipe(p: ProprietesEcranEquipe) {
       const r = await basculerAcces(s, compte, p.compte);
       if (r.ok) info(r.message);
     });
+
+  // Copying or sending a link that cannot work is refused, with the reason.
+  const siJoignable = (action: () => void) => () => {
+    if (joignable.etat === 'arrete') return refus(MESSAGE_LIEN_ARRETE);
+    if (joignable.etat === 'sans-reseau') return refus(MESSAGE_LIEN_SANS_RESEAU);
+    action();
+  };
+  const activerPartage = async () => {
+    if (activation) return;
+    setActivation(true);
+    try {
+      const r = await partage.basculer(p.compte.identifiant);
+      (r.ok ? info : refus)(r.message);
+    } finally {
+      setActivation(false);
+    }
+  };
 
   const texte = invitation ? messageInvitation(NOM_APPLICATION, invitation, champs.nomWifi, p.compte.nom_complet) : '';
   const rendre = (slot: EmplacementEquipe) => (typeof slot === 'function' ? slot(setMessage) : slot);
@@ -143,9 +179,12 @@ export function EcranEquipe(p: ProprietesEcranEquipe) {
           <BlocInvitation
             invitation={invitation}
             texte={texte}
-            copierLien={() => s.copier(invitation.lien_local).then(() => info("Lien d'invitation exact copié dans le presse-papiers."))}
-            copierTexte={() => s.copier(texte).then(() => info("Message d'invitation copié dans le presse-papiers."))}
-            envoyerWhatsApp={() => void s.ouvrirWhatsApp(texte, numeroWhatsApp(invitation.telephone_whatsapp, paysParCode(p.paysCode).indicatif))}
+            copierLien={siJoignable(() => void s.copier(invitation.lien_local).then(() => info("Lien d'invitation exact copié dans le presse-papiers.")))}
+            copierTexte={siJoignable(() => void s.copier(texte).then(() => info("Message d'invitation copié dans le presse-papiers.")))}
+            envoyerWhatsApp={siJoignable(() => void s.ouvrirWhatsApp(texte, numeroWhatsApp(invitation.telephone_whatsapp, p.paysCode)))}
+            etatLien={joignable.etat}
+            activerPartage={() => void activerPartage()}
+            activation={activation}
           />
         )}
         <VerificationCode code={code} changer={setCode} valider={valider} occupe={occupe} />

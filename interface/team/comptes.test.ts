@@ -3,11 +3,12 @@ import { numeroWhatsApp } from './comptes';
 
 describe('numeroWhatsApp', () => {
   it.each([
-    ['+242 06 555 12 12', '+242', '+242 06 555 12 12'],
-    ['+242 ', '+242', ''],
-    ['+242', '+242', ''],
-    ['', '+242', ''],
-    ['+221 77 000 00 00', '+242', '+221 77 000 00 00'],
-    ['+221', '+242', '+221'],
-  ])('%j with the prefix %s → %j', (numero, indicatif, attendu) => expect(numeroWhatsApp(numero, indicatif)).toBe(attendu));
+    ['+242 06 555 12 12', 'CG', '242065551212'],
+    ['06 555 44 33', 'CG', '242065554433'],
+    ['081 234 5678', 'CD', '243812345678'],
+    ['+242 ', 'CG', ''],
+    ['+242', 'CG', ''],
+    ['', 'CG', ''],
+    ['+221 77 000 00 00', 'CG', '221770000000'],
+  ])('%j in %s → %j', (numero, pays, attendu) => expect(numeroWhatsApp(numero, pays)).toBe(attendu));
 });

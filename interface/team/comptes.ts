@@ -1,6 +1,7 @@
 // Collaborator accounts: the creation form's checks and the account record.
 
 import type { Compte } from '../store';
+import { numeroInternational } from '../catalogue';
 
 export type RoleCollaborateur = 'gestionnaire' | 'operateur' | 'lecteur';
 
@@ -72,11 +73,12 @@ export function compteCollaborateur(s: SaisieCollaborateur, e: Empreintes): Comp
 export const sixChiffres = (saisie: string) => saisie.replace(/\D/g, '').slice(0, 6);
 
 /**
- * The number WhatsApp is opened on. A number left at the prefilled dialling
- * code alone is no number: it gives the empty text, and WhatsApp then opens
- * on the built-in contact, as for an empty one.
+ * The number an invitation is sent to on WhatsApp: the typed number in its
+ * international form by the numbering plan of the organisation's country
+ * (stored as typed). A number left at the prefilled dialling code alone is
+ * no number: it gives the empty text, and WhatsApp then lets the user choose
+ * the contact.
  */
-export function numeroWhatsApp(numero: string, indicatif: string): string {
-  const chiffres = numero.replace(/\D/g, '');
-  return chiffres === indicatif.replace(/\D/g, '') ? '' : numero;
+export function numeroWhatsApp(numero: string, codePays: string): string {
+  return numeroInternational(numero, codePays);
 }

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import {
   INVITATIONS_MAX,
+  adresseJoignable,
   MESSAGE_AUCUN_CODE,
   MESSAGE_CODE_6_CHIFFRES,
   ajouterInvitation,
@@ -151,5 +152,19 @@ describe('messageInvitation', () => {
     expect(messageInvitation('VORELA Kadenzo', inv, 'Studio 5G', 'K').split('\n')[7]).toBe(
       "Connectez votre appareil à Studio 5G. L'appareil maître doit être allumé et le partage local actif.",
     );
+  });
+});
+
+describe('join link address', () => {
+  it.each([
+    [{ actif: true, ip: '192.168.1.20', port: 47821, url_base: 'http://192.168.1.20:47821' }, 'http://192.168.1.20:47821', 'actif'],
+    // Made before sharing starts: already the network address and the sharing port, marked as not working yet.
+    [{ actif: false, ip: '192.168.1.20', port: 47820, url_base: '' }, 'http://192.168.1.20:47820', 'arrete'],
+    [{ actif: false, ip: '127.0.0.1', port: 47820, url_base: '' }, 'http://127.0.0.1:47820', 'sans-reseau'],
+    [{ actif: true, ip: '127.0.0.1', port: 47820, url_base: 'http://127.0.0.1:47820' }, 'http://127.0.0.1:47820', 'sans-reseau'],
+    [{ actif: false, ip: '169.254.3.4', port: 47820, url_base: '' }, 'http://127.0.0.1:47820', 'sans-reseau'],
+    [{ actif: false, ip: '', port: 47820, url_base: '' }, 'http://127.0.0.1:47820', 'sans-reseau'],
+  ])('%j → %s (%s)', (etat, base, lien) => {
+    expect(adresseJoignable(etat)).toEqual({ base, etat: lien });
   });
 });

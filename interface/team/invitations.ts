@@ -43,6 +43,41 @@ export const codeDepuisEntier = (n: number) => String((n >>> 0) % 1_000_000).pad
 /** The join address: the base without trailing slashes, the join path and the code. */
 export const lienInvitation = (base: string, code: string) => base.replace(/\/+$/, '') + CHEMIN_REJOINDRE + code;
 
+/**
+ * Whether a join link can work now: `actif` while sharing runs on an address
+ * phones reach; `arrete` while sharing is off (the link already names the
+ * address and port it will use); `sans-reseau` when this device has no
+ * address but its own loopback one.
+ */
+export type EtatLien = 'actif' | 'arrete' | 'sans-reseau';
+
+export const MESSAGE_LIEN_ARRETE =
+  "Activez d'abord le partage Wi-Fi : tant qu'il est arrêté, le lien d'invitation ne s'ouvre sur aucun téléphone.";
+export const MESSAGE_LIEN_SANS_RESEAU =
+  "Aucun réseau Wi-Fi détecté : le lien d'invitation ne peut pas fonctionner. Connectez cet appareil au Wi-Fi du studio, puis activez le partage.";
+
+/** An address other devices can reach: dotted IPv4, not loopback, not 0.0.0.0, not link-local. */
+export function adresseReseau(ip: string): boolean {
+  const m = /^(\d{1,3})\.(\d{1,3})\.(\d{1,3})\.(\d{1,3})$/.exec(ip);
+  if (!m || m.slice(1).some((o) => Number(o) > 255)) return false;
+  const [a, b] = [Number(m[1]), Number(m[2])];
+  return a !== 127 && a !== 0 && !(a === 169 && b === 254);
+}
+
+/**
+ * The base address of join links and whether it works now, from the
+ * sharing state: the running server's address, else the local network
+ * address and the port sharing will use.
+ */
+export function adresseJoignable(e: { actif: boolean; ip: string; port: number; url_base: string }): {
+  base: string;
+  etat: EtatLien;
+} {
+  if (!adresseReseau(e.ip)) return { base: e.actif && e.url_base ? e.url_base : 'http://127.0.0.1:' + e.port, etat: 'sans-reseau' };
+  if (e.actif && e.url_base) return { base: e.url_base, etat: 'actif' };
+  return { base: 'http://' + e.ip + ':' + e.port, etat: 'arrete' };
+}
+
 export interface DemandeInvitation {
   collaborateurId: string;
   identifiant: string;

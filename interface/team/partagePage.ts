@@ -11,6 +11,7 @@ import {
   generationDonnees,
   supprimerFiches,
 } from '../store';
+import { adresseJoignable } from './invitations';
 import { Partage } from './partage';
 import { definirAdresseBaseEquipe, definirSignalEquipe } from './services';
 import { creerConstructeurSnapshot } from './snapshot';
@@ -52,4 +53,6 @@ definirSignalEquipe((changement) => {
   const travail = changement.cycleImmediat ? partage.cyclePartage() : partage.pousserSnapshot();
   travail.catch(() => {});
 });
-definirAdresseBaseEquipe(() => (partage.etat.actif && partage.etat.url_base ? partage.etat.url_base : undefined));
+// Join links name the local network address and the sharing port even
+// before sharing starts; without a host, the page's own origin.
+definirAdresseBaseEquipe(() => (commandesPartage.hotePresent() ? adresseJoignable(partage.etat).base : undefined));

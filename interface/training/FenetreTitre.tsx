@@ -2,6 +2,7 @@
 // button that saves it as an A4 PDF file.
 
 import { useEffect, useRef, useState } from 'preact/hooks';
+import { useModale } from '../ui';
 import { EDITEUR, PRODUIT } from './editeur';
 import { Icone } from '../ui';
 import { Signataire } from './Signataire';
@@ -26,8 +27,9 @@ export function FenetreTitre({ demande, fermer, telecharger }: Props) {
   const [message, setMessage] = useState('');
   const boutonFermer = useRef<HTMLButtonElement>(null);
 
+  const boite = useRef<HTMLDivElement>(null);
+  const garderFocus = useModale(boite, () => boutonFermer.current);
   useEffect(() => {
-    boutonFermer.current?.focus();
     const touche = (e: KeyboardEvent) => e.key === 'Escape' && fermer();
     window.addEventListener('keydown', touche);
     return () => window.removeEventListener('keydown', touche);
@@ -44,8 +46,8 @@ export function FenetreTitre({ demande, fermer, telecharger }: Props) {
   };
 
   return (
-    <div class="vorela-voile" role="presentation" onClick={(e) => e.target === e.currentTarget && fermer()}>
-      <div class="vorela-dialogue vorela-titre-fenetre" role="dialog" aria-modal="true" aria-label="Titre officiel VORELA">
+    <div class="vorela-voile" role="presentation" onClick={(e) => e.target === e.currentTarget && fermer()} onKeyDown={garderFocus}>
+      <div ref={boite} class="vorela-dialogue vorela-titre-fenetre" role="dialog" aria-modal="true" aria-label="Titre officiel VORELA">
         <div class="vorela-titre-fenetre__barre">
           <h2>{demande.typeTitre === 'diplome' ? 'Diplôme officiel VORELA' : 'Certificat de réussite VORELA'}</h2>
           <button type="button" class="vorela-bouton" ref={boutonFermer} onClick={fermer}>

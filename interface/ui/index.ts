@@ -22,3 +22,6 @@ export {
   vueInitiale,
 } from './calendrier';
 export type { VueMois } from './calendrier';
+
+// Focus of modal layers (taken, kept inside, given back).
+export { useModale } from './useModale';

@@ -17,6 +17,8 @@ export interface ChampFormulaireProps {
   valeur: unknown;
   devise: string;
   erreur?: string;
+  /** A note that does not block the save, shown under the input. */
+  avertissement?: string;
   onChange: (valeur: unknown) => void;
   /** Id of the input. */
   id: string;
@@ -24,7 +26,7 @@ export interface ChampFormulaireProps {
 
 const texte = (v: unknown) => (v === undefined || v === null ? '' : String(v));
 
-export function ChampFormulaire({ champ, valeur, devise, erreur, onChange, id }: ChampFormulaireProps) {
+export function ChampFormulaire({ champ, valeur, devise, erreur, avertissement, onChange, id }: ChampFormulaireProps) {
   if (champ.type === 'date') {
     return <ChampDate champ={champ} valeur={texte(valeur)} onChange={onChange} erreurFormulaire={erreur} id={id} />;
   }
@@ -134,6 +136,11 @@ export function ChampFormulaire({ champ, valeur, devise, erreur, onChange, id }:
       {erreur && (
         <div id={idErreur} class="vorela-ws-champ__erreur" role="alert">
           {erreur}
+        </div>
+      )}
+      {!erreur && avertissement && (
+        <div class="vorela-ws-champ__avertissement" role="status">
+          {avertissement}
         </div>
       )}
     </div>

@@ -1,6 +1,7 @@
 // What the list shows below its bars: the loading and empty texts, or the
 // wide or phone table (both draw only the rows near the window).
 
+import { PERIODE_TOUT } from './periode';
 import { FILTRE_TOUS, basculerTri } from './liste';
 import { TableLarge } from './TableLarge';
 import { TableTelephone } from './TableTelephone';
@@ -25,7 +26,7 @@ export function ContenuListe({ c, devise }: { c: ControleurEspace; devise: strin
     return (
       <div class="vorela-ws-vide vorela-carte">
         <p>Aucun résultat ne correspond à votre recherche ou à vos filtres.</p>
-        <button type="button" class="vorela-bouton" onClick={() => c.changerCritere({ recherche: '', filtreStatut: FILTRE_TOUS })}>
+        <button type="button" class="vorela-bouton" onClick={() => c.changerCritere({ recherche: '', filtreStatut: FILTRE_TOUS, periode: PERIODE_TOUT })}>
           Effacer les filtres
         </button>
       </div>

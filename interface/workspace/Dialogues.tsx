@@ -1,20 +1,21 @@
 // The workspace's modal layers: deletion confirmation, unsaved changes and
 // the phone action sheet of a record.
 
-import { useEffect, useRef } from 'preact/hooks';
+import { useRef } from 'preact/hooks';
+import { useModale } from '../ui';
 import type { ComponentChildren } from 'preact';
 import { BoutonsActions } from './BoutonsActions';
 import type { ActionAffichee } from './useEspaceModule';
 
-/** A modal dialog that takes the focus when it opens. */
+/**
+ * A modal dialog: it takes the focus when it opens, keeps Tab and Shift+Tab
+ * inside it, and gives the focus back to where it was when it closes.
+ */
 export function Dialogue(props: { titre: string; id: string; children: ComponentChildren; classe?: string }) {
   const boite = useRef<HTMLDivElement>(null);
-  useEffect(() => {
-    const premier = boite.current?.querySelector<HTMLElement>('button');
-    premier?.focus();
-  }, []);
+  const garderFocus = useModale(boite);
   return (
-    <div class="vorela-voile" role="presentation">
+    <div class="vorela-voile" role="presentation" onKeyDown={garderFocus}>
       <div
         ref={boite}
         class={'vorela-dialogue' + (props.classe ? ' ' + props.classe : '')}

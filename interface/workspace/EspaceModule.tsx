@@ -44,6 +44,7 @@ export function EspaceModule(p: ProprietesEspaceModule) {
           module={module}
           fiche={ficheAffichee(module, c.valeurs)}
           erreurs={c.erreurs}
+          avertissements={c.avertissements}
           devise={p.devise}
           edition={edition}
           enregistrement={c.enregistrement}
@@ -129,6 +130,7 @@ export function EspaceModule(p: ProprietesEspaceModule) {
         critere={c.critere}
         onRecherche={(recherche) => c.changerCritere({ recherche })}
         onFiltre={(filtreStatut) => c.changerCritere({ filtreStatut })}
+        onPeriode={(periode) => c.changerCritere({ periode })}
         onAjouter={c.ouvrirCreation}
         nombreSelection={c.selection.size}
         onSupprimerSelection={() => c.demanderSuppression([...c.selection], c.selection.size + ' élément(s) sélectionné(s)')}

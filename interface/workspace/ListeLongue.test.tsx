@@ -130,8 +130,11 @@ describe('a list of 3 000 records', () => {
     fireEvent.click(screen.getByRole('checkbox', { name: 'Tout sélectionner' }));
     expect(screen.getByRole('button', { name: 'Supprimer (' + N + ')' })).toBeTruthy();
     if (telephone) {
-      const total = FICHES.reduce((s, f) => s + Number(f.montant_total), 0);
-      expect(screen.getByText('Total (' + N + ')').closest('tr')!.textContent).toContain(formaterMontant(total, 'FCFA'));
+      // Cancelled sales are listed, not added (as in the key figures).
+      const comptees = FICHES.filter((f) => f.statut !== 'Annulée');
+      const total = comptees.reduce((s, f) => s + Number(f.montant_total), 0);
+      const libelle = 'Total (' + N + ') — hors ' + (N - comptees.length) + ' annulée(s)';
+      expect(screen.getByText(libelle).closest('tr')!.textContent).toContain(formaterMontant(total, 'FCFA'));
     }
   });
 

@@ -117,6 +117,7 @@ export function SectionVisuels({ parametres: s, modifier, enregistrer, signaler 
               type="file"
               accept="image/png,image/jpeg,image/webp"
               tabIndex={-1}
+              aria-hidden="true"
               aria-label={v.importer}
               onChange={(e) => void importer(v, e.currentTarget)}
             />

@@ -13,7 +13,7 @@ import {
   type ValeursFiche,
 } from '../catalogue';
 import { Badge, BadgeExemple } from './Badge';
-import { TexteCellule } from './TexteCellule';
+import { TexteCellule, TexteMontant } from './TexteCellule';
 import { ID_ENTETE, PADDING_DENSITE, type CellStyle, type TableLayout } from '../store';
 import type { CibleAlignement } from './alignement';
 import type { CritereListe } from './liste';
@@ -61,7 +61,7 @@ const styleDe = (s: Required<CellStyle>) => ({
 /** What a cell shows: a badge for a status, an amount for money, else the text. */
 function contenuCellule(champ: FieldDescriptor | undefined, v: unknown, devise: string) {
   if (champ?.type === 'statut') return v === undefined || v === null || v === '' ? '' : <Badge statut={String(v)} />;
-  if (champ && estChampMontant(champ)) return formaterMontant(v ?? 0, devise);
+  if (champ && estChampMontant(champ)) return <TexteMontant texte={formaterMontant(v ?? 0, devise)} />;
   return v === undefined || v === null ? '' : <TexteCellule texte={String(v)} />;
 }
 

@@ -3,7 +3,7 @@
 import { memo } from 'preact/compat';
 import { useMemo, useRef } from 'preact/hooks';
 import type { Ref } from 'preact';
-import { cleAffichage, colonnesMobiles, formaterMontant, type ColonneMobile, type ModuleDescriptor, type ValeursFiche } from '../catalogue';
+import { champStatut, cleAffichage, colonnesMobiles, formaterMontant, type ColonneMobile, type ModuleDescriptor, type ValeursFiche } from '../catalogue';
 import { Badge, BadgeExemple } from './Badge';
 import { TexteCellule, TexteMontant } from './TexteCellule';
 import { ligneTotaux, type CritereListe } from './liste';
@@ -24,11 +24,34 @@ export interface TableTelephoneProps {
   onActions: (fiche: ValeursFiche) => void;
 }
 
+/** A column a narrow phone drops when amounts are long: the date, after the reference and the amounts. */
+const secondaire = (c: ColonneMobile, i: number) => i > 0 && !c.estArgent && c.champ?.type === 'date';
+
+/** Classes of a column's cells: its kind, and whether a narrow phone may drop it. */
+function classeColonne(c: ColonneMobile, i: number): string | undefined {
+  const classes = [c.estArgent ? 'vorela-ws-argent' : c.champ?.type === 'date' ? 'vorela-ws-date' : '', secondaire(c, i) ? 'vorela-ws-col-secondaire' : '']
+    .filter(Boolean)
+    .join(' ');
+  return classes || undefined;
+}
+
+// Digits (without the currency) from which amounts leave no room for every column at 360 px.
+const CHIFFRES_LONGS = 12;
+
 export function TableTelephone(p: TableTelephoneProps) {
   const { module, affichees } = p;
   const colonnes = useMemo(() => colonnesMobiles(module), [module]);
-  const totaux = useMemo(() => ligneTotaux(colonnes, affichees, p.devise), [colonnes, affichees, p.devise]);
+  const totaux = useMemo(() => ligneTotaux(colonnes, affichees, p.devise, champStatut(module)?.cle), [colonnes, affichees, p.devise, module]);
   const toutCoche = affichees.length > 0 && p.selection.size === affichees.length;
+  const montantsLongs = useMemo(() => {
+    const argent = colonnes.filter((c) => c.estArgent);
+    for (const f of affichees)
+      for (const c of argent) {
+        const t = formaterMontant(f[c.cle] ?? 0, p.devise);
+        if (t.lastIndexOf(' ') >= CHIFFRES_LONGS) return true;
+      }
+    return false;
+  }, [affichees, colonnes, p.devise]);
   const ids = useMemo(() => affichees.map((f) => String(f.id)), [affichees]);
   const fenetre = useFenetreListe(ids, module.id + ':telephone', p.devise);
   const lignes = fenetre.partielle ? affichees.slice(fenetre.debut, fenetre.fin) : affichees;
@@ -58,7 +81,9 @@ export function TableTelephone(p: TableTelephoneProps) {
 
   return (
     <div class="vorela-ws-defilement">
-      <table class="vorela-table vorela-ws-table vorela-ws-table--telephone" aria-rowcount={affichees.length + 1 + (totaux ? 1 : 0)}>
+      <table
+        class={'vorela-table vorela-ws-table vorela-ws-table--telephone' + (montantsLongs ? ' vorela-ws-table--montants-longs' : '')}
+        aria-rowcount={affichees.length + 1 + (totaux ? 1 : 0)}>
         <thead>
           <tr aria-rowindex={1}>
             <th class="vorela-ws-col-choix" scope="col">
@@ -73,14 +98,14 @@ export function TableTelephone(p: TableTelephoneProps) {
                 />
               </label>
             </th>
-            {colonnes.map((c) => {
+            {colonnes.map((c, i) => {
               const trie = p.critere.triColonne === c.cle ? (p.critere.triSens === 'asc' ? ' ▲' : ' ▼') : '';
               return (
                 <th
                   key={c.cle}
                   scope="col"
                   data-cle={c.cle}
-                  class="vorela-ws-entete"
+                  class={'vorela-ws-entete' + (secondaire(c, i) ? ' vorela-ws-col-secondaire' : '')}
                   style={{ textAlign: c.alignement }}
                   title={c.champ?.libelle}
                   aria-sort={trie ? (p.critere.triSens === 'asc' ? 'ascending' : 'descending') : undefined}
@@ -101,7 +126,7 @@ export function TableTelephone(p: TableTelephoneProps) {
             <tr class="vorela-ws-espaceur" aria-hidden="true" style={{ height: fenetre.avant + 'px' }}>
               <td class="vorela-ws-col-choix" />
               {colonnes.map((c, i) => (
-                <td key={c.cle} class={c.estArgent ? 'vorela-ws-argent' : c.champ?.type === 'date' ? 'vorela-ws-date' : undefined} data-cle={c.cle}>
+                <td key={c.cle} class={classeColonne(c, i)} data-cle={c.cle}>
                   {larges[i]}
                 </td>
               ))}
@@ -133,7 +158,7 @@ export function TableTelephone(p: TableTelephoneProps) {
             <tr class="vorela-ws-totaux" aria-rowindex={affichees.length + 2}>
               <td />
               {totaux.map((t, i) => (
-                <td key={colonnes[i].cle} style={{ textAlign: i === 0 ? 'left' : colonnes[i].alignement }} class={colonnes[i].estArgent && i > 0 ? 'vorela-ws-argent' : undefined}>
+                <td key={colonnes[i].cle} style={{ textAlign: i === 0 ? 'left' : colonnes[i].alignement }} class={i > 0 ? classeColonne(colonnes[i], i) : undefined}>
                   {colonnes[i].estArgent && i > 0 ? <TexteMontant texte={t} /> : t}
                 </td>
               ))}
@@ -186,7 +211,7 @@ const LigneTelephone = memo(function LigneTelephone(p: {
           <td
             key={c.cle}
             data-cle={c.cle}
-            class={c.estArgent ? 'vorela-ws-argent' : c.champ?.type === 'date' ? 'vorela-ws-date' : undefined}
+            class={classeColonne(c, i)}
             style={{ textAlign: c.alignement }}
             onClick={() => rappel().onOuvrir(fiche)}
           >

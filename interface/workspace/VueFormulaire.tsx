@@ -16,6 +16,8 @@ export interface VueFormulaireProps {
   /** The displayed record: typed values and fresh computed values. */
   fiche: ValeursFiche;
   erreurs: Record<string, string>;
+  /** Notes that do not block the save (a record number already used). */
+  avertissements?: Record<string, string>;
   devise: string;
   edition: boolean;
   enregistrement: boolean;
@@ -73,6 +75,7 @@ export function VueFormulaire(p: VueFormulaireProps) {
                 valeur={p.fiche[pl.champ.cle]}
                 devise={p.devise}
                 erreur={p.erreurs[pl.champ.cle]}
+                avertissement={p.avertissements?.[pl.champ.cle]}
                 onChange={(v) => p.onChange(pl.champ.cle, v)}
                 id={'vorela-ws-' + module.id + '-' + pl.champ.cle}
               />

@@ -2,8 +2,9 @@
 // selection bar and the table (or what stands in its place).
 
 import type { ComponentChildren } from 'preact';
-import { champStatut, formaterMontant, type ModuleDescriptor, type ValeurIndicateur } from '../catalogue';
+import { champStatut, formaterMontant, masquerDate, type ModuleDescriptor, type ValeurIndicateur } from '../catalogue';
 import { FILTRE_TOUS, type CritereListe } from './liste';
+import { PERIODE_TOUT, type PeriodeListe } from './periode';
 import { OrientationSelector } from './OrientationSelector';
 import type { Orientation } from '../store';
 import { BoutonsActions } from './BoutonsActions';
@@ -20,6 +21,7 @@ export interface VueListeProps {
   critere: CritereListe;
   onRecherche: (t: string) => void;
   onFiltre: (f: string) => void;
+  onPeriode: (p: PeriodeListe) => void;
   onAjouter: () => void;
   nombreSelection: number;
   onSupprimerSelection: () => void;
@@ -43,6 +45,7 @@ export interface VueListeProps {
 export function VueListe(p: VueListeProps) {
   const { module } = p;
   const statut = champStatut(module);
+  const periode = p.critere.periode ?? PERIODE_TOUT;
 
   const outils = (
     <div class="vorela-ws-outils__contenu">
@@ -127,6 +130,40 @@ export function VueListe(p: VueListeProps) {
               </option>
             ))}
           </select>
+        )}
+        <select
+          class="vorela-ws-filtre vorela-ws-periode"
+          aria-label="Période"
+          value={periode.genre}
+          onChange={(e) => {
+            const genre = e.currentTarget.value as PeriodeListe['genre'];
+            p.onPeriode(genre === 'plage' ? { genre, du: '', au: '' } : { genre });
+          }}
+        >
+          <option value="tout">Toutes dates</option>
+          <option value="mois">Ce mois-ci</option>
+          <option value="mois-precedent">Le mois dernier</option>
+          <option value="plage">Entre deux dates…</option>
+        </select>
+        {periode.genre === 'plage' && (
+          <span class="vorela-ws-plage">
+            <input
+              type="text"
+              inputMode="numeric"
+              placeholder="Du JJ/MM/AAAA"
+              aria-label="Du (JJ/MM/AAAA)"
+              value={periode.du}
+              onInput={(e) => p.onPeriode({ ...periode, du: masquerDate(e.currentTarget.value) })}
+            />
+            <input
+              type="text"
+              inputMode="numeric"
+              placeholder="Au JJ/MM/AAAA"
+              aria-label="Au (JJ/MM/AAAA)"
+              value={periode.au}
+              onInput={(e) => p.onPeriode({ ...periode, au: masquerDate(e.currentTarget.value) })}
+            />
+          </span>
         )}
         {p.peutEcrire && (
           <button

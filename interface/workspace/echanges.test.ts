@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { NUMERO_CONTACT_DEFAUT, base64EnOctets, creerEnvironnementEssai, creerPont } from '../bridge';
-import { evaluerChampsCalcules, module1, type ValeursFiche } from '../catalogue';
+import { evaluerChampsCalcules, module1, module4, type ValeursFiche } from '../catalogue';
 import { texteCsv } from '../csv';
 import { lireFiches, verifierJournal } from '../store';
 import { actions, baseNeuve } from '../store/outils-test';
@@ -38,7 +38,7 @@ describe('import', () => {
   it('saves every row through the local store with its CREATION entry', async () => {
     const { d, progression } = demande(servicesLocaux, texteCsv(module1, exemples));
     expect(await importerCsv(d)).toEqual({ message: '3 ligne(s) importée(s) depuis le fichier CSV.', importees: 3 });
-    expect(progression).toEqual(['Import CSV : 0 / 3 lignes…', 'Import CSV : 3 / 3 lignes…']);
+    expect(progression).toEqual(['Lecture du fichier CSV : 0 %…', 'Import CSV : 0 / 3 lignes…', 'Import CSV : 3 / 3 lignes…']);
     const stockees = await lireFiches(module1.table);
     expect(stockees.map((f) => f.numero_contrat).sort()).toEqual(['KDZ-LIC-001', 'KDZ-LIC-002', 'KDZ-LIC-003']);
     expect((await actions()).map((a) => a[0])).toEqual(['CREATION', 'CREATION', 'CREATION']);
@@ -80,12 +80,29 @@ describe('import', () => {
   });
 });
 
-it('opens WhatsApp with the summary and the built-in number', async () => {
-  const env = creerEnvironnementEssai();
-  const message = await partagerWhatsApp(module1, { nom_artiste: 'Zako & Co', prix_unitaire: 65000 }, 'Studio #1', 'FCFA', creerPont(env).ouvrirWhatsApp);
-  expect(message).toBe('WhatsApp ouvert avec le récapitulatif de la fiche.');
-  expect(env.fenetres).toEqual([
-    'https://wa.me/' + NUMERO_CONTACT_DEFAUT + '?text=' +
-      encodeURIComponent('*Studio #1 — Licence beat*\n- Artiste / Label : Zako & Co\n- Tarif unitaire : 65 000 FCFA'),
-  ]);
+describe('WhatsApp summary', () => {
+  it("opens WhatsApp's contact chooser when the record has no number, never a built-in one", async () => {
+    const env = creerEnvironnementEssai();
+    const fiche = { nom_artiste: 'Zako & Co', prix_unitaire: 65000 };
+    const message = await partagerWhatsApp(module1, fiche, 'Studio #1', 'FCFA', 'CG', creerPont(env).ouvrirWhatsApp);
+    expect(message).toBe('WhatsApp ouvert avec le récapitulatif de la fiche : choisissez le contact destinataire.');
+    expect(env.fenetres).toEqual([
+      'https://wa.me/?text=' +
+        encodeURIComponent('*Studio #1 — Licence beat*\n- Artiste / Label : Zako & Co\n- Tarif unitaire : 65 000 FCFA'),
+    ]);
+    expect(env.fenetres[0]).not.toContain(NUMERO_CONTACT_DEFAUT);
+  });
+
+  it.each([
+    ['06 555 44 33', 'CG', '242065554433'],
+    ['081 234 5678', 'CD', '243812345678'],
+    ['+225 07 07 12 34 56', 'CG', '2250707123456'],
+  ])("opens the conversation with the record's number %j (%s)", async (telephone, pays, attendu) => {
+    const env = creerEnvironnementEssai();
+    const fiche = { ...module4.exemples[0], telephone };
+    expect(await partagerWhatsApp(module4, fiche, 'Studio', 'FCFA', pays, creerPont(env).ouvrirWhatsApp)).toBe(
+      'WhatsApp ouvert avec le récapitulatif de la fiche.',
+    );
+    expect(env.fenetres[0]).toMatch(new RegExp('^https://wa\\.me/' + attendu + '\\?text='));
+  });
 });

@@ -2,7 +2,9 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { dateDuJour, module1, module4 } from '../catalogue';
 import {
+  avertissementsFiche,
   cleBrouillon,
+  messageNumeroUtilise,
   ecrireBrouillon,
   ficheAffichee,
   lireBrouillon,
@@ -100,5 +102,34 @@ describe('values written', () => {
       est_exemple: false,
     });
     expect(valeursAEcrire({ nom_artiste: 'A' }, null)).toEqual({ nom_artiste: 'A', est_exemple: false });
+  });
+});
+
+describe('record numbers', () => {
+  // 1,200 imported sales numbered VEN-2026-0001 … VEN-2026-1200, plus numbers of other shapes and years.
+  const importees = Array.from({ length: 1200 }, (_, i) => ({
+    id: 'v' + i,
+    numero_contrat: 'VEN-2026-' + String(i + 1).padStart(4, '0'),
+    nom_artiste: 'Artiste ' + i,
+  }));
+  const existantes = [...importees, { id: 'k', numero_contrat: 'KDZ-LIC-001' }, { id: 'o', numero_contrat: 'VEN-2025-9000' }];
+
+  it('prefills the next free number of the year, never one already used', () => {
+    expect(valeursCreation(module1, null, existantes, 2026).numero_contrat).toBe('VEN-2026-1201');
+    expect(valeursCreation(module1, null, [], 2026).numero_contrat).toBe('VEN-2026-0001');
+    // A draft's own number is kept.
+    expect(valeursCreation(module1, { numero_contrat: 'VEN-2026-0005' }, existantes, 2026).numero_contrat).toBe('VEN-2026-0005');
+  });
+
+  it('warns, without blocking, when a typed number is already used by another record', () => {
+    const fiche = { ...valeursCreation(module1, null, existantes, 2026), numero_contrat: ' ven-2026-0042 ' };
+    expect(avertissementsFiche(module1, fiche, existantes, null)).toEqual({ numero_contrat: messageNumeroUtilise('Artiste 41') });
+    expect(messageNumeroUtilise('Artiste 41')).toBe(
+      'Ce numéro est déjà utilisé par une autre fiche (Artiste 41) : vérifiez-le avant d’enregistrer.',
+    );
+    // The record being edited does not count against itself; a free number has no warning.
+    expect(avertissementsFiche(module1, { numero_contrat: 'VEN-2026-0042' }, existantes, 'v41')).toEqual({});
+    expect(avertissementsFiche(module1, { numero_contrat: 'VEN-2026-1201' }, existantes, null)).toEqual({});
+    expect(verifierFiche(module1, fiche).numero_contrat).toBeUndefined();
   });
 });

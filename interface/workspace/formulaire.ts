@@ -4,8 +4,10 @@
 
 import {
   analyserNombreSaisi,
+  champNumero,
   completerValeursParDefaut,
   evaluerChampsCalcules,
+  prochainNumeroLibre,
   validerDate,
   type FieldDescriptor,
   type ModuleDescriptor,
@@ -61,12 +63,18 @@ export function effacerBrouillon(cle: string): void {
 }
 
 const estSaisi = (champ: FieldDescriptor) => champ.type !== 'calcule';
+const vide = (v: unknown) => v === undefined || v === null || String(v).trim() === '';
 
 /**
  * Values of the creation form: the draft's typed fields when there is one,
  * then the defaults for every field still absent or empty.
  */
-export function valeursCreation(module: ModuleDescriptor, brouillon: ValeursFiche | null): ValeursFiche {
+export function valeursCreation(
+  module: ModuleDescriptor,
+  brouillon: ValeursFiche | null,
+  existantes: readonly ValeursFiche[] = [],
+  annee: number = new Date().getFullYear(),
+): ValeursFiche {
   const depart: ValeursFiche = {};
   if (brouillon) {
     for (const champ of module.champs) {
@@ -77,7 +85,40 @@ export function valeursCreation(module: ModuleDescriptor, brouillon: ValeursFich
   }
   const complete = completerValeursParDefaut(module, depart);
   for (const champ of module.champs) if (!estSaisi(champ)) delete complete[champ.cle];
+  // A number not taken from the draft is the next free one of the year.
+  const numero = champNumero(module);
+  if (numero && vide(depart[numero.champ.cle])) {
+    complete[numero.champ.cle] = prochainNumeroLibre(numero.prefixe, annee, existantes.map((f) => f[numero.champ.cle]));
+  }
   return complete;
+}
+
+/** "Ce numéro est déjà utilisé par une autre fiche (Papa Wɛmba Jr)…" */
+export function messageNumeroUtilise(autre: string): string {
+  return (
+    'Ce numéro est déjà utilisé par une autre fiche' + (autre ? ' (' + autre + ')' : '') +
+    ' : vérifiez-le avant d’enregistrer.'
+  );
+}
+
+/**
+ * Warnings that do not block the save: a record number another record of
+ * the module already carries (compared without case or outer spaces).
+ */
+export function avertissementsFiche(
+  module: ModuleDescriptor,
+  fiche: ValeursFiche,
+  existantes: readonly ValeursFiche[],
+  idEdition: string | null,
+): Record<string, string> {
+  const numero = champNumero(module)?.champ;
+  if (!numero || vide(fiche[numero.cle])) return {};
+  const cle = (v: unknown) => String(v ?? '').trim().toLowerCase();
+  const cherche = cle(fiche[numero.cle]);
+  const autre = existantes.find((f) => String(f.id) !== idEdition && cle(f[numero.cle]) === cherche);
+  if (!autre) return {};
+  const nom = module.champs.find((c) => c.type === 'texte' && c.cle !== numero.cle);
+  return { [numero.cle]: messageNumeroUtilise(nom ? String(autre[nom.cle] ?? '').trim() : '') };
 }
 
 /** Values of the edit form: each typed field of the record (empty text when absent), plus `id`. */
@@ -100,7 +141,6 @@ export function ficheAffichee(module: ModuleDescriptor, valeurs: ValeursFiche): 
   return evaluerChampsCalcules(module, valeurs);
 }
 
-const vide = (v: unknown) => v === undefined || v === null || String(v).trim() === '';
 
 /**
  * Error of a numeric field whose entry was refused: the box then holds the

@@ -11,8 +11,8 @@ export { OrientationSelector } from './OrientationSelector';
 export type { OrientationSelectorProps } from './OrientationSelector';
 export { ContexteServices, RefusEcriture, enregistrementGroupe, servicesLocaux, useServices } from './services';
 // CSV export and import and the WhatsApp summary, as the workspace's actions run them (the preview's share action too).
-export { exporterCsv, importerCsv, partagerWhatsApp } from './echanges';
-export type { DemandeImport } from './echanges';
+export { analyserCsv, enregistrerCsv, exporterCsv, importerCsv, partagerWhatsApp } from './echanges';
+export type { AnalyseCsv, DemandeImport } from './echanges';
 export type { ServicesEspace } from './services';
 
 // Pure rules of the list and the form, for the documents and exports that follow them.

@@ -123,6 +123,8 @@ describe('key figures and counts', () => {
     expect(ligneTotaux(colonnes, fiches, 'FCFA')).toEqual(['Total (5)', '', '435 000 FCFA']);
     expect(ligneTotaux(colonnes, [], 'FCFA')).toBeNull();
     expect(ligneTotaux(colonnesMobiles(module2), exemples(module2), 'CDF')).toEqual(['Total (3)', '220 000 CDF', '']);
+    const annulee = { id: 'x', montant_total: 1_000_000, statut: 'Annulée' };
+    expect(ligneTotaux(colonnes, [...exemples(module1), annulee], 'FCFA', 'statut')).toEqual(['Total (4) — hors 1 annulée(s)', '', '435 000 FCFA']);
   });
 
   it('names a record by its first list column, else the start of its id', () => {

@@ -3,6 +3,7 @@
 // totals row of the phone table. Pure functions over records and descriptors.
 
 import {
+  STATUT_ANNULE,
   champParCle,
   champStatut,
   estChampMontant,
@@ -12,6 +13,7 @@ import {
   type SensTri,
   type ValeursFiche,
 } from '../catalogue';
+import { filtrerPeriode, type PeriodeListe } from './periode';
 
 /** Filter value that keeps every status. */
 export const FILTRE_TOUS = 'TOUS';
@@ -19,6 +21,8 @@ export const FILTRE_TOUS = 'TOUS';
 export interface CritereListe {
   recherche: string;
   filtreStatut: string;
+  /** Period on the module's main date; every date when absent. */
+  periode?: PeriodeListe;
   triColonne: string | null;
   triSens: SensTri;
 }
@@ -151,7 +155,7 @@ export function listeAffichee(
   fiches: readonly ValeursFiche[],
   critere: CritereListe,
 ): ValeursFiche[] {
-  const gardees = filtrerFiches(module, fiches, critere.recherche, critere.filtreStatut);
+  const gardees = filtrerFiches(module, filtrerPeriode(module, fiches, critere.periode), critere.recherche, critere.filtreStatut);
   return trierFiches(module, gardees, critere.triColonne, critere.triSens);
 }
 
@@ -193,13 +197,17 @@ export function ligneTotaux(
   colonnes: readonly ColonneMobile[],
   affichees: readonly ValeursFiche[],
   devise: string,
+  cleStatut?: string,
 ): string[] | null {
   if (affichees.length === 0 || !colonnes.some((c) => c.estArgent)) return null;
+  // Like the key figures: cancelled records are listed but not added.
+  const comptees = cleStatut ? affichees.filter((f) => f[cleStatut] !== STATUT_ANNULE) : affichees;
+  const annulees = affichees.length - comptees.length;
   return colonnes.map((c, i) => {
-    if (i === 0) return 'Total (' + affichees.length + ')';
+    if (i === 0) return 'Total (' + affichees.length + ')' + (annulees > 0 ? ' — hors ' + annulees + ' annulée(s)' : '');
     if (!c.estArgent) return '';
     let somme = 0;
-    for (const f of affichees) {
+    for (const f of comptees) {
       const v = f[c.cle];
       const n = v === '' || v === null || v === undefined ? NaN : Number(v);
       if (Number.isFinite(n)) somme += n;

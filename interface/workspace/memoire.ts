@@ -4,10 +4,12 @@
 
 import type { ModuleDescriptor, SensTri } from '../catalogue';
 import { FILTRE_TOUS } from './liste';
+import type { PeriodeListe } from './periode';
 
 export interface MemoireListe {
   recherche: string;
   filtreStatut: string;
+  periode?: PeriodeListe;
   triColonne: string | null;
   triSens: SensTri;
   scrollY: number;

@@ -7,13 +7,14 @@ import { useEffect, useRef, useState } from 'preact/hooks';
 import type { ModuleDescriptor, ValeursFiche } from '../catalogue';
 import type { PermissionSet } from '../access';
 import { ACTIONS_ESPACE, actionInactive, actionsVisibles, executerAction, type ActionEspace, type ContexteAction, type EmplacementAction } from './actions';
-import { fichesDuMode, type CritereListe } from './liste';
+import { FILTRE_TOUS, fichesDuMode, type CritereListe } from './liste';
 import { lireMemoireListe } from './memoire';
 import type { Orientation, OrganisationSettings, TypeDocument } from '../store';
 import { RefusEcriture, useServices } from './services';
 import { useAlignement } from './useAlignement';
 import { useDefilementListe } from './useDefilementListe';
 import { useFormulaireFiche } from './useFormulaireFiche';
+import { sousTitreListe } from './periode';
 import { useListeAffichee } from './useListeAffichee';
 import { useModeTelephone } from './telephone';
 
@@ -67,7 +68,7 @@ export interface ActionAffichee {
 
 const critereDepuis = (module: ModuleDescriptor): CritereListe => {
   const m = lireMemoireListe(module);
-  return { recherche: m.recherche, filtreStatut: m.filtreStatut, triColonne: m.triColonne, triSens: m.triSens };
+  return { recherche: m.recherche, filtreStatut: m.filtreStatut, periode: m.periode, triColonne: m.triColonne, triSens: m.triSens };
 };
 
 export function useEspaceModule(p: ProprietesEspaceModule) {
@@ -174,6 +175,7 @@ export function useEspaceModule(p: ProprietesEspaceModule) {
       window.scrollTo?.(0, 0);
     },
     revenirALaListe,
+    fiches: () => fiches,
     apresEnregistrement: async (stockee) => {
       setFicheCourante(stockee);
       await charger();
@@ -281,6 +283,7 @@ export function useEspaceModule(p: ProprietesEspaceModule) {
   const contexteAction = (fiche: ValeursFiche | null): ContexteAction => ({
     module,
     affichees,
+    sousTitreListe: sousTitreListe(module, critere, FILTRE_TOUS),
     selection: selection.size === 0 ? [] : affichees.filter((f) => selection.has(String(f.id))),
     fiche,
     structure: p.structure ?? null,

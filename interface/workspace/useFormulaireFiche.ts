@@ -1,7 +1,7 @@
 // The record form of the workspace: the values being typed, their errors,
 // the draft of a new record, the unsaved-changes dialog and the save.
 
-import { useRef, useState } from 'preact/hooks';
+import { useMemo, useRef, useState } from 'preact/hooks';
 import type { ModuleDescriptor, ValeursFiche } from '../catalogue';
 import type { PermissionSet } from '../access';
 import {
@@ -16,6 +16,7 @@ import {
   erreurSaisieNombre,
   ficheAffichee,
   lireBrouillon,
+  avertissementsFiche,
   valeursAEcrire,
   valeursCreation,
   valeursEdition,
@@ -34,6 +35,8 @@ export interface LiensFormulaire {
   montrerFormulaire: () => void;
   /** The form is left: back to the list. */
   revenirALaListe: () => void;
+  /** The module's records as loaded (free record numbers and the used-number warning). */
+  fiches: () => readonly ValeursFiche[];
   /** After a save: the stored record, then the records read again. */
   apresEnregistrement: (stockee: ValeursFiche) => Promise<void>;
 }
@@ -71,7 +74,7 @@ export function useFormulaireFiche(l: LiensFormulaire) {
 
   const ouvrirCreation = () => {
     if (!permissions.peutEcrire) return void l.afficherMessage(MESSAGE_CREATION_REFUSEE);
-    ouvrir(valeursCreation(module, lireBrouillon(brouillon)), null);
+    ouvrir(valeursCreation(module, lireBrouillon(brouillon), l.fiches()), null);
   };
 
   const ouvrirEdition = (fiche: ValeursFiche) => {
@@ -146,10 +149,16 @@ export function useFormulaireFiche(l: LiensFormulaire) {
     }
   };
 
+  const avertissements = useMemo(
+    () => avertissementsFiche(module, valeurs, l.fiches(), idEdition),
+    [module, valeurs, idEdition, l.fiches()],
+  );
+
   return {
     valeurs,
     idEdition,
     erreurs,
+    avertissements,
     sale,
     dialogueQuitter,
     setDialogueQuitter,

@@ -1,5 +1,6 @@
 #include "commands/command_table.hpp"
 #include "wifi/http_response.hpp"
+#include "wifi/listener.hpp"
 #include "wifi/server.hpp"
 #include "wifi/server_state.hpp"
 #include "wifi/snapshot.hpp"
@@ -19,7 +20,13 @@ Outcome stop(const nlohmann::json&, app::SharedState& state) {
 }
 
 Outcome status(const nlohmann::json&, app::SharedState& state) {
+    // While sharing is off the local address is learnt afresh, so that an
+    // invitation made before the start already names the address (and the
+    // port) collaborators will reach.
+    const bool running = state.running.load();
+    const std::string ip = running ? std::string() : wifi::detect_local_address(state.runtime.probe);
     std::lock_guard lock(state.server_mutex);
+    if (!running && !state.running.load()) state.server.ip = ip;
     return Outcome::text(wifi::dump_json(wifi::sharing_state(state.server, state.running.load())));
 }
 

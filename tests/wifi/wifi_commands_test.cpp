@@ -40,6 +40,23 @@ protected:
     std::uint16_t m_base = 0;
 };
 
+TEST_F(WifiCommandsTest, StateWhileStoppedNamesTheLocalAddressAndPortToCome) {
+    // An invitation made before sharing starts takes its address from here.
+    m_state.runtime.probe = [](const std::string&, std::uint16_t) {
+        return util::Result<std::string>(std::string("192.168.1.20"));
+    };
+    auto state = result("etat_serveur_wifi", json::object());
+    EXPECT_EQ(state["actif"], false);
+    EXPECT_EQ(state["ip"], "192.168.1.20");
+    EXPECT_EQ(state["port"], 47820);
+    EXPECT_EQ(state["url_base"], "");
+    // No network any more: the loopback address, which the interface knows no phone can reach.
+    m_state.runtime.probe = [](const std::string&, std::uint16_t) {
+        return util::Result<std::string>::failure("pas de réseau en test");
+    };
+    EXPECT_EQ(result("etat_serveur_wifi", json::object())["ip"], "127.0.0.1");
+}
+
 TEST_F(WifiCommandsTest, StateBeforeAndAfterStarts) {
     auto outcome = invoke("etat_serveur_wifi", json::object());
     ASSERT_TRUE(outcome.ok);

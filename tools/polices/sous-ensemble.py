@@ -1,13 +1,18 @@
 #!/usr/bin/python3
-"""Builds the four Roboto faces embedded in PDF documents, cut down to the
-characters the interface can produce, from Debian's fonts-roboto-unhinted.
+"""Builds the faces embedded in PDF documents, cut down to the characters
+studios type: the four Roboto faces from Debian's fonts-roboto-unhinted, and
+the four DejaVu Sans faces from fonts-dejavu-core / fonts-dejavu-extra as the
+fallback for the characters Roboto lacks (the musical ♭ ♮ ♯ among them).
+Also writes couverture.json: the characters each family covers in all four
+of its faces, from which the PDF engine picks a face per character.
 
 Roboto has no check marks, so U+2713 and U+2714 are drawn here as plain
-polygons; every other glyph is Roboto's own.
+polygons; every other glyph is the fonts' own.
 
 Usage: /usr/bin/python3 tools/polices/sous-ensemble.py  (writes
 interface/documents/polices/).  Needs Debian's python3-fonttools.
 """
+import json
 import os
 import shutil
 import sys
@@ -18,16 +23,30 @@ from fontTools.ttLib import TTFont
 
 SOURCE = '/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF'
 FACES = ['Roboto-Regular', 'Roboto-Medium', 'Roboto-Italic', 'Roboto-MediumItalic']
+SOURCE_SECOURS = '/usr/share/fonts/truetype/dejavu'
+FACES_SECOURS = {
+    'DejaVuSans': 'Secours-Regular',
+    'DejaVuSans-Bold': 'Secours-Bold',
+    'DejaVuSans-Oblique': 'Secours-Italic',
+    'DejaVuSans-BoldOblique': 'Secours-BoldItalic',
+}
 DESTINATION = os.path.join(os.path.dirname(__file__), '..', '..', 'interface', 'documents', 'polices')
 
-# Printable ASCII, Latin-1, Latin Extended-A, then the typographic signs
-# French text and amounts use (quotes, dashes, ellipsis, spaces, euro …).
+# Printable ASCII, Latin-1, Latin Extended-A and -B, the IPA letters of
+# African languages (ɛ ɔ ŋ ɲ …), spacing modifiers and combining diacritics
+# (tone marks), Latin Extended Additional (ẹ ọ ṣ …), the typographic signs
+# French text and amounts use, currency signs (₦ …) and the musical signs.
 CARACTERES = (
     list(range(0x20, 0x7F))
-    + list(range(0xA0, 0x180))
+    + list(range(0xA0, 0x250))
+    + list(range(0x250, 0x2B0))
+    + list(range(0x2B0, 0x370))
+    + list(range(0x1E00, 0x1F00))
     + [0x2010, 0x2011, 0x2012, 0x2013, 0x2014, 0x2015, 0x2018, 0x2019, 0x201A, 0x201C, 0x201D, 0x201E]
     + [0x2020, 0x2021, 0x2022, 0x2026, 0x2030, 0x2039, 0x203A, 0x2009, 0x200A, 0x202F, 0x2007, 0x2060]
-    + [0x20AC, 0x2122, 0x2212, 0x2116]
+    + list(range(0x20A0, 0x20C1))
+    + [0x2122, 0x2212, 0x2116]
+    + list(range(0x2669, 0x2670))
 )
 COCHES = {0x2713: 'coche', 0x2714: 'coche.grasse'}
 
@@ -63,23 +82,57 @@ def ajouter_coches(police):
     police['maxp'].numGlyphs = len(ordre)
 
 
+def couverts(chemins):
+    """Characters every face covers."""
+    ensembles = [set(TTFont(c).getBestCmap()) for c in chemins]
+    return set.intersection(*ensembles)
+
+
+def sous_ensemble(source, caracteres, sortie, coches=False):
+    police = TTFont(source)
+    options = subset.Options()
+    # Mark positioning keeps tone marks over their letter (é́, ɔ́).
+    options.layout_features = ['kern', 'liga', 'mark', 'mkmk', 'ccmp']
+    options.name_IDs = ['*']
+    options.notdef_outline = True
+    options.hinting = False
+    sous = subset.Subsetter(options)
+    sous.populate(unicodes=caracteres)
+    sous.subset(police)
+    if coches:
+        ajouter_coches(police)
+    police.save(sortie)
+    print(f'{os.path.basename(sortie)}: {os.path.getsize(sortie)} octets')
+
+
+def plages(codes):
+    """[[first, last], …] of consecutive characters."""
+    resultat = []
+    for c in sorted(codes):
+        if resultat and resultat[-1][1] == c - 1:
+            resultat[-1][1] = c
+        else:
+            resultat.append([c, c])
+    return resultat
+
+
 def main():
     os.makedirs(DESTINATION, exist_ok=True)
+    voulus = set(CARACTERES)
+    roboto = couverts([os.path.join(SOURCE, f + '.ttf') for f in FACES]) & voulus
+    secours = couverts([os.path.join(SOURCE_SECOURS, f + '.ttf') for f in FACES_SECOURS]) & (voulus - roboto)
     for face in FACES:
-        police = TTFont(os.path.join(SOURCE, face + '.ttf'))
-        options = subset.Options()
-        options.layout_features = ['kern', 'liga']
-        options.name_IDs = ['*']
-        options.notdef_outline = True
-        options.hinting = False
-        sous = subset.Subsetter(options)
-        sous.populate(unicodes=CARACTERES)
-        sous.subset(police)
-        ajouter_coches(police)
-        sortie = os.path.join(DESTINATION, face + '.ttf')
-        police.save(sortie)
-        print(f'{face}: {os.path.getsize(sortie)} octets')
+        sous_ensemble(os.path.join(SOURCE, face + '.ttf'), sorted(roboto), os.path.join(DESTINATION, face + '.ttf'), True)
+    for face, nom in FACES_SECOURS.items():
+        sous_ensemble(os.path.join(SOURCE_SECOURS, face + '.ttf'), sorted(secours), os.path.join(DESTINATION, nom + '.ttf'))
+    manquants = voulus - roboto - secours
+    if manquants:
+        print('Sans glyphe : ' + ' '.join(f'U+{c:04X}' for c in sorted(manquants)))
+    with open(os.path.join(DESTINATION, 'couverture.json'), 'w', encoding='utf-8') as f:
+        json.dump({'roboto': plages(roboto | set(COCHES)), 'secours': plages(secours)}, f)
+        f.write('\n')
     shutil.copyfile('/usr/share/common-licenses/Apache-2.0', os.path.join(DESTINATION, 'LICENSE-Roboto.txt'))
+    shutil.copyfile('/usr/share/doc/fonts-dejavu-core/copyright', os.path.join(DESTINATION, 'LICENSE-DejaVu.txt'))
     return 0
 
 

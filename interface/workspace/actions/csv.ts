@@ -1,8 +1,13 @@
 // "Importer CSV" and "CSV" in the list's tool bar.
 
-import { MESSAGE_IMPORT_REFUSE, TYPES_ACCEPTES_CSV } from '../../csv';
-import { exporterCsv, importerCsv } from '../echanges';
-import type { ActionEspace } from './types';
+import { h } from 'preact';
+import { MESSAGE_CSV_TROP_GROS, MESSAGE_IMPORT_REFUSE, TAILLE_MAX_FICHIER, TYPES_ACCEPTES_CSV } from '../../csv';
+import { ApercuImport } from '../ApercuImport';
+import { analyserCsv, enregistrerCsv, exporterCsv, type DemandeImport } from '../echanges';
+import type { ActionEspace, ContexteAction } from './types';
+
+const MESSAGE_APERCU = "Aperçu de l'import : vérifiez les colonnes et les lignes, puis confirmez.";
+const MESSAGE_IMPORT_ANNULE = "Import CSV annulé : rien n'a été enregistré.";
 
 const ID_CHOIX = 'vorela-choix-csv';
 
@@ -35,6 +40,72 @@ function choisirFichierCsv(): Promise<File | null> {
   });
 }
 
+/** The import of a chosen file: read and analysed, shown in the preview, saved once confirmed. */
+async function importer(ctx: ContexteAction, fichier: File): Promise<void> {
+  if (fichier.size > TAILLE_MAX_FICHIER) return ctx.afficherMessage(MESSAGE_CSV_TROP_GROS);
+  importEnCours = true;
+  const demande: DemandeImport = {
+    module: ctx.module,
+    lire: async () => new Uint8Array(await fichier.arrayBuffer()),
+    services: ctx.services,
+    identifiant: ctx.identifiant,
+    formation: ctx.modeFormation,
+    peutEcrire: ctx.permissions.peutEcrire,
+    devise: ctx.devise,
+    progression: ctx.afficherMessage,
+  };
+  let a;
+  try {
+    a = await analyserCsv(demande);
+  } catch (e) {
+    importEnCours = false;
+    throw e;
+  }
+  if (!a.ok) {
+    importEnCours = false;
+    return ctx.afficherMessage(a.message);
+  }
+  ctx.afficherMessage(MESSAGE_APERCU);
+  const { analyse } = a;
+  ctx.ouvrirModale(
+    h(ApercuImport, {
+      module: ctx.module,
+      analyse,
+      nomFichier: fichier.name,
+      devise: ctx.devise,
+      onAnnuler: () => {
+        importEnCours = false;
+        ctx.fermerModale();
+        ctx.afficherMessage(MESSAGE_IMPORT_ANNULE);
+      },
+      onAbandon: () => {
+        importEnCours = false;
+      },
+      onImporter: async (avecDoublons, progression) => {
+        let resultat: { message: string; importees: number };
+        try {
+          resultat = await enregistrerCsv(
+            {
+              ...demande,
+              progression: (ligne) => {
+                progression(ligne);
+                ctx.afficherMessage(ligne);
+              },
+            },
+            analyse,
+            avecDoublons,
+          );
+        } finally {
+          importEnCours = false;
+        }
+        ctx.fermerModale();
+        if (resultat.importees > 0) await ctx.recharger();
+        ctx.afficherMessage(resultat.message);
+      },
+    }),
+  );
+}
+
 export const actionsCsv: readonly ActionEspace[] = [
   {
     id: 'importer-csv',
@@ -48,23 +119,7 @@ export const actionsCsv: readonly ActionEspace[] = [
       if (importEnCours) return;
       const fichier = await choisirFichierCsv();
       if (!fichier) return;
-      importEnCours = true;
-      let resultat: { message: string; importees: number };
-      try {
-        resultat = await importerCsv({
-          module: ctx.module,
-          lire: async () => new Uint8Array(await fichier.arrayBuffer()),
-          services: ctx.services,
-          identifiant: ctx.identifiant,
-          formation: ctx.modeFormation,
-          peutEcrire: ctx.permissions.peutEcrire,
-          progression: ctx.afficherMessage,
-        });
-      } finally {
-        importEnCours = false;
-      }
-      if (resultat.importees > 0) await ctx.recharger();
-      ctx.afficherMessage(resultat.message);
+      await importer(ctx, fichier);
     },
   },
   {

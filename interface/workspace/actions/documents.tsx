@@ -4,6 +4,7 @@
 import { useState } from 'preact/hooks';
 import {
   DocumentPreview,
+  FORMAT_COURT,
   executerAction,
   exporterPdf,
   genererPdf,
@@ -29,10 +30,13 @@ function structure(ctx: ContexteAction) {
 /** The request of a record sheet or of a list report, in an orientation. */
 function requete(ctx: ContexteAction, genre: Genre, fiches: readonly ValeursFiche[], titre: string, o: Orientation): DocumentRequest {
   if (genre === 'fiche') return requeteFiche(ctx.module, fiches[0], structure(ctx), o);
-  return requeteListe(ctx.module, fiches, structure(ctx), o, ctx.services.lireAgencementTable(ctx.module.id), titre);
+  return requeteListe(ctx.module, fiches, structure(ctx), o, ctx.services.lireAgencementTable(ctx.module.id), titre, ctx.sousTitreListe);
 }
 
 async function exporter(ctx: ContexteAction, r: DocumentRequest, o: Orientation, ouvrirApres = false): Promise<string> {
+  // A long list takes seconds to lay out: say so before the work holds the page.
+  ctx.afficherMessage('Enregistrement du PDF ' + FORMAT_COURT[o] + (r.lignes.length > 1 ? ' (' + r.lignes.length + ' lignes)' : '') + '…');
+  await new Promise((ok) => requestAnimationFrame(() => setTimeout(ok, 0)));
   const message = await executerAction('export', o, () => exporterPdf(r, nomFichierDocument(ctx.module.id, o), ouvrirApres));
   ctx.afficherMessage(message);
   return message;
@@ -55,7 +59,7 @@ function ApercuEspace(p: { ctx: ContexteAction; genre: Genre; fiches: readonly V
   const seule = p.fiches.length === 1 ? p.fiches[0] : null;
   const partager = seule
     ? async () => {
-        const message = await partagerWhatsApp(ctx.module, seule, structure(ctx).nomOrganisme, ctx.devise);
+        const message = await partagerWhatsApp(ctx.module, seule, structure(ctx).nomOrganisme, ctx.devise, structure(ctx).paysCode);
         ctx.afficherMessage(message);
         setStatut(message);
       }

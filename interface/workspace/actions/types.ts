@@ -19,6 +19,8 @@ export interface ContexteAction {
   module: ModuleDescriptor;
   /** Every record the list displays, in displayed order (search, filter and sort applied). */
   affichees: readonly ValeursFiche[];
+  /** What the displayed list holds (period, status filter, search), printed under the list report's title. */
+  sousTitreListe: string;
   /** The selected records among them, in displayed order. */
   selection: readonly ValeursFiche[];
   /** The record the action is about: the open sheet's, or the row's; null in the list's tool bar. */

@@ -1,5 +1,6 @@
 // "WhatsApp" on the record sheet and in a phone row's action sheet: the
-// record's summary sent to the built-in contact.
+// record's summary, sent to the record's own number or to a contact the
+// user chooses in WhatsApp.
 
 import { structureParDefaut } from '../../store';
 import { partagerWhatsApp } from '../echanges';
@@ -7,8 +8,8 @@ import type { ActionEspace, ContexteAction, EmplacementAction } from './types';
 
 async function envoyer(ctx: ContexteAction): Promise<void> {
   if (!ctx.fiche) return;
-  const nom = ctx.structure?.nomOrganisme ?? structureParDefaut().nomOrganisme;
-  ctx.afficherMessage(await partagerWhatsApp(ctx.module, ctx.fiche, nom, ctx.devise));
+  const s = ctx.structure ?? structureParDefaut();
+  ctx.afficherMessage(await partagerWhatsApp(ctx.module, ctx.fiche, s.nomOrganisme, ctx.devise, s.paysCode));
 }
 
 const whatsApp = (id: string, emplacement: EmplacementAction): ActionEspace => ({

@@ -1,0 +1,165 @@
+// Every text of a page description made printable by the embedded faces:
+// normalised (NFC), each character drawn by Roboto where it has the glyph,
+// else by the fallback face (the musical ♭ ♮ ♯ …), else replaced by a visible
+// "?" and reported. Pure: the faces' coverage is given by the caller.
+
+/** Name of the fallback family in the PDF engine. */
+export const POLICE_SECOURS = 'Secours';
+
+/** Characters each family covers, as [first, last] code point ranges. */
+export interface CouverturePolices {
+  roboto: readonly (readonly [number, number])[];
+  secours: readonly (readonly [number, number])[];
+}
+
+export const MESSAGE_CARACTERES_MANQUANTS = 'Certains caractères ne peuvent pas être imprimés : ';
+
+/** The save message's note for characters replaced by "?", or the empty text. */
+export function noteCaracteresManquants(manquants: readonly string[]): string {
+  return manquants.length === 0 ? '' : MESSAGE_CARACTERES_MANQUANTS + manquants.join(' ') + '.';
+}
+
+type Face = 'roboto' | 'secours';
+type Fragment = { text: string; font?: string };
+
+interface Contexte {
+  couvre: (face: Face, code: number) => boolean;
+  manquants: Set<string>;
+}
+
+function ensemble(plages: CouverturePolices['roboto']): (code: number) => boolean {
+  const bmp = new Uint8Array(0x10000);
+  const hors: [number, number][] = [];
+  for (const [debut, fin] of plages) {
+    for (let c = debut; c <= Math.min(fin, 0xffff); c++) bmp[c] = 1;
+    if (fin > 0xffff) hors.push([Math.max(debut, 0x10000), fin]);
+  }
+  return (code) => (code <= 0xffff ? bmp[code] === 1 : hors.some(([d, f]) => code >= d && code <= f));
+}
+
+/** Line breaks, tabs and other controls pass through in the current face. */
+const estControle = (code: number) => code < 0x20 || (code >= 0x7f && code < 0xa0);
+const estMarque = (code: number) => code >= 0x300 && code <= 0x36f;
+
+/**
+ * A text as fragments of one face each: null when it is printable as it is
+ * (already NFC and wholly in Roboto). A combining mark stays in the face of
+ * the letter it sits on when that face has it.
+ */
+function fragmenter(texte: string, ctx: Contexte): string | Fragment[] | null {
+  const nfc = texte.normalize('NFC');
+  let simple = nfc === texte;
+  if (simple) {
+    for (let i = 0; i < texte.length; i++) {
+      const c = texte.charCodeAt(i);
+      if (!estControle(c) && !ctx.couvre('roboto', c)) {
+        simple = false;
+        break;
+      }
+    }
+    if (simple) return null;
+  }
+  const fragments: { face: Face; text: string }[] = [];
+  let courante: Face = 'roboto';
+  for (const caractere of nfc) {
+    const code = caractere.codePointAt(0)!;
+    let face: Face | null;
+    let ecrit = caractere;
+    if (estControle(code)) face = courante;
+    else if (estMarque(code) && ctx.couvre(courante, code)) face = courante;
+    else if (ctx.couvre('roboto', code)) face = 'roboto';
+    else if (ctx.couvre('secours', code)) face = 'secours';
+    else face = null;
+    if (face === null) {
+      ctx.manquants.add(caractere);
+      face = 'roboto';
+      ecrit = '?';
+    }
+    courante = face;
+    const dernier = fragments[fragments.length - 1];
+    if (dernier && dernier.face === face) dernier.text += ecrit;
+    else fragments.push({ face, text: ecrit });
+  }
+  if (fragments.every((f) => f.face === 'roboto')) return fragments.map((f) => f.text).join('');
+  return fragments.map((f) => (f.face === 'secours' ? { text: f.text, font: POLICE_SECOURS } : { text: f.text }));
+}
+
+// Keys of a node whose values are further nodes (never style names, pictures or QR contents).
+const CLES_NOEUDS = ['stack', 'columns', 'ul', 'ol'];
+
+function noeud(n: unknown, ctx: Contexte): unknown {
+  if (typeof n === 'string') {
+    const f = fragmenter(n, ctx);
+    return f === null ? n : typeof f === 'string' ? f : { text: f };
+  }
+  if (Array.isArray(n)) return n.map((x) => noeud(x, ctx));
+  if (typeof n === 'function') return (...args: unknown[]) => noeud(n(...args), ctx);
+  if (n === null || typeof n !== 'object') return n;
+  const o = n as Record<string, unknown>;
+  let copie: Record<string, unknown> | null = null;
+  const changer = (cle: string, v: unknown) => {
+    if (v === o[cle]) return;
+    copie ??= { ...o };
+    copie[cle] = v;
+  };
+  if ('text' in o) changer('text', texteEnLigne(o.text, ctx));
+  for (const cle of CLES_NOEUDS) if (cle in o) changer(cle, noeud(o[cle], ctx));
+  if (o.table && typeof o.table === 'object') {
+    const table = o.table as Record<string, unknown>;
+    if (Array.isArray(table.body)) {
+      const corps = table.body.map((ligne) => (Array.isArray(ligne) ? ligne.map((c) => noeud(c, ctx)) : ligne));
+      changer('table', { ...table, body: corps });
+    }
+  }
+  return copie ?? o;
+}
+
+/** The value of a `text` key: a string, or inline pieces (strings or objects with their own `text`). */
+function texteEnLigne(t: unknown, ctx: Contexte): unknown {
+  if (typeof t === 'string') {
+    const f = fragmenter(t, ctx);
+    return f === null ? t : f;
+  }
+  if (Array.isArray(t)) {
+    return t.flatMap((piece) => {
+      if (typeof piece === 'string') {
+        const f = fragmenter(piece, ctx);
+        return f === null || typeof f === 'string' ? [f ?? piece] : f;
+      }
+      // An inline piece is split into pieces of its own style: the engine
+      // does not carry a piece's style into a nested list.
+      if (piece && typeof piece === 'object' && typeof (piece as { text?: unknown }).text === 'string') {
+        const f = fragmenter((piece as { text: string }).text, ctx);
+        if (f === null) return [piece];
+        if (typeof f === 'string') return [{ ...piece, text: f }];
+        return f.map((fragment) => ({ ...piece, ...fragment }));
+      }
+      return [noeud(piece, ctx)];
+    });
+  }
+  return noeud(t, ctx);
+}
+
+/**
+ * The page description with every text made printable, and the characters
+ * replaced by "?" (each once, in order of appearance; ask once the document
+ * is drawn). Headers and footers given as functions are wrapped, so their
+ * texts are treated when drawn.
+ */
+export function preparerCaracteres(
+  definition: Record<string, unknown>,
+  couverture: CouverturePolices,
+): { definition: Record<string, unknown>; manquants: () => string[] } {
+  const roboto = ensemble(couverture.roboto);
+  const secours = ensemble(couverture.secours);
+  const ctx: Contexte = { couvre: (face, code) => (face === 'roboto' ? roboto(code) : secours(code)), manquants: new Set() };
+  const resultat: Record<string, unknown> = { ...definition };
+  for (const cle of ['content', 'header', 'footer', 'background']) {
+    if (cle in definition) resultat[cle] = noeud(definition[cle], ctx);
+  }
+  const info = definition.info as Record<string, unknown> | undefined;
+  if (info && typeof info === 'object') {
+    resultat.info = Object.fromEntries(Object.entries(info).map(([k, v]) => [k, typeof v === 'string' ? v.normalize('NFC') : v]));
+  }
+  return { definition: resultat, manquants: () => [...ctx.manquants] };
+}
