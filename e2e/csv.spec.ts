@@ -1,10 +1,10 @@
 import type { Page } from '@playwright/test';
 import { test as base, expect } from '@playwright/test';
-import { createHash, pbkdf2Sync, randomBytes, randomUUID } from 'node:crypto';
+import { createHash } from 'node:crypto';
 import { chmodSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { creerProprietaire, startHost, stopHost, type RunningHost } from './fixtures';
+import { creerProprietaire, startHost, stopHost, type RunningHost, lireTable, ajouterCompteBrut } from './fixtures';
 
 // CSV export and import of module 1 and the WhatsApp summary, driven as a
 // user would in the real program (browser mode). The host runs with a
@@ -37,26 +37,6 @@ const demarrer = (page: Page) => creerProprietaire(page, { identifiant: 'proprie
 async function ouvrirModule1(page: Page) {
   await page.getByRole('navigation', { name: 'Navigation principale' }).getByRole('button', { name: MODULE1 }).click();
   await expect(page.getByRole('heading', { name: MODULE1, level: 2 })).toBeVisible();
-}
-
-/** Every record of a table, or the whole journal, read straight from the store. */
-async function lireTable(page: Page, table: string): Promise<any[]> {
-  return page.evaluate(
-    (t) =>
-      new Promise<any[]>((ok, ko) => {
-        const ouverture = indexedDB.open('vorela_com_vorela_kadenzo_app');
-        ouverture.onerror = () => ko(ouverture.error);
-        ouverture.onsuccess = () => {
-          const lecture = ouverture.result.transaction(t).objectStore(t).getAll();
-          lecture.onsuccess = () => {
-            ouverture.result.close();
-            ok(lecture.result);
-          };
-          lecture.onerror = () => ko(lecture.error);
-        };
-      }),
-    table,
-  );
 }
 
 /** The journal's chain checked here, independently of the program: each entry's digest and link. */
@@ -211,34 +191,7 @@ test("WhatsApp opens the contact chooser with the summary, never a built-in numb
   expect(resume).toContain('- État licence : Acompte reçu — En mix\n');
 
   // A reader.
-  const sel = randomBytes(16).toString('hex');
-  const lecteur = {
-    id: randomUUID(),
-    identifiant: 'lecteur1',
-    nom_affiche: 'lecteur1',
-    nom_complet: 'Collaborateur lecteur1',
-    role: 'lecteur',
-    sel_hex: sel,
-    pin_hash_hex: pbkdf2Sync('222222', Buffer.from(sel, 'hex'), 600000, 32, 'sha256').toString('hex'),
-    actif: true,
-    cree_le: new Date().toISOString(),
-  };
-  await page.evaluate(
-    (c) =>
-      new Promise<void>((ok, ko) => {
-        const ouverture = indexedDB.open('vorela_com_vorela_kadenzo_app');
-        ouverture.onsuccess = () => {
-          const tx = ouverture.result.transaction('comptes', 'readwrite');
-          tx.objectStore('comptes').put(c);
-          tx.oncomplete = () => {
-            ouverture.result.close();
-            ok();
-          };
-          tx.onerror = () => ko(tx.error);
-        };
-      }),
-    lecteur,
-  );
+  await ajouterCompteBrut(page, { identifiant: 'lecteur1', role: 'lecteur', pin: '222222' });
   await page.getByRole('button', { name: 'Verrouiller la session' }).first().click();
   await page.getByLabel('Compte *').selectOption('lecteur1');
   await page.getByLabel('Code PIN (6 chiffres) *').fill('222222');

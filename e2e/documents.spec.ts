@@ -3,7 +3,7 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { creerProprietaire, expect, test } from './fixtures';
+import { creerProprietaire, expect, test, BASE_DONNEES } from './fixtures';
 
 // Official A4 documents from the module workspace, as a user makes them in
 // the real program (browser mode); the saved PDFs are read back with
@@ -18,9 +18,9 @@ const demarrer = (page: Page) => creerProprietaire(page, { identifiant: 'proprie
 /** Writes n sales straight into the store: VEN-001 first, 435 000 FCFA each, an artist with accents and « ». */
 async function semerVentes(page: Page, n: number) {
   await page.evaluate(
-    ({ n, table }) =>
+    ({ n, table, base }) =>
       new Promise<void>((ok, ko) => {
-        const ouverture = indexedDB.open('vorela_com_vorela_kadenzo_app');
+        const ouverture = indexedDB.open(base);
         ouverture.onerror = () => ko(ouverture.error);
         ouverture.onsuccess = () => {
           const tx = ouverture.result.transaction(table, 'readwrite');
@@ -56,7 +56,7 @@ async function semerVentes(page: Page, n: number) {
           tx.onerror = () => ko(tx.error);
         };
       }),
-    { n, table: TABLE1 },
+    { n, table: TABLE1, base: BASE_DONNEES },
   );
 }
 

@@ -2,17 +2,7 @@ import type { Page } from '@playwright/test';
 import { execFileSync } from 'node:child_process';
 import { existsSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import {
-  NOMS_AFRICAINS,
-  ORGANISATION_STUDIO,
-  creerProprietaire,
-  expect,
-  hoteDuTravailleur,
-  tableurNomsAfricains,
-  tableurVentes,
-  test as base,
-  type RunningHost,
-} from './fixtures';
+import { NOMS_AFRICAINS, ORGANISATION_STUDIO, creerProprietaire, expect, hoteDuTravailleur, tableurNomsAfricains, tableurVentes, test as base, type RunningHost, lireTable } from './fixtures';
 
 // A studio's real data through the real program: 1,200 sales imported from
 // a French spreadsheet (Windows-1252, amounts in the millions), partner
@@ -26,24 +16,6 @@ const MODULE1 = "Ventes d'instrumentales, licences (MP3, WAV, Stems, Exclusivit√
 const TABLE1 = 'ventes_licences_beats';
 const message = (page: Page) => page.locator('.vorela-ws-message');
 const apercuImport = (page: Page) => page.getByRole('dialog', { name: "Aper√ßu de l'import CSV" });
-
-async function lireTable(page: Page, table: string): Promise<any[]> {
-  return page.evaluate(
-    (t) =>
-      new Promise<any[]>((ok, ko) => {
-        const ouverture = indexedDB.open('vorela_com_vorela_kadenzo_app');
-        ouverture.onerror = () => ko(ouverture.error);
-        ouverture.onsuccess = () => {
-          const lecture = ouverture.result.transaction(t).objectStore(t).getAll();
-          lecture.onsuccess = () => {
-            ouverture.result.close();
-            ok(lecture.result);
-          };
-        };
-      }),
-    table,
-  );
-}
 
 async function ouvrirModule1(page: Page) {
   await page.getByRole('navigation', { name: 'Navigation principale' }).getByRole('button', { name: MODULE1 }).click();

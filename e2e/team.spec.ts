@@ -1,10 +1,9 @@
-import AxeBuilder from '@axe-core/playwright';
 import type { Page } from '@playwright/test';
 import { execFileSync } from 'node:child_process';
 import { chmodSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { test as base, creerProprietaire, expect, startHost, stopHost, type RunningHost } from './fixtures';
+import { test as base, creerProprietaire, expect, startHost, stopHost, type RunningHost, lireTable, sansViolationGrave } from './fixtures';
 
 // The host runs with a recording stand-in for xdg-open first on PATH: every
 // address it is asked to open lands in $HOME/ouvertures.txt instead of a browser.
@@ -22,31 +21,6 @@ const test = base.extend<{}, { host: RunningHost }>({
     { scope: 'worker' },
   ],
 });
-
-async function lireTable(page: Page, table: string): Promise<any[]> {
-  return page.evaluate(
-    (t) =>
-      new Promise<any[]>((ok, ko) => {
-        const ouverture = indexedDB.open('vorela_com_vorela_kadenzo_app');
-        ouverture.onerror = () => ko(ouverture.error);
-        ouverture.onsuccess = () => {
-          const lecture = ouverture.result.transaction(t).objectStore(t).getAll();
-          lecture.onsuccess = () => {
-            ouverture.result.close();
-            ok(lecture.result);
-          };
-          lecture.onerror = () => ko(lecture.error);
-        };
-      }),
-    table,
-  );
-}
-
-async function sansViolationGrave(page: Page) {
-  const { violations } = await new AxeBuilder({ page }).analyze();
-  const graves = violations.filter((v) => v.impact === 'serious' || v.impact === 'critical');
-  expect(graves.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(', ')}`)).toEqual([]);
-}
 
 const message = (page: Page) => page.locator('.vorela-equipe > .vorela-message');
 const ligne = (page: Page, identifiant: string) => page.locator(`tr[data-identifiant="${identifiant}"]`);

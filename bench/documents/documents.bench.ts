@@ -1,5 +1,5 @@
 import { test, type Page } from '@playwright/test';
-import { creerProprietaire, startHost, stopHost } from '../../e2e/fixtures';
+import { BASE_DONNEES, creerProprietaire, startHost, stopHost } from '../../e2e/fixtures';
 import { figure, median } from '../figures';
 
 // Module 1 with 500 records, list documents in landscape (the default): the
@@ -11,9 +11,9 @@ const MODULE1 = "Ventes d'instrumentales, licences (MP3, WAV, Stems, ExclusivitÃ
 async function preparer(page: Page, url: string) {
   await creerProprietaire(page, { adresse: url, identifiant: 'proprietaire' });
   await page.evaluate(
-    (n) =>
+    ([n, base]) =>
       new Promise<void>((ok, ko) => {
-        const ouverture = indexedDB.open('vorela_com_vorela_kadenzo_app');
+        const ouverture = indexedDB.open(base);
         ouverture.onsuccess = () => {
           const tx = ouverture.result.transaction('ventes_licences_beats', 'readwrite');
           for (let i = 1; i <= n; i++) {
@@ -31,7 +31,7 @@ async function preparer(page: Page, url: string) {
           tx.onerror = () => ko(tx.error);
         };
       }),
-    500,
+    [500, BASE_DONNEES] as const,
   );
   await page.getByRole('navigation', { name: 'Navigation principale' }).getByRole('button', { name: MODULE1 }).click();
   await page.getByRole('heading', { name: MODULE1, level: 2 }).waitFor();
