@@ -19,7 +19,9 @@ const distDir = resolve(root, 'dist');
 
 // The program's version has one source, the project version of CMakeLists.txt;
 // the interface reads it as __VORELA_VERSION__.
-const version = /project\(vorela_kadenzo VERSION ([0-9.]+)/.exec(readFileSync(resolve(root, 'CMakeLists.txt'), 'utf8'))?.[1];
+const version = /project\(vorela_kadenzo VERSION ([0-9.]+)/.exec(
+  readFileSync(resolve(root, 'CMakeLists.txt'), 'utf8'),
+)?.[1];
 if (!version) throw new Error('CMakeLists.txt names no project version');
 
 // The release record beside the packaged files (nothing reads it at run time).

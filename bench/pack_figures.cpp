@@ -14,8 +14,8 @@ int main() {
     // The reference is a fixed size, not a measure: the packaged interface
     // when the size goal was set, kept so that the ratio compares over time.
     constexpr double k_reference_bytes = 1454913.0;
-    std::printf("packaged compressed bytes: %zu (fixed reference size 1454913, not measured; ratio %.3f)\n",
-                compressed, static_cast<double>(compressed) / k_reference_bytes);
+    std::printf("packaged compressed bytes: %zu (fixed reference size 1454913, not measured; ratio %.3f)\n", compressed,
+                static_cast<double>(compressed) / k_reference_bytes);
     std::printf("packaged raw bytes: %zu\n", raw);
     return 0;
 }

@@ -20,7 +20,9 @@ export async function construirePaquet(nom: string, exportations: readonly Expor
     const entree = join(dossier, 'entree.ts');
     writeFileSync(
       entree,
-      exportations.map(([quoi, fichier]) => `export ${quoi} from ${JSON.stringify(resolve(racine, fichier))};\n`).join(''),
+      exportations
+        .map(([quoi, fichier]) => `export ${quoi} from ${JSON.stringify(resolve(racine, fichier))};\n`)
+        .join(''),
     );
     // No configuration file: the project's one builds the application into dist/.
     await build({

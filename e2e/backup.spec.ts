@@ -1,12 +1,27 @@
 import type { Browser, Page } from '@playwright/test';
 import { mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { creerProprietaire, expect, startHost, stopHost, test, type RunningHost, lireTable, ecrireLignes } from './fixtures';
+import {
+  creerProprietaire,
+  expect,
+  startHost,
+  stopHost,
+  test,
+  type RunningHost,
+  lireTable,
+  ecrireLignes,
+} from './fixtures';
 
 // Two installations of the program (two hosts, each with its own HOME and
 // its own store), driven as their owners would.
 
-const TABLES = ['ventes_licences_beats', 'catalogue_instrumentales', 'sessions_enregistrement', 'artistes_partenaires', 'caisse_beatmaking'];
+const TABLES = [
+  'ventes_licences_beats',
+  'catalogue_instrumentales',
+  'sessions_enregistrement',
+  'artistes_partenaires',
+  'caisse_beatmaking',
+];
 
 async function cinqTables(page: Page) {
   const tables: Record<string, any[]> = {};
@@ -14,11 +29,20 @@ async function cinqTables(page: Page) {
   return tables;
 }
 
-async function installer(browser: Browser, host: RunningHost, identifiant: string, exemples: boolean, ecran = 'Paramètres'): Promise<Page> {
-  const page = await (await browser.newContext({ baseURL: host.url, viewport: { width: 1280, height: 800 } })).newPage();
+async function installer(
+  browser: Browser,
+  host: RunningHost,
+  identifiant: string,
+  exemples: boolean,
+  ecran = 'Paramètres',
+): Promise<Page> {
+  const page = await (
+    await browser.newContext({ baseURL: host.url, viewport: { width: 1280, height: 800 } })
+  ).newPage();
   await creerProprietaire(page, { identifiant, titre: /^Tableau de bord — /, exemples });
   if (ecran === 'Paramètres') await page.getByRole('button', { name: 'Paramètres' }).click();
-  else await page.getByRole('navigation', { name: 'Navigation principale' }).getByRole('button', { name: ecran }).click();
+  else
+    await page.getByRole('navigation', { name: 'Navigation principale' }).getByRole('button', { name: ecran }).click();
   return page;
 }
 
@@ -30,9 +54,17 @@ async function exporterPaquet(page: Page, host: RunningHost, suppressions: numbe
   await page.getByRole('button', { name: 'Exporter paquet sync (.json)' }).click();
   // The message line may still show the previous export: wait for the new file, then its message.
   await expect.poll(() => paquets().filter((n) => !avant.has(n)).length).toBe(1);
-  const chemin = join(dossier, paquets().find((n) => !avant.has(n))!);
+  const chemin = join(
+    dossier,
+    paquets().find((n) => !avant.has(n))!,
+  );
   await expect(
-    page.getByText('Paquet de synchronisation exporté (incluant ' + suppressions + ' suppression(s)). Fichier enregistré dans : ' + chemin),
+    page.getByText(
+      'Paquet de synchronisation exporté (incluant ' +
+        suppressions +
+        ' suppression(s)). Fichier enregistré dans : ' +
+        chemin,
+    ),
   ).toBeVisible();
   return chemin;
 }
@@ -57,7 +89,9 @@ test.afterAll(async () => {
   await Promise.all([stopHost(a), stopHost(b)]);
 });
 
-test('a backup made on A restores on B: five tables and settings identical, B’s accounts untouched', async ({ browser }) => {
+test('a backup made on A restores on B: five tables and settings identical, B’s accounts untouched', async ({
+  browser,
+}) => {
   test.setTimeout(120_000);
   const pageA = await installer(browser, a, 'patronA', true);
   await pageA.getByLabel('Entreprise *').fill('Studio A Brazza');
@@ -77,7 +111,9 @@ test('a backup made on A restores on B: five tables and settings identical, B’
   const dossier = join(a.home, 'Documents', 'VORELA Kadenzo');
   const [nom] = readdirSync(dossier);
   expect(nom).toMatch(/^kdz-sauvegarde-\d{13}\.vorela\.json$/);
-  await expect(pageA.getByText('Sauvegarde chiffrée AES-256-GCM créée. Fichier enregistré dans : ' + join(dossier, nom))).toBeVisible();
+  await expect(
+    pageA.getByText('Sauvegarde chiffrée AES-256-GCM créée. Fichier enregistré dans : ' + join(dossier, nom)),
+  ).toBeVisible();
 
   const pageB = await installer(browser, b, 'patronB', false);
   const comptesB = await lireTable(pageB, 'comptes');
@@ -89,7 +125,10 @@ test('a backup made on A restores on B: five tables and settings identical, B’
   await expect(dialogueB.getByRole('heading')).toHaveText('Restaurer une sauvegarde chiffrée');
   await dialogueB.getByLabel('Phrase secrète *').fill('Studio-Brazza-2027');
   await dialogueB.getByRole('button', { name: 'Déchiffrer et restaurer' }).click();
-  await expect(dialogueB.getByRole('alert')).toHaveText('Phrase secrète incorrecte ou fichier de sauvegarde invalide.', { timeout: 20_000 });
+  await expect(dialogueB.getByRole('alert')).toHaveText(
+    'Phrase secrète incorrecte ou fichier de sauvegarde invalide.',
+    { timeout: 20_000 },
+  );
   expect(await cinqTables(pageB)).toEqual(avant);
 
   await dialogueB.getByLabel('Phrase secrète *').fill('Studio-Brazza-2026');
@@ -99,10 +138,14 @@ test('a backup made on A restores on B: five tables and settings identical, B’
   await expect(pageB.getByLabel('Entreprise *')).toHaveValue('Studio A Brazza');
 
   expect(await cinqTables(pageB)).toEqual(await cinqTables(pageA));
-  expect((await lireTable(pageB, 'parametres', 'structure')).valeur).toEqual((await lireTable(pageA, 'parametres', 'structure')).valeur);
+  expect((await lireTable(pageB, 'parametres', 'structure')).valeur).toEqual(
+    (await lireTable(pageA, 'parametres', 'structure')).valeur,
+  );
   expect(await lireTable(pageB, 'comptes')).toEqual(comptesB);
   const journalB = await lireTable(pageB, 'journal');
-  expect(journalB.filter((e: any) => e.action === 'RESTAURATION_SAUVEGARDE').map((e: any) => e.details)).toEqual(['tables=5;lignes=15']);
+  expect(journalB.filter((e: any) => e.action === 'RESTAURATION_SAUVEGARDE').map((e: any) => e.details)).toEqual([
+    'tables=5;lignes=15',
+  ]);
 });
 
 test('sync packages between two installations: records, deletions and conflicts', async ({ browser }) => {
@@ -113,13 +156,21 @@ test('sync packages between two installations: records, deletions and conflicts'
 
   // A's records reach B with their ids, versions and operation ids.
   let chemin = await exporterPaquet(pageA, a, 0);
-  await importerPaquet(pageB, chemin, 'Synchronisation : 15 ajouté(s), 0 mis à jour, 0 supprimé(s), 0 conflit(s) à arbitrer.');
+  await importerPaquet(
+    pageB,
+    chemin,
+    'Synchronisation : 15 ajouté(s), 0 mis à jour, 0 supprimé(s), 0 conflit(s) à arbitrer.',
+  );
   expect(await cinqTables(pageB)).toEqual(await cinqTables(pageA));
 
   // The same sale edited on both sides to version 3 with different amounts; a deletion on A.
   const [vente] = (await lireTable(pageA, 'ventes_licences_beats')).filter((f: any) => f.id === 'ex-module1-1');
-  await ecrireLignes(pageA, 'ventes_licences_beats', [{ ...vente, version_enregistrement: 3, prix_unitaire: 70000, modifie_le: '2026-12-01T10:00:00.000Z' }]);
-  await ecrireLignes(pageB, 'ventes_licences_beats', [{ ...vente, version_enregistrement: 3, prix_unitaire: 90000, modifie_le: '2026-12-02T10:00:00.000Z' }]);
+  await ecrireLignes(pageA, 'ventes_licences_beats', [
+    { ...vente, version_enregistrement: 3, prix_unitaire: 70000, modifie_le: '2026-12-01T10:00:00.000Z' },
+  ]);
+  await ecrireLignes(pageB, 'ventes_licences_beats', [
+    { ...vente, version_enregistrement: 3, prix_unitaire: 90000, modifie_le: '2026-12-02T10:00:00.000Z' },
+  ]);
   await supprimerSurA(pageA, 'KDZ-LIC-002');
   chemin = await exporterPaquet(pageA, a, 1);
   await importerPaquet(
@@ -128,7 +179,10 @@ test('sync packages between two installations: records, deletions and conflicts'
     'Synchronisation : 0 ajouté(s), 0 mis à jour, 1 supprimé(s), 1 conflit(s) à arbitrer.',
     'Ce paquet supprimerait 1 fiche(s) de cet appareil : 1 sur 3 dans « Ventes & Licences ». Continuer l’import ?',
   );
-  expect((await lireTable(pageB, 'ventes_licences_beats')).map((f: any) => f.id)).toEqual(['ex-module1-1', 'ex-module1-3']);
+  expect((await lireTable(pageB, 'ventes_licences_beats')).map((f: any) => f.id)).toEqual([
+    'ex-module1-1',
+    'ex-module1-3',
+  ]);
 
   const modale = pageB.getByRole('dialog', { name: 'Résolution de conflit de synchronisation' });
   await expect(modale.getByRole('heading')).toHaveText('Conflit de synchronisation (1 restant)');
@@ -146,7 +200,11 @@ test('sync packages between two installations: records, deletions and conflicts'
   expect([entree.cible, entree.details]).toEqual(['ventes_licences_beats:ex-module1-1', 'version=4']);
 
   // Three conflicts put off: nothing written on B.
-  for (const [table, id] of [['catalogue_instrumentales', 'ex-module2-1'], ['sessions_enregistrement', 'ex-module3-1'], ['artistes_partenaires', 'ex-module4-1']]) {
+  for (const [table, id] of [
+    ['catalogue_instrumentales', 'ex-module2-1'],
+    ['sessions_enregistrement', 'ex-module3-1'],
+    ['artistes_partenaires', 'ex-module4-1'],
+  ]) {
     const f = await lireTable(pageA, table, id);
     await ecrireLignes(pageA, table, [{ ...f, version_enregistrement: 5, observations: 'Version A' }]);
     await ecrireLignes(pageB, table, [{ ...f, version_enregistrement: 5, observations: 'Version B' }]);
@@ -154,7 +212,11 @@ test('sync packages between two installations: records, deletions and conflicts'
   const avant = await cinqTables(pageB);
   const journal = (await lireTable(pageB, 'journal')).length;
   chemin = await exporterPaquet(pageA, a, 1);
-  await importerPaquet(pageB, chemin, 'Synchronisation : 0 ajouté(s), 0 mis à jour, 0 supprimé(s), 3 conflit(s) à arbitrer.');
+  await importerPaquet(
+    pageB,
+    chemin,
+    'Synchronisation : 0 ajouté(s), 0 mis à jour, 0 supprimé(s), 3 conflit(s) à arbitrer.',
+  );
   await expect(modale.getByRole('heading')).toHaveText('Conflit de synchronisation (3 restants)');
   await modale.getByRole('button', { name: 'Reporter' }).click();
   await expect(modale).toBeHidden();
@@ -168,12 +230,17 @@ async function supprimerSurA(page: Page, numero: string) {
   await navigation.getByRole('button', { name: /^Ventes d'instrumentales/ }).click();
   await page.getByLabel('Sélectionner ' + numero).check();
   await page.getByRole('button', { name: 'Supprimer (1)' }).click();
-  await page.getByRole('dialog', { name: 'Confirmer la suppression' }).getByRole('button', { name: 'Confirmer la suppression' }).click();
+  await page
+    .getByRole('dialog', { name: 'Confirmer la suppression' })
+    .getByRole('button', { name: 'Confirmer la suppression' })
+    .click();
   await expect(page.getByText('1 élément(s) supprimé(s) définitivement.')).toBeVisible();
   await navigation.getByRole('button', { name: 'Équipe' }).click();
 }
 
-test('a crafted iteration count is refused at once; a restore stops on "Annuler" and the PIN unlock works right after', async ({ browser }) => {
+test('a crafted iteration count is refused at once; a restore stops on "Annuler" and the PIN unlock works right after', async ({
+  browser,
+}) => {
   test.setTimeout(120_000);
   const page = await installer(browser, a, 'patronC', true);
   await page.getByRole('button', { name: 'Exporter sauvegarde AES-256-GCM' }).click();
@@ -181,7 +248,8 @@ test('a crafted iteration count is refused at once; a restore stops on "Annuler"
   await dialogue.getByLabel('Phrase secrète *').fill('Studio-Annule-2026');
   await dialogue.getByRole('button', { name: 'Chiffrer et enregistrer' }).click();
   await expect(dialogue).toBeHidden({ timeout: 30_000 });
-  const message = (await page.getByText(/^Sauvegarde chiffrée AES-256-GCM créée\. Fichier enregistré dans : /).textContent()) ?? '';
+  const message =
+    (await page.getByText(/^Sauvegarde chiffrée AES-256-GCM créée\. Fichier enregistré dans : /).textContent()) ?? '';
   const valide = message.replace(/^.*Fichier enregistré dans : /, '');
   const hostile = join(a.home, 'hostile.vorela.json');
   writeFileSync(hostile, readFileSync(valide, 'utf-8').replace('"iterations": 600000', '"iterations": 4294967295'));
@@ -191,7 +259,9 @@ test('a crafted iteration count is refused at once; a restore stops on "Annuler"
   await page.getByLabel('Restaurer sauvegarde').setInputFiles(hostile);
   await dialogue.getByLabel('Phrase secrète *').fill('Studio-Annule-2026');
   await dialogue.getByRole('button', { name: 'Déchiffrer et restaurer' }).click();
-  await expect(dialogue.getByRole('alert')).toHaveText('Phrase secrète incorrecte ou fichier de sauvegarde invalide.', { timeout: 3_000 });
+  await expect(dialogue.getByRole('alert')).toHaveText('Phrase secrète incorrecte ou fichier de sauvegarde invalide.', {
+    timeout: 3_000,
+  });
   await dialogue.getByRole('button', { name: 'Annuler' }).click();
   await expect(dialogue).toBeHidden();
 

@@ -9,9 +9,18 @@ import { creerProprietaire, dossierCopies, expect, lireTable, startHost, stopHos
 // Each test runs hosts of its own (the worker's shared host is not used).
 
 const MODULE1 = "Ventes d'instrumentales, licences (MP3, WAV, Stems, Exclusivité) et livraisons";
-const TABLES = ['ventes_licences_beats', 'catalogue_instrumentales', 'sessions_enregistrement', 'artistes_partenaires', 'caisse_beatmaking', 'comptes', 'meta', 'parametres', 'formation'];
+const TABLES = [
+  'ventes_licences_beats',
+  'catalogue_instrumentales',
+  'sessions_enregistrement',
+  'artistes_partenaires',
+  'caisse_beatmaking',
+  'comptes',
+  'meta',
+  'parametres',
+  'formation',
+];
 const OFFRE = 'Une copie automatique de vos données a été trouvée sur cet appareil';
-
 
 interface CopieSurDisque {
   nom: string;
@@ -29,7 +38,11 @@ function copiesSurDisque(host: RunningHost): CopieSurDisque[] {
   return noms.map((nom) => {
     const texte = readFileSync(join(dossierCopies(host), nom), 'utf8');
     const fin = texte.indexOf('\n');
-    return { nom, entete: JSON.parse(texte.slice('VORELA-COPIE 1 '.length, fin)), contenu: JSON.parse(texte.slice(fin + 1)) };
+    return {
+      nom,
+      entete: JSON.parse(texte.slice('VORELA-COPIE 1 '.length, fin)),
+      contenu: JSON.parse(texte.slice(fin + 1)),
+    };
   });
 }
 
@@ -44,7 +57,8 @@ async function attendreCopie(host: RunningHost, condition: (c: CopieSurDisque) =
 
 async function instantane(page: Page): Promise<Record<string, any[]>> {
   const e: Record<string, any[]> = {};
-  for (const t of TABLES) e[t] = (await lireTable(page, t)).sort((a, b) => String(a.id ?? a.cle).localeCompare(String(b.id ?? b.cle)));
+  for (const t of TABLES)
+    e[t] = (await lireTable(page, t)).sort((a, b) => String(a.id ?? a.cle).localeCompare(String(b.id ?? b.cle)));
   return e;
 }
 
@@ -56,14 +70,24 @@ async function nouvellePage(browser: Browser, host: RunningHost): Promise<Page> 
 
 function dateAttendue(ms: number): string {
   const p = Object.fromEntries(
-    new Intl.DateTimeFormat('fr-FR', { timeZone: 'Africa/Brazzaville', day: '2-digit', month: '2-digit', year: 'numeric', hour: '2-digit', minute: '2-digit', hourCycle: 'h23' })
+    new Intl.DateTimeFormat('fr-FR', {
+      timeZone: 'Africa/Brazzaville',
+      day: '2-digit',
+      month: '2-digit',
+      year: 'numeric',
+      hour: '2-digit',
+      minute: '2-digit',
+      hourCycle: 'h23',
+    })
       .formatToParts(new Date(ms))
       .map((x) => [x.type, x.value]),
   );
   return `Copie du ${p.day}/${p.month}/${p.year} à ${p.hour}:${p.minute}`;
 }
 
-test('a fresh browser profile is offered the host’s copy and gets every record, account and journal entry back', async ({ browser }) => {
+test('a fresh browser profile is offered the host’s copy and gets every record, account and journal entry back', async ({
+  browser,
+}) => {
   const premier = await startHost();
   let second: RunningHost | undefined;
   try {
@@ -75,7 +99,10 @@ test('a fresh browser profile is offered the host’s copy and gets every record
       exemples: true,
     });
     // One sale added, one example deleted.
-    await page.getByRole('navigation', { name: 'Navigation principale' }).getByRole('button', { name: MODULE1 }).click();
+    await page
+      .getByRole('navigation', { name: 'Navigation principale' })
+      .getByRole('button', { name: MODULE1 })
+      .click();
     await page.getByRole('button', { name: 'Ajouter Licence beat' }).click();
     for (const [nom, valeur] of [
       ['Artiste / Label *', 'Zako Rime'],
@@ -83,12 +110,16 @@ test('a fresh browser profile is offered the host’s copy and gets every record
       ['Nb prods / packs *', '2'],
       ['Tarif unitaire (FCFA) *', '65 000'],
       ['Acompte / Encaissé (FCFA) *', '130 000'],
-    ]) await page.getByRole('textbox', { name: nom, exact: true }).fill(valeur);
+    ])
+      await page.getByRole('textbox', { name: nom, exact: true }).fill(valeur);
     await page.locator('form').getByRole('button', { name: 'Enregistrer', exact: true }).click();
     await expect(page.getByText('Enregistrement créé avec succès.')).toBeVisible();
     await page.getByLabel('Sélectionner KDZ-LIC-001').check();
     await page.getByRole('button', { name: 'Supprimer (1)' }).click();
-    await page.getByRole('dialog', { name: 'Confirmer la suppression' }).getByRole('button', { name: 'Confirmer la suppression' }).click();
+    await page
+      .getByRole('dialog', { name: 'Confirmer la suppression' })
+      .getByRole('button', { name: 'Confirmer la suppression' })
+      .click();
     await expect(page.getByText('1 élément(s) supprimé(s) définitivement.')).toBeVisible();
 
     // The day's first copy was taken by itself at the owner's first session;
@@ -101,13 +132,20 @@ test('a fresh browser profile is offered the host’s copy and gets every record
     await expect(carte.getByText(/Ces copies ne sont pas chiffrées/)).toBeVisible();
     await carte.getByRole('button', { name: 'Faire une copie maintenant' }).click();
     const copie = await attendreCopie(premier, (c) =>
-      (c.contenu.meta as any[]).some((m) => m.cle === 'tombstones_sync' && m.valeur.some((t: any) => t.id === 'ex-module1-1')),
+      (c.contenu.meta as any[]).some(
+        (m) => m.cle === 'tombstones_sync' && m.valeur.some((t: any) => t.id === 'ex-module1-1'),
+      ),
     );
-    expect(copie.entete).toMatchObject({ nomOrganisme: 'Studio Élan', fiches: { module1: 3, module2: 3, module3: 3, module4: 3, module5: 3 } });
+    expect(copie.entete).toMatchObject({
+      nomOrganisme: 'Studio Élan',
+      fiches: { module1: 3, module2: 3, module3: 3, module4: 3, module5: 3 },
+    });
     await expect(carte.locator(`[data-copie="${copie.nom}"]`)).toContainText('Studio Élan · 15 fiche(s)');
     const avant = await instantane(page);
     const journalAvant = await lireTable(page, 'journal');
-    expect(copie.contenu.ventes_licences_beats.map((f: any) => f.id).sort()).toEqual(avant.ventes_licences_beats.map((f) => f.id));
+    expect(copie.contenu.ventes_licences_beats.map((f: any) => f.id).sort()).toEqual(
+      avant.ventes_licences_beats.map((f) => f.id),
+    );
     await page.context().close();
     await stopHost(premier, { garderDossier: true });
 
@@ -122,7 +160,11 @@ test('a fresh browser profile is offered the host’s copy and gets every record
     await expect(page2.getByText('Studio Élan')).toBeVisible();
     await page2.getByRole('button', { name: 'Restaurer cette copie' }).click();
 
-    await expect(page2.getByText('Copie automatique restaurée. Saisissez votre code PIN à 6 chiffres pour accéder à vos données locales.')).toBeVisible();
+    await expect(
+      page2.getByText(
+        'Copie automatique restaurée. Saisissez votre code PIN à 6 chiffres pour accéder à vos données locales.',
+      ),
+    ).toBeVisible();
     await page2.getByLabel('Code PIN (6 chiffres) *').fill('123456');
     await page2.getByRole('button', { name: "Déverrouiller l'application" }).click();
     await expect(page2.getByRole('heading', { name: 'Tableau de bord — Studio Élan' })).toBeVisible();
@@ -132,7 +174,10 @@ test('a fresh browser profile is offered the host’s copy and gets every record
     expect(await instantane(page2)).toEqual(avant);
     const journal = await lireTable(page2, 'journal');
     expect(journal.length).toBe(journalAvant.length + 1);
-    expect(journal.find((e) => e.action === 'RESTAURATION_COPIE_AUTO')).toMatchObject({ cible: proposee.nom, details: 'tables=5;lignes=15' });
+    expect(journal.find((e) => e.action === 'RESTAURATION_COPIE_AUTO')).toMatchObject({
+      cible: proposee.nom,
+      details: 'tables=5;lignes=15',
+    });
     await page2.getByRole('button', { name: 'Audit' }).click();
     await page2.getByRole('button', { name: "Vérifier l'intégrité SHA-256" }).click();
     await expect(page2.getByText(`Chaîne SHA-256 intacte (${journal.length} entrées).`)).toBeVisible();
@@ -142,7 +187,9 @@ test('a fresh browser profile is offered the host’s copy and gets every record
   }
 });
 
-test('"Commencer une nouvelle installation" sets up a clean device and leaves the copies in place', async ({ browser }) => {
+test('"Commencer une nouvelle installation" sets up a clean device and leaves the copies in place', async ({
+  browser,
+}) => {
   const premier = await startHost();
   let second: RunningHost | undefined;
   try {

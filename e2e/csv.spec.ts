@@ -41,11 +41,14 @@ async function ouvrirModule1(page: Page) {
 
 /** The journal's chain checked here, independently of the program: each entry's digest and link. */
 function chaineIntacte(entrees: any[]): boolean {
-  const ordre = [...entrees].sort((a, b) => (a.horodatage < b.horodatage ? -1 : a.horodatage > b.horodatage ? 1 : a.seq - b.seq));
+  const ordre = [...entrees].sort((a, b) =>
+    a.horodatage < b.horodatage ? -1 : a.horodatage > b.horodatage ? 1 : a.seq - b.seq,
+  );
   let precedent = '0'.repeat(64);
   for (const e of ordre) {
     const texte = [e.hash_precedent, e.horodatage, e.utilisateur, e.action, e.cible, e.details].join('|');
-    if (e.hash_precedent !== precedent || createHash('sha256').update(texte, 'utf8').digest('hex') !== e.hash_courant) return false;
+    if (e.hash_precedent !== precedent || createHash('sha256').update(texte, 'utf8').digest('hex') !== e.hash_courant)
+      return false;
     precedent = e.hash_courant;
   }
   return true;
@@ -53,15 +56,25 @@ function chaineIntacte(entrees: any[]): boolean {
 
 const message = (page: Page) => page.locator('.vorela-ws-message');
 
-test('export of module 1 writes the exact file; importing it back creates three new records with their journal entries', async ({ page, host }) => {
+test('export of module 1 writes the exact file; importing it back creates three new records with their journal entries', async ({
+  page,
+  host,
+}) => {
   await demarrer(page);
   await ouvrirModule1(page);
 
   await page.getByRole('button', { name: 'CSV', exact: true }).click();
-  const chemin = join(host.home, 'Documents', 'VORELA Kadenzo', 'module1-' + (await page.evaluate(() => {
-    const d = new Date();
-    return [d.getDate(), d.getMonth() + 1].map((n) => String(n).padStart(2, '0')).join('-') + '-' + d.getFullYear();
-  })) + '.csv');
+  const chemin = join(
+    host.home,
+    'Documents',
+    'VORELA Kadenzo',
+    'module1-' +
+      (await page.evaluate(() => {
+        const d = new Date();
+        return [d.getDate(), d.getMonth() + 1].map((n) => String(n).padStart(2, '0')).join('-') + '-' + d.getFullYear();
+      })) +
+      '.csv',
+  );
   await expect(message(page)).toContainText('3 ligne(s) CSV exportée(s). Fichier enregistré dans : ' + chemin);
   const octets = readFileSync(chemin);
   expect([...octets.subarray(0, 3)]).toEqual([0xef, 0xbb, 0xbf]);
@@ -70,8 +83,8 @@ test('export of module 1 writes the exact file; importing it back creates three 
   const lignes = texte.split('\r\n');
   expect(lignes).toHaveLength(4);
   expect(lignes[0]).toBe(
-    "N° licence;Date commande;Date livraison stems;Artiste / Label;Titre instrumentale;Type de licence;Style / Vibe;Nb prods / packs;" +
-      "Tarif unitaire;Total contrat;Acompte / Encaissé;Reste avant stems;Paiement;État licence;" +
+    'N° licence;Date commande;Date livraison stems;Artiste / Label;Titre instrumentale;Type de licence;Style / Vibe;Nb prods / packs;' +
+      'Tarif unitaire;Total contrat;Acompte / Encaissé;Reste avant stems;Paiement;État licence;' +
       "BPM, tonalité, part droits d'auteur (splits), tag producteur & lien livraison WAV",
   );
   // Displayed order: the newest sale first.
@@ -115,7 +128,11 @@ test('export of module 1 writes the exact file; importing it back creates three 
   }
   const journal = await lireTable(page, 'journal');
   for (const f of nouvelles) {
-    expect(journal.filter((e) => e.action === 'CREATION' && e.cible === TABLE1 + ':' + f.id && e.utilisateur === 'proprietaire')).toHaveLength(1);
+    expect(
+      journal.filter(
+        (e) => e.action === 'CREATION' && e.cible === TABLE1 + ':' + f.id && e.utilisateur === 'proprietaire',
+      ),
+    ).toHaveLength(1);
   }
   expect(chaineIntacte(journal)).toBe(true);
 
@@ -137,11 +154,16 @@ test('export of module 1 writes the exact file; importing it back creates three 
 
   // A file that is not a CSV changes nothing.
   const image = join(host.home, 'photo.csv');
-  writeFileSync(image, Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 0x0d, 0x49, 0x48, 0x44, 0x52]));
+  writeFileSync(
+    image,
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 0x0d, 0x49, 0x48, 0x44, 0x52]),
+  );
   const refus = page.waitForEvent('filechooser');
   await page.getByRole('button', { name: 'Importer CSV' }).click();
   await (await refus).setFiles(image);
-  await expect(message(page)).toHaveText(/^Impossible de lire ce fichier CSV\. Vérifiez l'encodage UTF-8 et les colonnes\./);
+  await expect(message(page)).toHaveText(
+    /^Impossible de lire ce fichier CSV\. Vérifiez l'encodage UTF-8 et les colonnes\./,
+  );
   expect(await lireTable(page, TABLE1)).toHaveLength(9);
 
   // Nothing displayed: nothing to export.
@@ -168,16 +190,31 @@ test('a Windows-1252 file from a French spreadsheet imports with its accents int
   await expect(message(page)).toContainText('1 ligne(s) importée(s) depuis le fichier CSV.');
   await expect(message(page)).toContainText('Windows-1252');
   const [fiche] = (await lireTable(page, TABLE1)).filter((f) => f.est_exemple === false);
-  expect(fiche).toMatchObject({ nom_artiste: 'Élodie', titre_instru: "Exclusivité d'été", quantite: 2, prix_unitaire: 65000, montant_total: 130000 });
+  expect(fiche).toMatchObject({
+    nom_artiste: 'Élodie',
+    titre_instru: "Exclusivité d'été",
+    quantite: 2,
+    prix_unitaire: 65000,
+    montant_total: 130000,
+  });
   expect(fiche.numero_contrat).toMatch(/^VEN-\d{4}-\d{4}$/);
 });
 
-test("WhatsApp opens the contact chooser with the summary, never a built-in number; a reader may export but not import", async ({ page, host }) => {
+test('WhatsApp opens the contact chooser with the summary, never a built-in number; a reader may export but not import', async ({
+  page,
+  host,
+}) => {
   await demarrer(page);
   await ouvrirModule1(page);
-  await page.locator('tbody tr').filter({ hasText: 'KDZ-LIC-002' }).getByRole('button', { name: /^Ouvrir/ }).click();
+  await page
+    .locator('tbody tr')
+    .filter({ hasText: 'KDZ-LIC-002' })
+    .getByRole('button', { name: /^Ouvrir/ })
+    .click();
   await page.getByRole('button', { name: 'WhatsApp' }).click();
-  await expect(message(page)).toHaveText(/^WhatsApp ouvert avec le récapitulatif de la fiche : choisissez le contact destinataire\./);
+  await expect(message(page)).toHaveText(
+    /^WhatsApp ouvert avec le récapitulatif de la fiche : choisissez le contact destinataire\./,
+  );
   const ouvertures = join(host.home, 'ouvertures.txt');
   await expect.poll(() => existsSync(ouvertures)).toBe(true);
   const [adresse] = readFileSync(ouvertures, 'utf8').trim().split('\n');
@@ -185,7 +222,11 @@ test("WhatsApp opens the contact chooser with the summary, never a built-in numb
   expect(adresse).not.toContain(NUMERO_DEFAUT);
   expect(adresse.startsWith(prefixe)).toBe(true);
   const resume = decodeURIComponent(adresse.slice(prefixe.length));
-  expect(resume.split('\n').slice(0, 3)).toEqual(['*Mon Entreprise — Licence beat*', '- N° licence : KDZ-LIC-002', '- Date commande : 28/11/2026']);
+  expect(resume.split('\n').slice(0, 3)).toEqual([
+    '*Mon Entreprise — Licence beat*',
+    '- N° licence : KDZ-LIC-002',
+    '- Date commande : 28/11/2026',
+  ]);
   expect(resume).toContain('- Tarif unitaire : 220 000 FCFA\n');
   expect(resume).toContain('- Reste avant stems : 100 000 FCFA\n');
   expect(resume).toContain('- État licence : Acompte reçu — En mix\n');

@@ -87,7 +87,10 @@ async function cheminEnregistre(page: Page, dossierDocuments: string): Promise<s
 }
 
 const outil = (commande: string, ...args: string[]) => execFileSync(commande, args, { encoding: 'utf8' });
-const pages = (chemin: string) => outil('pdftotext', '-layout', '-enc', 'UTF-8', chemin, '-').split('\f').filter((p) => p.trim() !== '');
+const pages = (chemin: string) =>
+  outil('pdftotext', '-layout', '-enc', 'UTF-8', chemin, '-')
+    .split('\f')
+    .filter((p) => p.trim() !== '');
 
 test('list preview: pages, orientation, zoom limits and Escape', async ({ page }, info) => {
   await page.setViewportSize({ width: 1280, height: 800 });
@@ -120,7 +123,9 @@ test('list preview: pages, orientation, zoom limits and Escape', async ({ page }
   await d.getByRole('button', { name: 'Paysage' }).click();
   await expect(d.locator('.vorela-doc-page')).toHaveText('Page 1 / 4');
   await expect(d.getByRole('button', { name: 'Largeur' })).toHaveClass(/vorela-bouton-principal/);
-  expect(await page.evaluate(() => JSON.parse(localStorage.getItem('vorela-doc-orientation-v1')!).liste)).toBe('landscape');
+  expect(await page.evaluate(() => JSON.parse(localStorage.getItem('vorela-doc-orientation-v1')!).liste)).toBe(
+    'landscape',
+  );
 
   await d.getByRole('button', { name: 'Page' }).click();
   await d.getByRole('button', { name: 'Largeur' }).click();
@@ -137,14 +142,19 @@ test('list preview: pages, orientation, zoom limits and Escape', async ({ page }
   // The orientation is remembered for list documents.
   await action(page, 'doc-apercu-liste').click();
   await expect(apercu(page).locator('.vorela-doc-page')).toHaveText('Page 1 / 4');
-  await expect(page.locator('.vorela-ws-outils').getByRole('radio', { name: 'Paysage' })).toHaveAttribute('aria-checked', 'true');
+  await expect(page.locator('.vorela-ws-outils').getByRole('radio', { name: 'Paysage' })).toHaveAttribute(
+    'aria-checked',
+    'true',
+  );
 
   await page.setViewportSize({ width: 360, height: 740 });
   await page.screenshot({ path: info.outputPath('apercu-liste-360.png') });
   const boite = await apercu(page).locator('.vorela-doc-boite').boundingBox();
   expect([boite?.width, boite?.height]).toEqual([360, 740]);
   // Each bar is one row on a phone: the sheet keeps most of the screen.
-  const barres = await apercu(page).locator('.vorela-doc-barre').evaluateAll((els) => els.map((e) => Math.round(e.getBoundingClientRect().height)));
+  const barres = await apercu(page)
+    .locator('.vorela-doc-barre')
+    .evaluateAll((els) => els.map((e) => Math.round(e.getBoundingClientRect().height)));
   expect(barres).toHaveLength(3);
   for (const h of barres) expect(h).toBeLessThanOrEqual(60); // 44 px touch targets
   expect(await page.evaluate(() => document.documentElement.scrollWidth)).toBe(360);
@@ -184,26 +194,43 @@ test('saved PDFs read back with poppler: sizes, texts, pages, footers and fonts'
   feuilles.forEach((texte, i) => {
     const lignes = texte.split('\n').filter((l) => l.trim() !== '');
     const entete = i === 0 ? lignes.findIndex((l) => l.includes('N° licence')) : 0;
-    expect(lignes[entete]).toMatch(/N° licence\s+Date commande\s+Artiste \/ Label\s+Titre instrumentale\s+Total contrat\s+Reste avant stems/);
+    expect(lignes[entete]).toMatch(
+      /N° licence\s+Date commande\s+Artiste \/ Label\s+Titre instrumentale\s+Total contrat\s+Reste avant stems/,
+    );
     expect(lignes.at(-1)!.trim()).toBe(`A4 Portrait · Page ${i + 1} sur ${feuilles.length}`);
   });
   expect(feuilles[0]).toContain('ÉTAT — VENTES D');
   expect(feuilles.at(-1)).toMatch(/TOTAL \(40\)\s+17 400 000 FCFA/);
 
   // A landscape record sheet.
-  await page.getByRole('row').filter({ hasText: 'VEN-001' }).getByRole('button', { name: /^Ouvrir/ }).click();
+  await page
+    .getByRole('row')
+    .filter({ hasText: 'VEN-001' })
+    .getByRole('button', { name: /^Ouvrir/ })
+    .click();
   await page.getByRole('radio', { name: 'Paysage' }).click();
   await lancer(page, 'doc-pdf-fiche');
   const fiche = await cheminEnregistre(page, documents);
   await expect(message(page)).toContainText('(Paysage (A4 horizontal))');
   expect(outil('pdfinfo', fiche)).toMatch(/Page size:\s+841\.89 x 595\.28 pts/);
   const texte = outil('pdftotext', '-enc', 'UTF-8', fiche, '-');
-  for (const attendu of ['LICENCE BEAT', 'Réf. : VEN-001', '435 000 FCFA', 'Élodie « Kaya » Mbemba', 'Nuit à Brazzaville', 'Fait à Brazzaville, le', 'A4 Paysage · Page 1 sur 1']) {
+  for (const attendu of [
+    'LICENCE BEAT',
+    'Réf. : VEN-001',
+    '435 000 FCFA',
+    'Élodie « Kaya » Mbemba',
+    'Nuit à Brazzaville',
+    'Fait à Brazzaville, le',
+    'A4 Paysage · Page 1 sur 1',
+  ]) {
     expect(texte).toContain(attendu);
   }
   const polices = outil('pdffonts', fiche).trim().split('\n').slice(2);
   expect(polices.length).toBeGreaterThan(0);
-  for (const ligne of polices) expect(ligne).toMatch(/^[A-Z]{6}\+Roboto-(Regular|Medium|Italic|MediumItalic)\s+CID TrueType\s+Identity-H\s+yes yes /);
+  for (const ligne of polices)
+    expect(ligne).toMatch(
+      /^[A-Z]{6}\+Roboto-(Regular|Medium|Italic|MediumItalic)\s+CID TrueType\s+Identity-H\s+yes yes /,
+    );
   info.attach('pdffonts', { body: polices.join('\n'), contentType: 'text/plain' });
 
   // Rendered first pages, kept with the test output to be looked at.
@@ -241,19 +268,47 @@ test('pictures, blank form and printing', async ({ page, host }, info) => {
   ] as const) {
     await page.getByLabel(libelle).setInputFiles({ name: nom, mimeType, buffer });
     await expect(page.getByText('Visuel importé et activé pour vos documents A4.')).toBeVisible();
-    await page.locator('.vorela-message').getByRole('button', { name: /Fermer/ }).first().click();
+    await page
+      .locator('.vorela-message')
+      .getByRole('button', { name: /Fermer/ })
+      .first()
+      .click();
   }
   await semerVentes(page, 3);
   await ouvrirModule1(page);
 
-  await page.getByRole('row').filter({ hasText: 'VEN-002' }).getByRole('button', { name: /^Ouvrir/ }).click();
+  await page
+    .getByRole('row')
+    .filter({ hasText: 'VEN-002' })
+    .getByRole('button', { name: /^Ouvrir/ })
+    .click();
   await lancer(page, 'doc-pdf-fiche');
   const fiche = await cheminEnregistre(page, join(host.home, 'Documents'));
-  const images = outil('pdfimages', '-list', fiche).trim().split('\n').slice(2).map((l) => l.trim().split(/\s+/));
+  const images = outil('pdfimages', '-list', fiche)
+    .trim()
+    .split('\n')
+    .slice(2)
+    .map((l) => l.trim().split(/\s+/));
   // Logo, signature (the WebP, now 240 × 120 RGB) and seal, besides their transparency masks.
-  expect(images.filter((c) => c[2] === 'image').map((c) => c[3] + '×' + c[4])).toEqual(['192×192', '240×120', '192×192']);
+  expect(images.filter((c) => c[2] === 'image').map((c) => c[3] + '×' + c[4])).toEqual([
+    '192×192',
+    '240×120',
+    '192×192',
+  ]);
   expect(outil('pdftotext', fiche, '-')).toContain('Signature importée');
-  outil('pdftoppm', '-png', '-r', '60', '-f', '1', '-l', '1', '-singlefile', fiche, info.outputPath('fiche-portrait-images'));
+  outil(
+    'pdftoppm',
+    '-png',
+    '-r',
+    '60',
+    '-f',
+    '1',
+    '-l',
+    '1',
+    '-singlefile',
+    fiche,
+    info.outputPath('fiche-portrait-images'),
+  );
   await lancer(page, 'doc-apercu-fiche');
   await expect(apercu(page).locator('.vorela-doc-signature__images img')).toHaveCount(2);
   await page.screenshot({ path: info.outputPath('apercu-fiche-1280.png') });
@@ -286,13 +341,20 @@ test('pictures, blank form and printing', async ({ page, host }, info) => {
   await expect(cadre.locator('.organisme')).toHaveText('<b>Kaya</b> & Fils');
   const imprimee = await page.evaluate(() => {
     const doc = document.querySelector<HTMLIFrameElement>('iframe[data-vorela-impression]')!.contentDocument!;
-    return { style: doc.querySelector('style')!.textContent, gras: doc.querySelectorAll('.organisme b').length, pied: doc.querySelector('.pied')!.textContent, titre: doc.title };
+    return {
+      style: doc.querySelector('style')!.textContent,
+      gras: doc.querySelectorAll('.organisme b').length,
+      pied: doc.querySelector('.pied')!.textContent,
+      titre: doc.title,
+    };
   });
   expect(imprimee.style).toContain('@page { size: A4 landscape; margin: 10mm; }');
   expect(imprimee.gras).toBe(0);
   expect(imprimee.pied).toBe('A4 Paysage');
   expect(imprimee.style).toContain('@bottom-right { content: "A4 Paysage · Page " counter(page) " / " counter(pages)');
-  await expect(message(page)).toHaveText(/Aperçu d'impression A4 envoyé vers l'imprimante\. \(Paysage \(A4 horizontal\)\)/);
+  await expect(message(page)).toHaveText(
+    /Aperçu d'impression A4 envoyé vers l'imprimante\. \(Paysage \(A4 horizontal\)\)/,
+  );
   expect(await page.evaluate(() => (window as any).__impressions)).toBe(1);
   await expect(page.locator('iframe[data-vorela-impression]')).toHaveCount(0, { timeout: 6000 });
 });

@@ -1,5 +1,13 @@
 import type { Page, TestInfo } from '@playwright/test';
-import { chargerExemples, creerProprietaire, expect, test, sansViolationGrave, lireTable, BASE_DONNEES } from './fixtures';
+import {
+  chargerExemples,
+  creerProprietaire,
+  expect,
+  test,
+  sansViolationGrave,
+  lireTable,
+  BASE_DONNEES,
+} from './fixtures';
 
 // What a new user meets first, on a phone and on a desktop: no sideways
 // scrolling, the browser's Back kept inside the program, numbers typed with
@@ -11,7 +19,8 @@ const MODULE3 = 'Sessions studio (enregistrement voix, arrangement, mixage et ma
 const TITRE_ACCUEIL = 'Tableau de bord — ' + NOM_LONG;
 
 const saisie = (page: Page, nom: string) => page.getByRole('textbox', { name: nom, exact: true });
-const boutonEnregistrer = (page: Page) => page.locator('form').getByRole('button', { name: 'Enregistrer', exact: true });
+const boutonEnregistrer = (page: Page) =>
+  page.locator('form').getByRole('button', { name: 'Enregistrer', exact: true });
 
 async function demarrer(page: Page) {
   await creerProprietaire(page, { etape2: { 'Nom de votre structure': NOM_LONG }, titre: TITRE_ACCUEIL });
@@ -48,9 +57,12 @@ async function sansDebordement(page: Page, ecran: string) {
   expect(largeurPage, ecran + ' : largeur de la page').toBe(fenetre);
 }
 
-const capture = (page: Page, info: TestInfo, nom: string) => page.screenshot({ path: info.outputPath(nom + '.png'), fullPage: true });
+const capture = (page: Page, info: TestInfo, nom: string) =>
+  page.screenshot({ path: info.outputPath(nom + '.png'), fullPage: true });
 
-test('360 × 740: dashboard, list, sheet and form are no wider than the window; the bottom bar and "⋮" stay usable', async ({ page }, info) => {
+test('360 × 740: dashboard, list, sheet and form are no wider than the window; the bottom bar and "⋮" stay usable', async ({
+  page,
+}, info) => {
   await page.setViewportSize({ width: 360, height: 740 });
   await demarrer(page);
   await chargerExemples(page);
@@ -65,7 +77,10 @@ test('360 × 740: dashboard, list, sheet and form are no wider than the window; 
   const ligne = page.locator('tbody tr').filter({ hasText: 'VEN-2026-0083' });
   await expect(ligne.locator('td[data-cle]').first()).toHaveText('VEN-2026-0083');
   // The record number stays on one line.
-  const ref = await ligne.locator('.vorela-ws-ident').first().evaluate((e) => e.getClientRects().length);
+  const ref = await ligne
+    .locator('.vorela-ws-ident')
+    .first()
+    .evaluate((e) => e.getClientRects().length);
   expect(ref).toBe(1);
   const menu = await ligne.getByRole('button', { name: 'Actions VEN-2026-0083' }).boundingBox();
   expect(menu).not.toBeNull();
@@ -94,7 +109,6 @@ test('360 × 740: dashboard, list, sheet and form are no wider than the window; 
   await capture(page, info, 'tel-formulaire');
   await page.getByRole('button', { name: 'Annuler', exact: true }).first().click();
   await expect(page.getByRole('heading', { name: MODULE1, level: 2 })).toBeVisible();
-
 });
 
 test('360 × 740: settings and journal are no wider than the window', async ({ page }, info) => {
@@ -113,7 +127,10 @@ test('360 × 740: settings and journal are no wider than the window', async ({ p
   await page.getByRole('button', { name: 'Accueil', exact: true }).first().click();
   await expect(page.getByRole('heading', { name: TITRE_ACCUEIL })).toBeVisible();
   await page.getByRole('button', { name: 'Plus', exact: true }).click();
-  await page.getByRole('button', { name: /Audit SHA-256|Journal SHA-256/ }).first().click();
+  await page
+    .getByRole('button', { name: /Audit SHA-256|Journal SHA-256/ })
+    .first()
+    .click();
   await page.getByRole('button', { name: "Vérifier l'intégrité SHA-256" }).click();
   await expect(page.getByText(/^Chaîne SHA-256 intacte/)).toBeVisible();
   await sansDebordement(page, 'journal');
@@ -140,7 +157,10 @@ test('browser Back: the leave-form dialog guards an edit, the list goes back to 
 
   // Once more: still the dialog (the guard was re-armed), then leave the form.
   await page.goBack();
-  await page.getByRole('dialog', { name: 'Modifications non enregistrées' }).getByRole('button', { name: 'Abandonner' }).click();
+  await page
+    .getByRole('dialog', { name: 'Modifications non enregistrées' })
+    .getByRole('button', { name: 'Abandonner' })
+    .click();
   await expect(page.getByRole('heading', { name: MODULE1, level: 2 })).toBeVisible();
 
   await page.goBack();
@@ -148,7 +168,9 @@ test('browser Back: the leave-form dialog guards an edit, the list goes back to 
   expect(page.url()).toBe(adresse);
 });
 
-test('a fraction or a huge amount is refused, two different PINs too, and a tampered journal is shown as such', async ({ page }, info) => {
+test('a fraction or a huge amount is refused, two different PINs too, and a tampered journal is shown as such', async ({
+  page,
+}, info) => {
   await page.setViewportSize({ width: 1280, height: 800 });
   await page.goto('/');
   await page.getByLabel('Code PIN personnel (6 chiffres) *').fill('123456');
@@ -166,7 +188,10 @@ test('a fraction or a huge amount is refused, two different PINs too, and a tamp
   const heures = page.locator('.vorela-ws-case[data-cle="quantite"]');
   await expect(heures).toContainText('Saisissez un nombre entier (sans virgule).');
   await expect(saisie(page, 'Nb heures / blocs *')).toHaveValue('1,5');
-  const montant = page.locator('.vorela-ws-case').filter({ has: page.getByRole('textbox', { name: /\(FCFA\) \*$/ }) }).first();
+  const montant = page
+    .locator('.vorela-ws-case')
+    .filter({ has: page.getByRole('textbox', { name: /\(FCFA\) \*$/ }) })
+    .first();
   await montant.getByRole('textbox').fill('12,5');
   await expect(montant).toContainText('Saisissez un nombre entier (sans virgule).');
   await boutonEnregistrer(page).click();
@@ -182,8 +207,14 @@ test('a fraction or a huge amount is refused, two different PINs too, and a tamp
 
   // The journal: entry 1 altered behind the program's back.
   await page.getByRole('button', { name: 'Annuler', exact: true }).first().click();
-  await page.getByRole('dialog', { name: 'Modifications non enregistrées' }).getByRole('button', { name: 'Abandonner' }).click();
-  await page.getByRole('navigation', { name: 'Navigation principale' }).getByRole('button', { name: 'Accueil' }).click();
+  await page
+    .getByRole('dialog', { name: 'Modifications non enregistrées' })
+    .getByRole('button', { name: 'Abandonner' })
+    .click();
+  await page
+    .getByRole('navigation', { name: 'Navigation principale' })
+    .getByRole('button', { name: 'Accueil' })
+    .click();
   await chargerExemples(page);
   await page.evaluate(
     (base) =>

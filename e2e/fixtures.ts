@@ -48,7 +48,10 @@ async function prendreCle(lancement: string): Promise<Cle> {
 // Starts the real host in browser mode on a system-chosen loopback port and
 // resolves once it has printed its address.
 // `home` reuses a folder of an earlier run (the host's data folder with it).
-export async function startHost(extraEnv: Record<string, string> = {}, home = mkdtempSync(join(tmpdir(), 'vorela-e2e-'))): Promise<RunningHost> {
+export async function startHost(
+  extraEnv: Record<string, string> = {},
+  home = mkdtempSync(join(tmpdir(), 'vorela-e2e-')),
+): Promise<RunningHost> {
   const child = spawn(hostBinary, ['--navigateur', '--sans-ouvrir', '--port', '0'], {
     env: { ...process.env, HOME: home, XDG_DATA_HOME: join(home, '.local', 'share'), DISPLAY: '', ...extraEnv },
     stdio: ['ignore', 'pipe', 'pipe'],
@@ -233,7 +236,13 @@ export const empreinte = (secret: string, selHex: string) =>
   pbkdf2Sync(secret, Buffer.from(selHex, 'hex'), 600000, 32, 'sha256').toString('hex');
 
 /** An active account as the store keeps it, with a PIN (and a password when given). */
-export function compteBrut(o: { identifiant: string; role: string; pin: string; nomComplet?: string; motDePasse?: string }) {
+export function compteBrut(o: {
+  identifiant: string;
+  role: string;
+  pin: string;
+  nomComplet?: string;
+  motDePasse?: string;
+}) {
   const sel = randomBytes(16).toString('hex');
   return {
     id: randomUUID(),

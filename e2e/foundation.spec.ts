@@ -75,13 +75,20 @@ test('browser mode writes no file of its own', async ({ page }) => {
   }
 });
 
-test('without the launch cookie the page says to start the program and the bridge refuses', async ({ browser, host }) => {
+test('without the launch cookie the page says to start the program and the bridge refuses', async ({
+  browser,
+  host,
+}) => {
   const ailleurs = await browser.newContext({ storageState: { cookies: [], origins: [] } });
   const page = await ailleurs.newPage();
   expect((await page.goto(host.url))?.status()).toBe(403);
   await expect(page.getByText(/démarrez VORELA Kadenzo/)).toBeVisible();
   const status = await page.evaluate(async () => {
-    const r = await fetch('/__hote/invoke', { method: 'POST', headers: { 'X-Vorela-Commande': 'lire_source_appareil' }, body: '{}' });
+    const r = await fetch('/__hote/invoke', {
+      method: 'POST',
+      headers: { 'X-Vorela-Commande': 'lire_source_appareil' },
+      body: '{}',
+    });
     return r.status;
   });
   expect(status).toBe(403);

@@ -13,7 +13,18 @@ const LIGNES = 37;
 function tableur(): string {
   const lignes = ['numero_contrat;date_vente;nom_artiste;titre_instru;quantite;prix_unitaire;montant_verse;statut'];
   for (let i = 1; i <= LIGNES; i++)
-    lignes.push(['IMP-2026-' + String(i).padStart(4, '0'), '05/11/2026', 'Fally Ipupa', 'Eloko Oyo', '1', String(1_250_000 + i * 1000) + ' FCFA', '250 000', 'Maquette envoyée'].join(';'));
+    lignes.push(
+      [
+        'IMP-2026-' + String(i).padStart(4, '0'),
+        '05/11/2026',
+        'Fally Ipupa',
+        'Eloko Oyo',
+        '1',
+        String(1_250_000 + i * 1000) + ' FCFA',
+        '250 000',
+        'Maquette envoyée',
+      ].join(';'),
+    );
   return '\uFEFF' + lignes.join('\n');
 }
 
@@ -33,14 +44,19 @@ async function lignesParPage(page: Page, chemin: string): Promise<number[]> {
   const pages = Number(/Pages:\s+(\d+)/.exec(execFileSync('pdfinfo', [chemin], { encoding: 'utf8' }))![1]);
   const comptes: number[] = [];
   for (let n = 1; n <= pages; n++) {
-    const texte = execFileSync('pdftotext', ['-layout', '-f', String(n), '-l', String(n), chemin, '-'], { encoding: 'utf8' });
+    const texte = execFileSync('pdftotext', ['-layout', '-f', String(n), '-l', String(n), chemin, '-'], {
+      encoding: 'utf8',
+    });
     expect(texte).toContain(`Page ${n} / ${pages}`);
     comptes.push((texte.match(/IMP-2026-\d{4}/g) ?? []).length);
   }
   return comptes;
 }
 
-test('the printed list has 16 rows a page in portrait and 10 in landscape, like the PDF', async ({ page, host }, info) => {
+test('the printed list has 16 rows a page in portrait and 10 in landscape, like the PDF', async ({
+  page,
+  host,
+}, info) => {
   await creerProprietaire(page, { identifiant: 'proprietaire', exemples: false });
   await page.setViewportSize({ width: 1280, height: 800 });
   await page.getByRole('navigation', { name: 'Navigation principale' }).getByRole('button', { name: MODULE1 }).click();
@@ -49,7 +65,10 @@ test('the printed list has 16 rows a page in portrait and 10 in landscape, like 
   const choix = page.waitForEvent('filechooser');
   await page.getByRole('button', { name: 'Importer CSV' }).click();
   await (await choix).setFiles(fichier);
-  await page.getByRole('dialog', { name: "Aperçu de l'import CSV" }).getByRole('button', { name: `Importer ${LIGNES} ligne(s)` }).click();
+  await page
+    .getByRole('dialog', { name: "Aperçu de l'import CSV" })
+    .getByRole('button', { name: `Importer ${LIGNES} ligne(s)` })
+    .click();
   await expect(page.locator('.vorela-ws-compte')).toContainText(String(LIGNES));
   await page.evaluate(() => {
     new MutationObserver((changements) => {

@@ -12,7 +12,18 @@ function tableur(): string {
   const lignes = ['numero_contrat;date_vente;nom_artiste;titre_instru;quantite;prix_unitaire;montant_verse;statut'];
   const montants = ['999 999 999 999', '4 250 000 000', '1 234 567 890'];
   montants.forEach((m, i) =>
-    lignes.push(['VENTE-2026-L0' + (i + 1), '0' + (i + 1) + '/11/2026', 'Papa Wɛmba Jr', 'Ré♭ majeur', '1', m + ' FCFA', '1 000 000 000', 'Maquette envoyée'].join(';')),
+    lignes.push(
+      [
+        'VENTE-2026-L0' + (i + 1),
+        '0' + (i + 1) + '/11/2026',
+        'Papa Wɛmba Jr',
+        'Ré♭ majeur',
+        '1',
+        m + ' FCFA',
+        '1 000 000 000',
+        'Maquette envoyée',
+      ].join(';'),
+    ),
   );
   return '\uFEFF' + lignes.join('\n');
 }
@@ -22,20 +33,33 @@ async function verifierLargeur(page: Page, largeur: number, actions: string) {
   await page.setViewportSize({ width: largeur, height: largeur < 640 ? 740 : 800 });
   await expect(page.locator('tbody tr').filter({ hasText: 'VENTE-2026-L01' })).toBeVisible();
   expect(await page.evaluate(() => document.documentElement.scrollWidth)).toBe(largeur);
-  const cadre = await page.locator('.vorela-ws-defilement').first().evaluate((e) => ({ defile: e.scrollWidth, visible: e.clientWidth }));
+  const cadre = await page
+    .locator('.vorela-ws-defilement')
+    .first()
+    .evaluate((e) => ({ defile: e.scrollWidth, visible: e.clientWidth }));
   expect(cadre.defile).toBeLessThanOrEqual(cadre.visible);
   const droites = await page.locator(actions).evaluateAll((els) => els.map((e) => e.getBoundingClientRect().right));
   expect(droites.length).toBeGreaterThan(0);
   for (const d of droites) expect(d).toBeLessThanOrEqual(largeur);
   // No amount or number slides under the pinned actions.
-  const debutActions = await page.locator(actions).first().evaluate((e) => e.closest('td')!.getBoundingClientRect().left);
-  const cellules = await page.locator('tbody tr:not(.vorela-ws-espaceur) td[data-cle]').evaluateAll((els) =>
-    els.filter((e) => (e as HTMLElement).offsetParent !== null).map((e) => ({ droite: e.getBoundingClientRect().right, texte: e.textContent })),
-  );
+  const debutActions = await page
+    .locator(actions)
+    .first()
+    .evaluate((e) => e.closest('td')!.getBoundingClientRect().left);
+  const cellules = await page
+    .locator('tbody tr:not(.vorela-ws-espaceur) td[data-cle]')
+    .evaluateAll((els) =>
+      els
+        .filter((e) => (e as HTMLElement).offsetParent !== null)
+        .map((e) => ({ droite: e.getBoundingClientRect().right, texte: e.textContent })),
+    );
   for (const c of cellules) expect(c.droite, c.texte ?? '').toBeLessThanOrEqual(debutActions + 1);
 }
 
-test('twelve-digit amounts and fourteen-character numbers fit the list at 1280 and 360 px with the actions in view', async ({ page, host }, info) => {
+test('twelve-digit amounts and fourteen-character numbers fit the list at 1280 and 360 px with the actions in view', async ({
+  page,
+  host,
+}, info) => {
   await creerProprietaire(page, { identifiant: 'proprietaire', exemples: false });
   await page.setViewportSize({ width: 1280, height: 800 });
   await page.getByRole('navigation', { name: 'Navigation principale' }).getByRole('button', { name: MODULE1 }).click();
@@ -44,7 +68,10 @@ test('twelve-digit amounts and fourteen-character numbers fit the list at 1280 a
   const choix = page.waitForEvent('filechooser');
   await page.getByRole('button', { name: 'Importer CSV' }).click();
   await (await choix).setFiles(fichier);
-  await page.getByRole('dialog', { name: "Aperçu de l'import CSV" }).getByRole('button', { name: 'Importer 3 ligne(s)' }).click();
+  await page
+    .getByRole('dialog', { name: "Aperçu de l'import CSV" })
+    .getByRole('button', { name: 'Importer 3 ligne(s)' })
+    .click();
   await expect(page.locator('tbody tr').filter({ hasText: '999 999 999 999 FCFA' }).first()).toBeVisible();
 
   await verifierLargeur(page, 1280, 'td.vorela-ws-col-actions button');
@@ -53,7 +80,9 @@ test('twelve-digit amounts and fourteen-character numbers fit the list at 1280 a
   await page.screenshot({ path: info.outputPath('liste-largeurs-360.png') });
 });
 
-test('the settings expose one button per picture to import, never the hidden file input beside it', async ({ page }) => {
+test('the settings expose one button per picture to import, never the hidden file input beside it', async ({
+  page,
+}) => {
   await creerProprietaire(page, { identifiant: 'proprietaire', exemples: false });
   await page.setViewportSize({ width: 1280, height: 800 });
   await page.getByRole('button', { name: 'Paramètres' }).click();

@@ -22,7 +22,8 @@ export function lancerNavigateurCollaborateur(): Promise<Browser> {
 
 export const hash = empreinte;
 
-export const demarrerProprietaire = (page: Page, adresse = '/') => creerProprietaire(page, { adresse, identifiant: 'proprietaire' });
+export const demarrerProprietaire = (page: Page, adresse = '/') =>
+  creerProprietaire(page, { adresse, identifiant: 'proprietaire' });
 
 export interface Collaborateur {
   identifiant: string;
@@ -74,7 +75,8 @@ export async function ajouterCollaborateur(page: Page, c: Collaborateur) {
           if (invitation) {
             const meta = tx.objectStore('meta');
             const lecture = meta.get('invitations_equipe');
-            lecture.onsuccess = () => meta.put({ cle: 'invitations_equipe', valeur: [invitation, ...(lecture.result?.valeur ?? [])] });
+            lecture.onsuccess = () =>
+              meta.put({ cle: 'invitations_equipe', valeur: [invitation, ...(lecture.result?.valeur ?? [])] });
           }
           tx.oncomplete = () => {
             ouverture.result.close();
@@ -124,7 +126,10 @@ export async function ouvrirModule(page: Page, nomCourt: string, nom: string) {
 
 /** Creates a partner artist from the open module 4 list. */
 export async function creerArtiste(page: Page, nom: string) {
-  await page.getByRole('button', { name: /^Ajouter/ }).first().click();
+  await page
+    .getByRole('button', { name: /^Ajouter/ })
+    .first()
+    .click();
   await page.getByRole('textbox', { name: 'Nom de scène / Label *', exact: true }).fill(nom);
   await page.getByRole('textbox', { name: 'WhatsApp / Tél. *', exact: true }).fill('+242 06 000 00 00');
   await page.getByRole('textbox', { name: 'Styles & BPM favoris *', exact: true }).fill('Afro 100');
@@ -135,8 +140,15 @@ export async function creerArtiste(page: Page, nom: string) {
   await expect(page.getByText(nom).first()).toBeVisible();
 }
 
-
 /** A collaborator's browser context, phone-sized unless told. */
-export async function collaborateurContexte(navigateur: Browser, largeur = 360, hauteur = 740): Promise<BrowserContext> {
-  return navigateur.newContext({ viewport: { width: largeur, height: hauteur }, locale: 'fr-FR', timezoneId: 'Africa/Brazzaville' });
+export async function collaborateurContexte(
+  navigateur: Browser,
+  largeur = 360,
+  hauteur = 740,
+): Promise<BrowserContext> {
+  return navigateur.newContext({
+    viewport: { width: largeur, height: hauteur },
+    locale: 'fr-FR',
+    timezoneId: 'Africa/Brazzaville',
+  });
 }

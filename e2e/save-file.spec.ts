@@ -82,8 +82,19 @@ test('a file saved in pieces crosses the bridge raw and arrives byte for byte', 
     const P = (window as any).PontVorela;
     const morceaux = [0, 1, 2].map((k) => Uint8Array.from({ length: 300_000 + k }, (_, i) => (i * 31 + k) % 256));
     const progression: number[] = [];
-    const resultat = await P.enregistrerFichierEnMorceaux('kdz-sauvegarde-1.vorela.json', 'application/json', morceaux, false, (n: number) => progression.push(n));
-    return { resultat, progression, octets: morceaux.flatMap((m) => Array.from(m)), brut: typeof (window as any).vorelaHote.invokeOctets };
+    const resultat = await P.enregistrerFichierEnMorceaux(
+      'kdz-sauvegarde-1.vorela.json',
+      'application/json',
+      morceaux,
+      false,
+      (n: number) => progression.push(n),
+    );
+    return {
+      resultat,
+      progression,
+      octets: morceaux.flatMap((m) => Array.from(m)),
+      brut: typeof (window as any).vorelaHote.invokeOctets,
+    };
   });
   expect(r.brut).toBe('function');
   const chemin = join(dossier(host.home), 'kdz-sauvegarde-1.vorela.json');

@@ -2,7 +2,14 @@ import { spawn } from 'node:child_process';
 import { createServer } from 'node:net';
 import { test as base, expect, hoteDuTravailleur, type RunningHost } from './fixtures';
 import { startDisplay } from './window';
-import { MODULE4, TABLE4, activerPartage, ajouterCollaborateur, demarrerProprietaire, lireTable } from './partage-outils';
+import {
+  MODULE4,
+  TABLE4,
+  activerPartage,
+  ajouterCollaborateur,
+  demarrerProprietaire,
+  lireTable,
+} from './partage-outils';
 
 // The collaborator's join, sign-in and a record's creation in the other
 // browser engine phones run (WebKit): WebKitGTK's MiniBrowser driven through
@@ -30,7 +37,11 @@ function portLibre(): Promise<number> {
 function pilote(base: string) {
   let session = '';
   const appel = async (methode: string, chemin: string, corps?: unknown) => {
-    const r = await fetch(base + chemin, { method: methode, headers: { 'Content-Type': 'application/json' }, body: corps === undefined ? undefined : JSON.stringify(corps) });
+    const r = await fetch(base + chemin, {
+      method: methode,
+      headers: { 'Content-Type': 'application/json' },
+      body: corps === undefined ? undefined : JSON.stringify(corps),
+    });
     const v = (await r.json()) as { value: any };
     if (!r.ok) throw new Error(`${methode} ${chemin}: ${JSON.stringify(v.value)}`);
     return v.value;
@@ -52,7 +63,12 @@ function pilote(base: string) {
     pret: async (delaiMs = 20_000) => {
       const fin = Date.now() + delaiMs;
       for (;;) {
-        const pret = await fetch(base + '/status').then((r) => r.json()).then((v) => v.value?.ready === true, () => false);
+        const pret = await fetch(base + '/status')
+          .then((r) => r.json())
+          .then(
+            (v) => v.value?.ready === true,
+            () => false,
+          );
         if (pret) return;
         if (Date.now() > fin) throw new Error('WebKitWebDriver did not start');
         await new Promise((ok) => setTimeout(ok, 100));
@@ -66,7 +82,8 @@ function pilote(base: string) {
     },
     aller: (url: string) => appel('POST', `/session/${session}/url`, { url }),
     executer: (script: string) => appel('POST', `/session/${session}/execute/sync`, { script, args: [] }),
-    saisir: async (xpath: string, texte: string) => appel('POST', `/session/${session}/element/${await element(xpath)}/value`, { text: texte }),
+    saisir: async (xpath: string, texte: string) =>
+      appel('POST', `/session/${session}/element/${await element(xpath)}/value`, { text: texte }),
     cliquer: async (xpath: string) => appel('POST', `/session/${session}/element/${await element(xpath)}/click`, {}),
     attendre: (xpath: string, delaiMs?: number) => element(xpath, delaiMs),
     fermer: () => (session ? appel('DELETE', `/session/${session}`).catch(() => {}) : Promise.resolve()),
@@ -80,13 +97,23 @@ test('WebKit: a collaborator joins, signs in and creates a record', async ({ pag
   test.setTimeout(150_000);
   await page.setViewportSize({ width: 1280, height: 800 });
   await demarrerProprietaire(page);
-  const c = { identifiant: 'safari', role: 'operateur', motDePasse: 'secret1', pin: '555555', premierAcces: true, code: '135790' };
+  const c = {
+    identifiant: 'safari',
+    role: 'operateur',
+    motDePasse: 'secret1',
+    pin: '555555',
+    premierAcces: true,
+    code: '135790',
+  };
   await ajouterCollaborateur(page, c);
   const base = (await activerPartage(page)).replace('studio.test', '127.0.0.2');
 
   const ecran = await startDisplay();
   const port = await portLibre();
-  const driver = spawn('WebKitWebDriver', [`--port=${port}`], { env: { ...process.env, DISPLAY: ecran.display }, stdio: 'ignore' });
+  const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
+    env: { ...process.env, DISPLAY: ecran.display },
+    stdio: 'ignore',
+  });
   const w = pilote(`http://127.0.0.1:${port}`);
   try {
     await w.pret();
@@ -105,14 +132,20 @@ test('WebKit: a collaborator joins, signs in and creates a record', async ({ pag
     await w.cliquer(bouton("Enregistrer mes accès et ouvrir l'application"));
     await w.attendre(`//*[contains(text(), 'Connecté au Wi-Fi équipe')]`, 60_000);
 
-    await w.cliquer(`//button[contains(@class, 'vorela-acces-module')][.//span[normalize-space()='Artistes & Labels']]`);
+    await w.cliquer(
+      `//button[contains(@class, 'vorela-acces-module')][.//span[normalize-space()='Artistes & Labels']]`,
+    );
     await w.attendre(`//h2[normalize-space()="${MODULE4}"]`);
-    await w.cliquer(`//button[starts-with(normalize-space(@aria-label), 'Ajouter') or starts-with(normalize-space(), 'Ajouter')]`);
+    await w.cliquer(
+      `//button[starts-with(normalize-space(@aria-label), 'Ajouter') or starts-with(normalize-space(), 'Ajouter')]`,
+    );
     const caseForm = (cle: string) => `//*[contains(@class, 'vorela-ws-case')][@data-cle='${cle}']//input`;
     await w.saisir(caseForm('nom_scene'), 'Depuis WebKit');
     await w.saisir(caseForm('telephone'), '+242 06 000 00 00');
     await w.saisir(caseForm('style_predilection'), 'Rumba 90');
-    await w.executer(`for (const s of document.querySelectorAll('form select')) if (!s.value) { s.selectedIndex = 1; s.dispatchEvent(new Event('change', { bubbles: true })); s.dispatchEvent(new Event('input', { bubbles: true })); }`);
+    await w.executer(
+      `for (const s of document.querySelectorAll('form select')) if (!s.value) { s.selectedIndex = 1; s.dispatchEvent(new Event('change', { bubbles: true })); s.dispatchEvent(new Event('input', { bubbles: true })); }`,
+    );
     await w.cliquer(`//form//button[normalize-space()='Enregistrer']`);
     await expect
       .poll(async () => (await lireTable(page, TABLE4)).map((r) => r.nom_scene), { timeout: 10_000 })

@@ -26,11 +26,21 @@ test.beforeAll(async () => {
 test.afterAll(async () => navigateurCollab?.close());
 const collaborateurContexte = (largeur?: number, hauteur?: number) => contexteSur(navigateurCollab, largeur, hauteur);
 
-test('a collaborator joins, writes through the main device, and changes flow while it is locked', async ({ page, host }) => {
+test('a collaborator joins, writes through the main device, and changes flow while it is locked', async ({
+  page,
+  host,
+}) => {
   test.setTimeout(120_000);
   await page.setViewportSize({ width: 1280, height: 800 });
   await demarrerProprietaire(page);
-  const awa: Collaborateur = { identifiant: 'awa', role: 'gestionnaire', motDePasse: 'initial1', pin: '111111', premierAcces: true, code: '246810' };
+  const awa: Collaborateur = {
+    identifiant: 'awa',
+    role: 'gestionnaire',
+    motDePasse: 'initial1',
+    pin: '111111',
+    premierAcces: true,
+    code: '246810',
+  };
   await ajouterCollaborateur(page, awa);
   const base = await activerPartage(page);
 
@@ -44,7 +54,11 @@ test('a collaborator joins, writes through the main device, and changes flow whi
   await expect(collab.getByLabel("Code d'invitation à 6 chiffres *")).toHaveValue('246810');
   await collab.screenshot({ path: test.info().outputPath('rejoindre-360.png') });
   await collab.getByRole('button', { name: "Valider le code d'invitation" }).click();
-  await expect(collab.getByText('Invitation validée pour Collaborateur awa. Connectez-vous et personnalisez immédiatement votre mot de passe et votre PIN.')).toBeVisible();
+  await expect(
+    collab.getByText(
+      'Invitation validée pour Collaborateur awa. Connectez-vous et personnalisez immédiatement votre mot de passe et votre PIN.',
+    ),
+  ).toBeVisible();
   await expect(collab.getByLabel('Identifiant collaborateur *')).toHaveValue('awa');
 
   await collab.getByLabel('Mot de passe initial (remis par le Propriétaire) *').fill('initial1');
@@ -62,7 +76,9 @@ test('a collaborator joins, writes through the main device, and changes flow whi
   await collab.getByLabel('Confirmer le nouveau PIN *').fill('222222');
   await collab.getByRole('button', { name: "Enregistrer mes accès et ouvrir l'application" }).click();
   // Four 600,000-iteration hashes in the page's worker.
-  await expect(collab.getByText('Connecté au Wi-Fi équipe · Collaborateur awa (Gestionnaire)')).toBeVisible({ timeout: 20_000 });
+  await expect(collab.getByText('Connecté au Wi-Fi équipe · Collaborateur awa (Gestionnaire)')).toBeVisible({
+    timeout: 20_000,
+  });
   await expect(collab.getByText('Mode collaborateur')).toBeVisible();
   await expect(collab.getByText('Wi-Fi synchronisé')).toBeVisible();
   await collab.screenshot({ path: test.info().outputPath('accueil-collaborateur-360.png') });
@@ -77,7 +93,10 @@ test('a collaborator joins, writes through the main device, and changes flow whi
       clavier: document.documentElement.classList.contains('vorela-kb-open'),
     }));
   expect(await jetons()).toEqual({ hauteur: '40px', espacement: '2px', clavier: false });
-  await collab.getByRole('button', { name: /^Ajouter/ }).first().click();
+  await collab
+    .getByRole('button', { name: /^Ajouter/ })
+    .first()
+    .click();
   await collab.getByRole('textbox', { name: 'Nom de scène / Label *', exact: true }).focus();
   await expect.poll(async () => (await jetons()).clavier).toBe(true);
   await collab.getByRole('button', { name: 'Annuler' }).first().click();
@@ -85,31 +104,50 @@ test('a collaborator joins, writes through the main device, and changes flow whi
   // A record created by the collaborator reaches the main device's store under its name.
   const debut = Date.now();
   await creerArtiste(collab, 'Fally Wi-Fi');
-  await expect.poll(async () => (await lireTable(page, TABLE4)).map((r) => r.nom_scene), { timeout: 15_000 }).toContain('Fally Wi-Fi');
+  await expect
+    .poll(async () => (await lireTable(page, TABLE4)).map((r) => r.nom_scene), { timeout: 15_000 })
+    .toContain('Fally Wi-Fi');
   console.log(`collaborator save → main device store: ${Date.now() - debut} ms`);
   const journal = await lireTable(page, 'journal');
-  expect(journal.some((e) => e.action === 'CREATION' && e.utilisateur === 'awa' && e.cible.startsWith(TABLE4 + ':'))).toBe(true);
+  expect(
+    journal.some((e) => e.action === 'CREATION' && e.utilisateur === 'awa' && e.cible.startsWith(TABLE4 + ':')),
+  ).toBe(true);
 
   // The team table shows the first access done.
-  await expect(page.locator('tr').filter({ hasText: 'awa' }).getByText('Personnalisé')).toBeVisible({ timeout: 15_000 });
+  await expect(page.locator('tr').filter({ hasText: 'awa' }).getByText('Personnalisé')).toBeVisible({
+    timeout: 15_000,
+  });
   // The sessions panel lists the device.
   await expect(page.getByRole('heading', { name: 'Appareils secondaires connectés (1)' })).toBeVisible();
 
   // A delete leaves a deletion marker on the main device.
   const cree = (await lireTable(page, TABLE4)).find((r) => r.nom_scene === 'Fally Wi-Fi');
-  await collab.getByRole('button', { name: /^Actions / }).first().click();
+  await collab
+    .getByRole('button', { name: /^Actions / })
+    .first()
+    .click();
   await collab.getByRole('dialog').getByRole('button', { name: 'Supprimer' }).click();
   await collab.getByRole('button', { name: 'Confirmer la suppression' }).click();
   await expect
-    .poll(async () => (await lireTable(page, 'meta')).find((m) => m.cle === 'tombstones_sync')?.valeur?.some((t: any) => t.id === cree.id && t.deleted_by === 'awa'), { timeout: 15_000 })
+    .poll(
+      async () =>
+        (await lireTable(page, 'meta'))
+          .find((m) => m.cle === 'tombstones_sync')
+          ?.valeur?.some((t: any) => t.id === cree.id && t.deleted_by === 'awa'),
+      { timeout: 15_000 },
+    )
     .toBe(true);
-  expect((await lireTable(page, 'journal')).some((e) => e.action === 'SUPPRESSION_GROUPEE' && e.utilisateur === 'awa')).toBe(true);
+  expect(
+    (await lireTable(page, 'journal')).some((e) => e.action === 'SUPPRESSION_GROUPEE' && e.utilisateur === 'awa'),
+  ).toBe(true);
 
   // Locked, the main device keeps taking changes in.
   await page.getByRole('button', { name: 'Verrouiller la session' }).first().click();
   await expect(page.getByRole('button', { name: "Déverrouiller l'application" })).toBeVisible();
   await creerArtiste(collab, 'Pendant le verrou');
-  await expect.poll(async () => (await lireTable(page, TABLE4)).map((r) => r.nom_scene), { timeout: 15_000 }).toContain('Pendant le verrou');
+  await expect
+    .poll(async () => (await lireTable(page, TABLE4)).map((r) => r.nom_scene), { timeout: 15_000 })
+    .toContain('Pendant le verrou');
   await contexte.close();
   void host;
 });
@@ -136,16 +174,24 @@ const banniere = (page: Page) => page.locator('.vorela-banniere-wifi');
 // Changes queued in this browser, all accounts together.
 const file = (page: Page) =>
   page.evaluate(() =>
-    Object.values(JSON.parse(localStorage.getItem('vorela-wifi-offline-queues-v1') ?? '{}') as Record<string, { mutations?: unknown[] }>).reduce(
-      (n, f) => n + (f.mutations?.length ?? 0),
-      0,
-    ),
+    Object.values(
+      JSON.parse(localStorage.getItem('vorela-wifi-offline-queues-v1') ?? '{}') as Record<
+        string,
+        { mutations?: unknown[] }
+      >,
+    ).reduce((n, f) => n + (f.mutations?.length ?? 0), 0),
   );
 
 test('offline saves are queued, shown, survive a reload and are replayed in order', async ({ page }) => {
   test.setTimeout(120_000);
   await avecHote(async (h) => {
-    const moussa: Collaborateur = { identifiant: 'moussa', role: 'operateur', motDePasse: 'secret1', pin: '333333', premierAcces: false };
+    const moussa: Collaborateur = {
+      identifiant: 'moussa',
+      role: 'operateur',
+      motDePasse: 'secret1',
+      pin: '333333',
+      premierAcces: false,
+    };
     const base = await preparer(page, h.url, [moussa]);
     const contexte = await collaborateurContexte();
     const collab = await contexte.newPage();
@@ -186,33 +232,55 @@ test('offline saves are queued, shown, survive a reload and are replayed in orde
     await collab.unrouteAll();
     await banniere(collab).getByRole('button', { name: 'Synchroniser' }).click();
     await expect(banniere(collab)).not.toContainText('en attente', { timeout: 10_000 });
-    await expect.poll(async () => (await lireTable(page, TABLE4)).map((r) => r.nom_scene).sort(), { timeout: 15_000 }).toEqual(
-      ['Hors ligne A', 'Hors ligne B', 'Hors ligne C', 'Relais 1', 'Relais 2', 'Relais 3'],
-    );
+    await expect
+      .poll(async () => (await lireTable(page, TABLE4)).map((r) => r.nom_scene).sort(), { timeout: 15_000 })
+      .toEqual(['Hors ligne A', 'Hors ligne B', 'Hors ligne C', 'Relais 1', 'Relais 2', 'Relais 3']);
     await contexte.close();
   });
 });
 
-test('a concurrent edit gives the Wi-Fi conflict modal, and the local version wins on the main device', async ({ page }) => {
+test('a concurrent edit gives the Wi-Fi conflict modal, and the local version wins on the main device', async ({
+  page,
+}) => {
   test.setTimeout(120_000);
   await avecHote(async (h) => {
-    const awa: Collaborateur = { identifiant: 'awa', role: 'gestionnaire', motDePasse: 'secret1', pin: '333333', premierAcces: false };
+    const awa: Collaborateur = {
+      identifiant: 'awa',
+      role: 'gestionnaire',
+      motDePasse: 'secret1',
+      pin: '333333',
+      premierAcces: false,
+    };
     const base = await preparer(page, h.url, [awa]);
     const contexte = await collaborateurContexte(1280, 800);
     const collab = await contexte.newPage();
     await connecterCollaborateur(collab, base, awa);
-    await collab.getByRole('navigation', { name: 'Navigation principale' }).getByRole('button', { name: MODULE4 }).click();
+    await collab
+      .getByRole('navigation', { name: 'Navigation principale' })
+      .getByRole('button', { name: MODULE4 })
+      .click();
     await creerArtiste(collab, 'Version de base');
     await expect.poll(async () => (await lireTable(page, TABLE4)).length, { timeout: 15_000 }).toBe(1);
 
     // The collaborator opens the record's form…
-    await collab.locator('tbody tr').filter({ hasText: 'Version de base' }).getByRole('button', { name: /^Ouvrir/ }).click();
+    await collab
+      .locator('tbody tr')
+      .filter({ hasText: 'Version de base' })
+      .getByRole('button', { name: /^Ouvrir/ })
+      .click();
     await collab.getByRole('button', { name: 'Modifier' }).click();
     await collab.getByRole('textbox', { name: 'Nom de scène / Label *', exact: true }).fill('Version collaborateur');
 
     // …while the owner changes it on the main device.
-    await page.getByRole('navigation', { name: 'Navigation principale' }).getByRole('button', { name: MODULE4 }).click();
-    await page.locator('tbody tr').filter({ hasText: 'Version de base' }).getByRole('button', { name: /^Ouvrir/ }).click();
+    await page
+      .getByRole('navigation', { name: 'Navigation principale' })
+      .getByRole('button', { name: MODULE4 })
+      .click();
+    await page
+      .locator('tbody tr')
+      .filter({ hasText: 'Version de base' })
+      .getByRole('button', { name: /^Ouvrir/ })
+      .click();
     await page.getByRole('button', { name: 'Modifier' }).click();
     await page.getByRole('textbox', { name: 'Nom de scène / Label *', exact: true }).fill('Version maître');
     await page.locator('form').getByRole('button', { name: 'Mettre à jour', exact: true }).click();
@@ -246,8 +314,20 @@ test('a concurrent edit gives the Wi-Fi conflict modal, and the local version wi
 test('revoking a device, a reader without write controls, and 5 minutes of inactivity', async ({ page }) => {
   test.setTimeout(150_000);
   await avecHote(async (h) => {
-    const awa: Collaborateur = { identifiant: 'awa', role: 'operateur', motDePasse: 'secret1', pin: '333333', premierAcces: false };
-    const lea: Collaborateur = { identifiant: 'lea', role: 'lecteur', motDePasse: 'secret2', pin: '444444', premierAcces: false };
+    const awa: Collaborateur = {
+      identifiant: 'awa',
+      role: 'operateur',
+      motDePasse: 'secret1',
+      pin: '333333',
+      premierAcces: false,
+    };
+    const lea: Collaborateur = {
+      identifiant: 'lea',
+      role: 'lecteur',
+      motDePasse: 'secret2',
+      pin: '444444',
+      premierAcces: false,
+    };
     const base = await preparer(page, h.url, [awa, lea]);
     const contexteAwa = await collaborateurContexte();
     const collabAwa = await contexteAwa.newPage();
@@ -264,10 +344,18 @@ test('revoking a device, a reader without write controls, and 5 minutes of inact
       await expect(collabLea.getByRole('button', { name: absent })).toHaveCount(0);
     }
 
-    await expect(page.getByRole('heading', { name: 'Appareils secondaires connectés (2)' })).toBeVisible({ timeout: 15_000 });
+    await expect(page.getByRole('heading', { name: 'Appareils secondaires connectés (2)' })).toBeVisible({
+      timeout: 15_000,
+    });
     await page.screenshot({ path: test.info().outputPath('carte-partage-1280.png') });
-    await page.locator('tbody tr').filter({ hasText: '(awa)' }).getByRole('button', { name: 'Révoquer cet appareil' }).click();
-    await expect(page.getByText('Appareil « awa (Navigateur collaborateur) » déconnecté et révoqué immédiatement.')).toBeVisible();
+    await page
+      .locator('tbody tr')
+      .filter({ hasText: '(awa)' })
+      .getByRole('button', { name: 'Révoquer cet appareil' })
+      .click();
+    await expect(
+      page.getByText('Appareil « awa (Navigateur collaborateur) » déconnecté et révoqué immédiatement.'),
+    ).toBeVisible();
     await expect(page.getByRole('heading', { name: 'Appareils secondaires connectés (1)' })).toBeVisible();
     await banniere(collabAwa).getByRole('button', { name: 'Synchroniser' }).click();
     await expect(collabAwa.getByRole('heading', { name: "Rejoindre l'équipe" })).toBeVisible();
@@ -281,11 +369,25 @@ test('revoking a device, a reader without write controls, and 5 minutes of inact
   });
 });
 
-test('the offline queue belongs to its account: another account on the same browser never sends it', async ({ page }) => {
+test('the offline queue belongs to its account: another account on the same browser never sends it', async ({
+  page,
+}) => {
   test.setTimeout(150_000);
   await avecHote(async (h) => {
-    const moussa: Collaborateur = { identifiant: 'moussa', role: 'operateur', motDePasse: 'secret1', pin: '333333', premierAcces: false };
-    const binta: Collaborateur = { identifiant: 'binta', role: 'gestionnaire', motDePasse: 'secret2', pin: '444444', premierAcces: false };
+    const moussa: Collaborateur = {
+      identifiant: 'moussa',
+      role: 'operateur',
+      motDePasse: 'secret1',
+      pin: '333333',
+      premierAcces: false,
+    };
+    const binta: Collaborateur = {
+      identifiant: 'binta',
+      role: 'gestionnaire',
+      motDePasse: 'secret2',
+      pin: '444444',
+      premierAcces: false,
+    };
     const base = await preparer(page, h.url, [moussa, binta]);
     const contexte = await collaborateurContexte();
     const collab = await contexte.newPage();
@@ -307,15 +409,21 @@ test('the offline queue belongs to its account: another account on the same brow
 
     // Moussa finds it at his next sign-in, and it reaches the main device under his name.
     await connecterCollaborateur(collab, base, moussa);
-    await expect.poll(async () => (await lireTable(page, TABLE4)).map((r) => r.nom_scene), { timeout: 15_000 }).toEqual(['De Moussa']);
+    await expect
+      .poll(async () => (await lireTable(page, TABLE4)).map((r) => r.nom_scene), { timeout: 15_000 })
+      .toEqual(['De Moussa']);
     const journal = await lireTable(page, 'journal');
-    expect(journal.filter((e) => e.action === 'CREATION' && e.cible.startsWith(TABLE4 + ':')).map((e) => e.utilisateur)).toEqual(['moussa']);
+    expect(
+      journal.filter((e) => e.action === 'CREATION' && e.cible.startsWith(TABLE4 + ':')).map((e) => e.utilisateur),
+    ).toEqual(['moussa']);
     expect(await file(collab)).toBe(0);
     await contexte.close();
   });
 });
 
-test('a package record with a lone surrogate is stored with U+FFFD and the next snapshot is taken', async ({ page }) => {
+test('a package record with a lone surrogate is stored with U+FFFD and the next snapshot is taken', async ({
+  page,
+}) => {
   test.setTimeout(120_000);
   await avecHote(async (h) => {
     const base = await preparer(page, h.url, []);
@@ -326,9 +434,15 @@ test('a package record with a lone surrogate is stored with U+FFFD and the next 
     const avant = await revision();
     // The escape is written as a hostile file would hold it: "\ud800" alone.
     const texte =
-      '{"version_format":1,"tables":{"' + TABLE4 + '":[{"id":"s1","nom_scene":"Awa \\ud800","version_enregistrement":1,"est_exemple":false}]},"tombstones":[]}';
-    await page.getByLabel('Importer paquet sync (.json)').setInputFiles({ name: 'sync-kdz-1.json', mimeType: 'application/json', buffer: Buffer.from(texte) });
-    await expect(page.getByText('Synchronisation : 1 ajouté(s), 0 mis à jour, 0 supprimé(s), 0 conflit(s) à arbitrer.')).toBeVisible();
+      '{"version_format":1,"tables":{"' +
+      TABLE4 +
+      '":[{"id":"s1","nom_scene":"Awa \\ud800","version_enregistrement":1,"est_exemple":false}]},"tombstones":[]}';
+    await page
+      .getByLabel('Importer paquet sync (.json)')
+      .setInputFiles({ name: 'sync-kdz-1.json', mimeType: 'application/json', buffer: Buffer.from(texte) });
+    await expect(
+      page.getByText('Synchronisation : 1 ajouté(s), 0 mis à jour, 0 supprimé(s), 0 conflit(s) à arbitrer.'),
+    ).toBeVisible();
     expect((await lireTable(page, TABLE4)).map((r) => r.nom_scene)).toEqual(['Awa \uFFFD']);
     // The sharing cycle pushes a snapshot holding it, and the host takes it.
     await expect.poll(revision, { timeout: 10_000 }).toBeGreaterThan(avant);

@@ -95,7 +95,7 @@ test('layout at phone, tablet and desktop widths in both themes', async ({ page 
   await expect(page.locator('.vorela-barre-inferieure')).toBeVisible();
   await expect(page.locator('.vorela-barre-laterale')).toBeHidden();
   await page.locator('.vorela-bouton-modules').click();
-  await page.getByRole('button', { name: "Journal SHA-256" }).click();
+  await page.getByRole('button', { name: 'Journal SHA-256' }).click();
   await expect(page.locator('.vorela-barre-contextuelle')).toBeVisible();
   await page.screenshot({ path: info.outputPath('journal-telephone.png') });
   await page.locator('.vorela-barre-contextuelle').getByRole('button', { name: 'Retour' }).click();
@@ -114,7 +114,12 @@ test('layout at phone, tablet and desktop widths in both themes', async ({ page 
 });
 
 test('a phone held sideways is in phone mode', async ({ browser, baseURL }, info) => {
-  const contexte = await browser.newContext({ baseURL, viewport: { width: 850, height: 390 }, hasTouch: true, isMobile: true });
+  const contexte = await browser.newContext({
+    baseURL,
+    viewport: { width: 850, height: 390 },
+    hasTouch: true,
+    isMobile: true,
+  });
   const page = await contexte.newPage();
   await creerProprietaire(page);
   expect((await page.locator('.vorela-entete').boundingBox())?.height).toBe(48);

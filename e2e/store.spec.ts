@@ -13,19 +13,24 @@ test.use({ bypassCSP: true });
 // apart from the production build and injected into a page of the running
 // host, so that each test drives the record operations directly.
 
-
 async function ouvrirAvecStockage(page: import('@playwright/test').Page) {
   await page.goto('/');
   await page.addScriptTag({ content: await paquetStockage() });
 }
 
-test('saves, deletes and loads examples, and finds them all after a reload with a verifiable journal', async ({ page }) => {
+test('saves, deletes and loads examples, and finds them all after a reload with a verifiable journal', async ({
+  page,
+}) => {
   test.setTimeout(120_000);
   await ouvrirAvecStockage(page);
   const avant = await page.evaluate(async () => {
     const S = window.VorelaStore;
     const t = 'ventes_licences_beats';
-    const a = await S.enregistrerFiche(t, { nom_artiste: 'Zako Rime', titre_instru: 'Brazza Sunset', quantite: 1, prix_unitaire: 65000 }, 'awa');
+    const a = await S.enregistrerFiche(
+      t,
+      { nom_artiste: 'Zako Rime', titre_instru: 'Brazza Sunset', quantite: 1, prix_unitaire: 65000 },
+      'awa',
+    );
     const b = await S.enregistrerFiche(t, { nom_artiste: 'Lura Miseka' }, 'awa');
     const c = await S.enregistrerFiche(t, { nom_artiste: 'Tino' }, 'awa');
     await S.enregistrerFiche(t, { id: a.id, titre_instru: 'Brazza Sunset (remix)' }, 'bob');
@@ -96,7 +101,8 @@ test('hashes the same credentials with and without WebCrypto', async ({ page }) 
   expect(r.web).toMatch(/^[0-9a-f]{64}$/);
   expect(r.noble).toBe(r.web);
   expect(r.sansSubtle).toBe(r.web);
-  for (const u of [r.uuid, r.id]) expect(u).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
+  for (const u of [r.uuid, r.id])
+    expect(u).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
   expect(r.verification).toEqual({ intact: true, total: 1 });
 });
 

@@ -2,7 +2,18 @@ import type { Page } from '@playwright/test';
 import { execFileSync } from 'node:child_process';
 import { existsSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { NOMS_AFRICAINS, ORGANISATION_STUDIO, creerProprietaire, expect, hoteDuTravailleur, tableurNomsAfricains, tableurVentes, test as base, type RunningHost, lireTable } from './fixtures';
+import {
+  NOMS_AFRICAINS,
+  ORGANISATION_STUDIO,
+  creerProprietaire,
+  expect,
+  hoteDuTravailleur,
+  tableurNomsAfricains,
+  tableurVentes,
+  test as base,
+  type RunningHost,
+  lireTable,
+} from './fixtures';
 
 // A studio's real data through the real program: 1,200 sales imported from
 // a French spreadsheet (Windows-1252, amounts in the millions), partner
@@ -28,10 +39,16 @@ async function choisirFichier(page: Page, chemin: string) {
   await (await choix).setFiles(chemin);
 }
 
-test('a studio imports its spreadsheet, prints its partners names and invites a collaborator before sharing is on', async ({ page, host }, info) => {
+test('a studio imports its spreadsheet, prints its partners names and invites a collaborator before sharing is on', async ({
+  page,
+  host,
+}, info) => {
   await page.setViewportSize({ width: 1280, height: 800 });
   await page.goto(host.url);
-  await creerProprietaire(page, { etape2: { 'Nom de votre structure': ORGANISATION_STUDIO }, titre: /^Tableau de bord — Studio Lumière/ });
+  await creerProprietaire(page, {
+    etape2: { 'Nom de votre structure': ORGANISATION_STUDIO },
+    titre: /^Tableau de bord — Studio Lumière/,
+  });
   await ouvrirModule1(page);
 
   // The French spreadsheet: form-style headers, currency words, grouping, three rows the form refuses.
@@ -41,13 +58,19 @@ test('a studio imports its spreadsheet, prints its partners names and invites a 
   await choisirFichier(page, tableur);
   const apercu = apercuImport(page);
   await expect(apercu).toBeVisible({ timeout: 60_000 });
-  for (const reconnu of ['« Tarif unitaire (FCFA) » → Tarif unitaire', '« Acompte / Encaissé (FCFA) » → Acompte / Encaissé', '« Date de commande » → Date commande']) {
+  for (const reconnu of [
+    '« Tarif unitaire (FCFA) » → Tarif unitaire',
+    '« Acompte / Encaissé (FCFA) » → Acompte / Encaissé',
+    '« Date de commande » → Date commande',
+  ]) {
     await expect(apercu).toContainText(reconnu);
   }
   await expect(apercu).toContainText('Colonnes ignorées (1) : « Remarque interne »');
   await expect(apercu).toContainText('1203 ligne(s) lue(s) · encodage Windows-1252');
   await expect(apercu).toContainText('Lignes refusées (3)');
-  await expect(apercu).toContainText("Ligne 1202 — Date commande : La date 31/02/2026 n'existe pas dans le calendrier.");
+  await expect(apercu).toContainText(
+    "Ligne 1202 — Date commande : La date 31/02/2026 n'existe pas dans le calendrier.",
+  );
   await expect(apercu).toContainText('Ligne 1203 — Tarif unitaire : Saisissez un nombre entier (sans virgule).');
   await expect(apercu).toContainText('Ligne 1204 — Tarif unitaire : Nombre illisible « deux millions ».');
   await expect(apercu.locator('tbody tr').first()).toContainText('VEN-2026-0001');
@@ -60,12 +83,20 @@ test('a studio imports its spreadsheet, prints its partners names and invites a 
   await page.setViewportSize({ width: 1280, height: 800 });
 
   await apercu.getByRole('button', { name: 'Importer 1200 ligne(s)' }).click();
-  await expect(message(page)).toContainText('1200 ligne(s) importée(s) depuis le fichier CSV. 3 ligne(s) refusée(s).', { timeout: 120_000 });
+  await expect(message(page)).toContainText('1200 ligne(s) importée(s) depuis le fichier CSV. 3 ligne(s) refusée(s).', {
+    timeout: 120_000,
+  });
   const stockees = await lireTable(page, TABLE1);
   expect(stockees).toHaveLength(1200);
   const parNumero = new Map(stockees.map((f) => [f.numero_contrat, f]));
   for (const v of [ventes[0], ventes[1], ventes[2], ventes[3], ventes[777], ventes[1199]]) {
-    expect(parNumero.get(v.numero)).toMatchObject({ date_vente: v.date, nom_artiste: v.artiste, prix_unitaire: v.tarif, montant_verse: v.acompte, montant_total: v.tarif });
+    expect(parNumero.get(v.numero)).toMatchObject({
+      date_vente: v.date,
+      nom_artiste: v.artiste,
+      prix_unitaire: v.tarif,
+      montant_verse: v.acompte,
+      montant_total: v.tarif,
+    });
   }
   expect(stockees.some((f) => f.nom_artiste === 'Innoss’B')).toBe(true);
   expect(stockees.some((f) => f.titre_instru === 'Cœur de lion')).toBe(true);
@@ -85,7 +116,11 @@ test('a studio imports its spreadsheet, prints its partners names and invites a 
   await expect(message(page)).toHaveText(/^6 ligne\(s\) importée\(s\) depuis le fichier CSV\.Fermer$/);
   const africains = (await lireTable(page, TABLE1)).filter((f) => f.numero_contrat >= 'VEN-2026-2001');
   expect(africains.map((f) => f.nom_artiste).sort()).toEqual([...NOMS_AFRICAINS].sort());
-  expect(africains.find((f) => f.numero_contrat === 'VEN-2026-2001')).toMatchObject({ date_vente: '01/11/2026', prix_unitaire: 4_250_000_000, titre_instru: 'Ré♭ majeur — é́ ɔ́' });
+  expect(africains.find((f) => f.numero_contrat === 'VEN-2026-2001')).toMatchObject({
+    date_vente: '01/11/2026',
+    prix_unitaire: 4_250_000_000,
+    titre_instru: 'Ré♭ majeur — é́ ɔ́',
+  });
 
   // The list with millions.
   await page.getByRole('searchbox', { name: 'Rechercher dans ' + MODULE1 }).fill('VEN-2026-200');
@@ -119,8 +154,14 @@ test('a studio imports its spreadsheet, prints its partners names and invites a 
     }).observe(document.body, { childList: true });
   });
   await page.locator('[data-action="doc-imprimer-liste"]').click();
-  await expect(page.frameLocator('iframe[data-vorela-impression]').locator('tbody tr').first()).toBeAttached({ timeout: 60_000 });
-  const html = await page.evaluate(() => document.querySelector<HTMLIFrameElement>('iframe[data-vorela-impression]')!.contentDocument!.documentElement.outerHTML);
+  await expect(page.frameLocator('iframe[data-vorela-impression]').locator('tbody tr').first()).toBeAttached({
+    timeout: 60_000,
+  });
+  const html = await page.evaluate(
+    () =>
+      document.querySelector<HTMLIFrameElement>('iframe[data-vorela-impression]')!.contentDocument!.documentElement
+        .outerHTML,
+  );
   const impression = await page.context().newPage();
   await impression.setContent(html);
   const pdfListe = info.outputPath('liste-imprimee.pdf');
@@ -129,7 +170,9 @@ test('a studio imports its spreadsheet, prints its partners names and invites a 
   const pages = Number(/Pages:\s+(\d+)/.exec(execFileSync('pdfinfo', [pdfListe], { encoding: 'utf8' }))![1]);
   expect(pages).toBeGreaterThan(2);
   for (let n = 1; n <= pages; n++) {
-    const feuille = execFileSync('pdftotext', ['-layout', '-f', String(n), '-l', String(n), pdfListe, '-'], { encoding: 'utf8' });
+    const feuille = execFileSync('pdftotext', ['-layout', '-f', String(n), '-l', String(n), pdfListe, '-'], {
+      encoding: 'utf8',
+    });
     expect(feuille).toContain('N° licence'); // the heading row on every page
     expect(feuille).toContain(`Page ${n} / ${pages}`);
     // Amounts whole on their line: never digits groups split over two lines ("437 875 / 000 FCFA").
@@ -137,7 +180,18 @@ test('a studio imports its spreadsheet, prints its partners names and invites a 
     expect(brut).not.toMatch(/ \d{3}\n\s*\d{3}(?: \d{3})* FCFA/);
     expect(brut).toMatch(/\d{1,3}(?: \d{3})* FCFA/);
   }
-  execFileSync('pdftoppm', ['-f', '2', '-l', '2', '-r', '70', '-png', '-singlefile', pdfListe, info.outputPath('liste-imprimee-page2')]);
+  execFileSync('pdftoppm', [
+    '-f',
+    '2',
+    '-l',
+    '2',
+    '-r',
+    '70',
+    '-png',
+    '-singlefile',
+    pdfListe,
+    info.outputPath('liste-imprimee-page2'),
+  ]);
   await page.getByRole('searchbox', { name: 'Rechercher dans ' + MODULE1 }).fill('VEN-2026-200');
 
   // Last month's report: the period under the title, cancelled sales listed but not added.
@@ -152,12 +206,16 @@ test('a studio imports its spreadsheet, prints its partners names and invites a 
   expect(texteRapport).toContain('Période : novembre 2026 (Date commande)');
   const annulees = novembre.filter((f) => f.statut === 'Annulée').length;
   expect(annulees).toBeGreaterThan(0);
-  expect(texteRapport.replace(/[\s·]+/g, " ")).toContain(`TOTAL (${novembre.length}) — hors ${annulees} annulée(s)`);
+  expect(texteRapport.replace(/[\s·]+/g, ' ')).toContain(`TOTAL (${novembre.length}) — hors ${annulees} annulée(s)`);
   await page.getByLabel('Période').selectOption('tout');
   await page.getByRole('searchbox', { name: 'Rechercher dans ' + MODULE1 }).fill('VEN-2026-200');
 
   // The record PDF prints every character of the names.
-  await page.getByRole('row').filter({ hasText: 'VEN-2026-2001' }).getByRole('button', { name: /^Ouvrir/ }).click();
+  await page
+    .getByRole('row')
+    .filter({ hasText: 'VEN-2026-2001' })
+    .getByRole('button', { name: /^Ouvrir/ })
+    .click();
   await page.locator('[data-action="doc-pdf-fiche"]').click();
   await expect(message(page)).toContainText('Fichier enregistré dans : ', { timeout: 60_000 });
   const texteMessage = (await message(page).textContent()) ?? '';
@@ -165,11 +223,16 @@ test('a studio imports its spreadsheet, prints its partners names and invites a 
   const chemin = /Fichier enregistré dans : (.*?\.pdf)/.exec(texteMessage)![1];
   expect(existsSync(chemin)).toBe(true);
   const texte = execFileSync('pdftotext', ['-enc', 'UTF-8', chemin, '-'], { encoding: 'utf8' });
-  for (const attendu of ['Papa Wɛmba Jr', 'Ré♭ majeur — é́ ɔ́', '4 250 000 000 FCFA', 'Studio Lumière des Grands Lacs']) expect(texte).toContain(attendu.normalize('NFC'));
+  for (const attendu of ['Papa Wɛmba Jr', 'Ré♭ majeur — é́ ɔ́', '4 250 000 000 FCFA', 'Studio Lumière des Grands Lacs'])
+    expect(texte).toContain(attendu.normalize('NFC'));
   const polices = execFileSync('pdffonts', [chemin], { encoding: 'utf8' }).trim().split('\n').slice(2);
   expect(polices.some((l) => l.includes('DejaVuSans'))).toBe(true);
   for (const ligne of polices) expect(ligne).toMatch(/ yes yes /);
-  await page.getByRole('button', { name: 'Retour', exact: true }).first().click().catch(() => {});
+  await page
+    .getByRole('button', { name: 'Retour', exact: true })
+    .first()
+    .click()
+    .catch(() => {});
 
   // A new sale: the next free number, and a warning on a number already used.
   await ouvrirModule1(page);

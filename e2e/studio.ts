@@ -16,7 +16,16 @@ export const NOMS_AFRICAINS = [
 ];
 
 // Windows-1252 bytes of the characters outside Latin-1 that French text uses.
-const CP1252: Record<string, number> = { '€': 0x80, '’': 0x92, '“': 0x93, '”': 0x94, '–': 0x96, '—': 0x97, 'Œ': 0x8c, 'œ': 0x9c };
+const CP1252: Record<string, number> = {
+  '€': 0x80,
+  '’': 0x92,
+  '“': 0x93,
+  '”': 0x94,
+  '–': 0x96,
+  '—': 0x97,
+  Œ: 0x8c,
+  œ: 0x9c,
+};
 
 /** Text as a French spreadsheet saves it (Windows-1252); a character it cannot hold throws. */
 export function windows1252(texte: string): Buffer {
@@ -30,9 +39,25 @@ export function windows1252(texte: string): Buffer {
   return Buffer.from(octets);
 }
 
-const ARTISTES = ['Koffi Olomidé', 'Ferré Gola', 'Héritier Wata', 'Céline Banza', 'Innoss’B', 'Gaz Mawete', 'Fally Ipupa', 'Werrason', 'Dena Mwana', 'Élodie Kasaï'];
+const ARTISTES = [
+  'Koffi Olomidé',
+  'Ferré Gola',
+  'Héritier Wata',
+  'Céline Banza',
+  'Innoss’B',
+  'Gaz Mawete',
+  'Fally Ipupa',
+  'Werrason',
+  'Dena Mwana',
+  'Élodie Kasaï',
+];
 const TITRES = ['Mboka ya sika', 'Été à Brazza', 'Nuit de Kinshasa', 'Fleuve Congo', 'Rumba d’or', 'Cœur de lion'];
-const LICENCES = ['Licence Basique (MP3)', 'Licence Premium (WAV + Stems)', 'Licence Exclusive Complète', 'Composition sur-mesure'];
+const LICENCES = [
+  'Licence Basique (MP3)',
+  'Licence Premium (WAV + Stems)',
+  'Licence Exclusive Complète',
+  'Composition sur-mesure',
+];
 const STYLES = ['Afrobeats', 'Amapiano', 'Ndombolo', 'Rumba moderne / Afro-Pop', 'Coupé-Décalé'];
 const STATUTS = ['Maquette envoyée', 'Acompte reçu — En mix', 'Stems livrés & Soldé', 'Exclusivité cédée', 'Annulée'];
 const PAIEMENTS = ['MTN Mobile Money', 'Airtel Money', 'Espèces studio', 'Virement bancaire'];
@@ -81,16 +106,74 @@ export function tableurVentes(nombre = 1200): { octets: Buffer; ventes: VenteTab
     const acompte = i % 3 === 0 ? tarif : Math.floor(tarif / 2);
     const statut = STATUTS[i % STATUTS.length];
     const artiste = ARTISTES[i % ARTISTES.length];
-    const ecritTarif = [groupe(tarif) + ' FCFA', groupe(tarif) + ' F CFA', 'XAF ' + groupe(tarif), String(tarif)][i % 4];
+    const ecritTarif = [groupe(tarif) + ' FCFA', groupe(tarif) + ' F CFA', 'XAF ' + groupe(tarif), String(tarif)][
+      i % 4
+    ];
     lignes.push(
-      [numero, date, date, artiste, TITRES[i % TITRES.length], LICENCES[i % LICENCES.length], STYLES[i % STYLES.length], '1', ecritTarif, groupe(acompte), PAIEMENTS[i % PAIEMENTS.length], statut, 'ligne ' + (i + 2)].join(';'),
+      [
+        numero,
+        date,
+        date,
+        artiste,
+        TITRES[i % TITRES.length],
+        LICENCES[i % LICENCES.length],
+        STYLES[i % STYLES.length],
+        '1',
+        ecritTarif,
+        groupe(acompte),
+        PAIEMENTS[i % PAIEMENTS.length],
+        statut,
+        'ligne ' + (i + 2),
+      ].join(';'),
     );
     ventes.push({ numero, date, artiste, tarif, acompte, statut });
   }
   const refusees = [
-    ['VEN-2026-9001', '31/02/2026', '31/02/2026', 'Fally Ipupa', 'Été', LICENCES[0], STYLES[0], '1', '2 500 000 FCFA', '0', PAIEMENTS[0], STATUTS[0], 'date impossible'],
-    ['VEN-2026-9002', '2026-11-05', '05/11/2026', 'Ferré Gola', 'Été', LICENCES[0], STYLES[0], '1', '1 250 000,50', '0', PAIEMENTS[0], STATUTS[0], 'fraction'],
-    ['VEN-2026-9003', '05/11/2026', '05/11/2026', 'Werrason', 'Été', LICENCES[0], STYLES[0], '1', 'deux millions', '0', PAIEMENTS[0], STATUTS[0], 'texte'],
+    [
+      'VEN-2026-9001',
+      '31/02/2026',
+      '31/02/2026',
+      'Fally Ipupa',
+      'Été',
+      LICENCES[0],
+      STYLES[0],
+      '1',
+      '2 500 000 FCFA',
+      '0',
+      PAIEMENTS[0],
+      STATUTS[0],
+      'date impossible',
+    ],
+    [
+      'VEN-2026-9002',
+      '2026-11-05',
+      '05/11/2026',
+      'Ferré Gola',
+      'Été',
+      LICENCES[0],
+      STYLES[0],
+      '1',
+      '1 250 000,50',
+      '0',
+      PAIEMENTS[0],
+      STATUTS[0],
+      'fraction',
+    ],
+    [
+      'VEN-2026-9003',
+      '05/11/2026',
+      '05/11/2026',
+      'Werrason',
+      'Été',
+      LICENCES[0],
+      STYLES[0],
+      '1',
+      'deux millions',
+      '0',
+      PAIEMENTS[0],
+      STATUTS[0],
+      'texte',
+    ],
   ];
   for (const r of refusees) lignes.push(r.join(';'));
   return { octets: windows1252(lignes.join('\r\n') + '\r\n'), ventes, refusees: refusees.map((r) => r[0]) };
@@ -100,7 +183,18 @@ export function tableurVentes(nombre = 1200): { octets: Buffer; ventes: VenteTab
 export function tableurNomsAfricains(): Buffer {
   const lignes = ['numero_contrat;date_vente;nom_artiste;titre_instru;quantite;prix_unitaire;montant_verse;statut'];
   NOMS_AFRICAINS.forEach((nom, i) =>
-    lignes.push(['VEN-2026-' + (2001 + i), '2026-11-0' + (i + 1), nom, 'Ré♭ majeur — é́ ɔ́', '1', '4 250 000 000 FCFA', '0', 'Maquette envoyée'].join(';')),
+    lignes.push(
+      [
+        'VEN-2026-' + (2001 + i),
+        '2026-11-0' + (i + 1),
+        nom,
+        'Ré♭ majeur — é́ ɔ́',
+        '1',
+        '4 250 000 000 FCFA',
+        '0',
+        'Maquette envoyée',
+      ].join(';'),
+    ),
   );
   return Buffer.from('\uFEFF' + lignes.join('\n'), 'utf8');
 }

@@ -3,7 +3,16 @@ import { execFileSync } from 'node:child_process';
 import { chmodSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { test as base, creerProprietaire, expect, startHost, stopHost, type RunningHost, lireTable, sansViolationGrave } from './fixtures';
+import {
+  test as base,
+  creerProprietaire,
+  expect,
+  startHost,
+  stopHost,
+  type RunningHost,
+  lireTable,
+  sansViolationGrave,
+} from './fixtures';
 
 // The host runs with a recording stand-in for xdg-open first on PATH: every
 // address it is asked to open lands in $HOME/ouvertures.txt instead of a browser.
@@ -47,7 +56,9 @@ test('the owner creates a collaborator, hands over the invitation, checks it, re
   await page.getByRole('navigation', { name: 'Navigation principale' }).getByRole('button', { name: 'Équipe' }).click();
 
   // The creation form with its defaults.
-  await expect(page.getByRole('heading', { name: 'Créer un collaborateur & générer son invitation (15 min)' })).toBeVisible();
+  await expect(
+    page.getByRole('heading', { name: 'Créer un collaborateur & générer son invitation (15 min)' }),
+  ).toBeVisible();
   await expect(page.getByLabel('N° WhatsApp')).toHaveValue('+242 ');
   await expect(page.getByLabel('Nom Wi-Fi')).toHaveValue('Wi-Fi Équipe');
   await expect(page.getByLabel('Rôle')).toHaveValue('operateur');
@@ -63,7 +74,9 @@ test('the owner creates a collaborator, hands over the invitation, checks it, re
   await page.getByLabel('N° WhatsApp').fill('+242 06 555 12 12');
   await page.getByRole('button', { name: 'Créer collaborateur & invitation 15 min' }).click();
 
-  await expect(message(page)).toHaveText(/^Collaborateur créé \(premier accès protégé\)\. Invitation \d{6} valable 15 minutes prête\.$/);
+  await expect(message(page)).toHaveText(
+    /^Collaborateur créé \(premier accès protégé\)\. Invitation \d{6} valable 15 minutes prête\.$/,
+  );
   const code = /Invitation (\d{6})/.exec((await message(page).textContent())!)![1];
   // Made before sharing starts, the link already names the network address and the sharing port.
   const etat = JSON.parse(await page.evaluate(() => (window as any).vorelaHote.invoke('etat_serveur_wifi', {})));
@@ -91,7 +104,12 @@ test('the owner creates a collaborator, hands over the invitation, checks it, re
 
   // The stored account.
   const awa = (await lireTable(page, 'comptes')).find((c) => c.identifiant === 'awa.beats');
-  expect(awa).toMatchObject({ role: 'gestionnaire', actif: true, premier_acces: true, telephone_whatsapp: '+242 06 555 12 12' });
+  expect(awa).toMatchObject({
+    role: 'gestionnaire',
+    actif: true,
+    premier_acces: true,
+    telephone_whatsapp: '+242 06 555 12 12',
+  });
   expect(awa.pin_hash_hex).toMatch(/^[0-9a-f]{64}$/);
   expect(awa.mot_de_passe_hash_hex).toMatch(/^[0-9a-f]{64}$/);
   expect(awa.mot_de_passe_hash_hex).not.toBe(awa.pin_hash_hex);
@@ -103,9 +121,13 @@ test('the owner creates a collaborator, hands over the invitation, checks it, re
   await sansViolationGrave(page);
   await page.setViewportSize({ width: 360, height: 740 });
   // Below the sticky header and context bar.
-  await page.locator('.vorela-equipe-invitation').evaluate((e) => window.scrollTo(0, e.getBoundingClientRect().top + window.scrollY - 116));
+  await page
+    .locator('.vorela-equipe-invitation')
+    .evaluate((e) => window.scrollTo(0, e.getBoundingClientRect().top + window.scrollY - 116));
   await page.screenshot({ path: info.outputPath('equipe-360.png') });
-  await page.locator('.vorela-equipe-table').evaluate((e) => window.scrollTo(0, e.getBoundingClientRect().top + window.scrollY - 116));
+  await page
+    .locator('.vorela-equipe-table')
+    .evaluate((e) => window.scrollTo(0, e.getBoundingClientRect().top + window.scrollY - 116));
   await page.screenshot({ path: info.outputPath('equipe-360-comptes.png') });
   await sansViolationGrave(page);
   await page.setViewportSize({ width: 1280, height: 800 });
@@ -132,7 +154,9 @@ test('the owner creates a collaborator, hands over the invitation, checks it, re
   await expect.poll(() => existsSync(ouvertures) && readFileSync(ouvertures, 'utf8')).toContain('https://wa.me/');
   const adresse = new URL(readFileSync(ouvertures, 'utf8').trim());
   expect(adresse.pathname).toBe('/242065551212');
-  expect(adresse.searchParams.get('text')).toBe(texte.replace(lien, `${actif.url_base}/rejoindre-equipe?invite=${code}`));
+  expect(adresse.searchParams.get('text')).toBe(
+    texte.replace(lien, `${actif.url_base}/rejoindre-equipe?invite=${code}`),
+  );
 
   // The manual check: once, then refused.
   const saisie = page.getByPlaceholder('Code à 6 chiffres');
@@ -171,8 +195,11 @@ test('the owner creates a collaborator, hands over the invitation, checks it, re
   await page.getByRole('button', { name: 'Verrouiller la session' }).first().click();
   await deverrouiller(page, 'SELECT', 'awa.beats', '246810');
   await expect(page.getByText('Session : Awa Mbemba (Gestionnaire)')).toBeVisible();
-  await expect(page.getByRole('navigation', { name: 'Navigation principale' }).getByRole('button', { name: 'Équipe' })).toHaveCount(0);
-  const ordre = (a: any, b: any) => (a.horodatage < b.horodatage ? -1 : a.horodatage > b.horodatage ? 1 : a.seq - b.seq);
+  await expect(
+    page.getByRole('navigation', { name: 'Navigation principale' }).getByRole('button', { name: 'Équipe' }),
+  ).toHaveCount(0);
+  const ordre = (a: any, b: any) =>
+    a.horodatage < b.horodatage ? -1 : a.horodatage > b.horodatage ? 1 : a.seq - b.seq;
   expect((await lireTable(page, 'journal')).sort(ordre).map((e) => e.action)).toEqual([
     'INITIALISATION',
     'AJOUT_COLLABORATEUR',
@@ -183,7 +210,9 @@ test('the owner creates a collaborator, hands over the invitation, checks it, re
   ]);
 });
 
-test('refusals: the combined message, an identifier taken in any case, a code that matches nothing', async ({ page }) => {
+test('refusals: the combined message, an identifier taken in any case, a code that matches nothing', async ({
+  page,
+}) => {
   await creerProprietaire(page, { identifiant: 'Boss' });
   await page.getByRole('navigation', { name: 'Navigation principale' }).getByRole('button', { name: 'Équipe' }).click();
   await page.getByLabel('Nom complet *').fill('Jean');

@@ -12,7 +12,11 @@ const APPRENANT = 'Awa Mbemba';
 const BONNES = [0, 1, 1, 0, 1];
 
 const demarrer = (page: Page) =>
-  creerProprietaire(page, { identifiant: 'proprietaire', etape2: { 'Nom complet du signataire': APPRENANT }, exemples: true });
+  creerProprietaire(page, {
+    identifiant: 'proprietaire',
+    etape2: { 'Nom complet du signataire': APPRENANT },
+    exemples: true,
+  });
 
 const navigation = (page: Page) => page.getByRole('navigation', { name: 'Navigation principale' });
 const carte = (page: Page, moduleId: string) => page.locator(`.vorela-formation__module[data-module="${moduleId}"]`);
@@ -112,7 +116,9 @@ test('practice records stay in training mode and count only on the training card
   await expect(carte(page, 'module1').locator('.vorela-formation__badge')).toHaveText('À commencer');
 });
 
-test('five evaluations passed: diploma card, certificate and diploma saved as one-page A4 PDFs; another account starts afresh', async ({ page }) => {
+test('five evaluations passed: diploma card, certificate and diploma saved as one-page A4 PDFs; another account starts afresh', async ({
+  page,
+}) => {
   test.setTimeout(120_000);
   await demarrer(page);
   await ouvrirFormation(page);
@@ -120,47 +126,81 @@ test('five evaluations passed: diploma card, certificate and diploma saved as on
   // An incomplete quiz is refused; three right answers fail; four pass.
   await carte(page, 'module3').getByRole('button', { name: "Passer l'évaluation (/20)" }).click();
   await page.getByRole('button', { name: 'Corriger et noter (/20)' }).click();
-  await expect(page.getByRole('status')).toHaveText(/Répondez à l'ensemble des 5 questions avant de valider votre évaluation\./);
+  await expect(page.getByRole('status')).toHaveText(
+    /Répondez à l'ensemble des 5 questions avant de valider votre évaluation\./,
+  );
   await page.getByRole('button', { name: 'Annuler' }).click();
   await evaluer(page, 'module3', 3);
   await expect(page.getByRole('status')).toContainText('Note obtenue : 12/20 (3/5). Le seuil requis est de 14/20');
   await expect(carte(page, 'module3').locator('.vorela-formation__badge')).toHaveText('À reprendre');
   await evaluer(page, 'module3', 4);
-  await expect(page.getByRole('status')).toContainText(`Évaluation réussie pour « ${MODULE3} » : 16/20 (4/5 bonnes réponses).`);
+  await expect(page.getByRole('status')).toContainText(
+    `Évaluation réussie pour « ${MODULE3} » : 16/20 (4/5 bonnes réponses).`,
+  );
   await expect(carte(page, 'module3').locator('.vorela-formation__badge')).toHaveText('Réussi');
   await expect(page.locator('.vorela-formation__diplome')).toHaveCount(0);
   for (const id of ['module1', 'module2', 'module4', 'module5']) await evaluer(page, id, 5);
   await expect(page.locator('.vorela-formation__progression')).toContainText('5 module(s) réussi(s) sur 5');
-  await expect(page.locator('.vorela-formation__diplome')).toContainText('Diplôme officiel VORELA de fin de formation acquis');
+  await expect(page.locator('.vorela-formation__diplome')).toContainText(
+    'Diplôme officiel VORELA de fin de formation acquis',
+  );
 
   // The certificate of module 3.
   await carte(page, 'module3').getByRole('button', { name: 'Certificat officiel' }).click();
   const fenetre = page.getByRole('dialog', { name: 'Titre officiel VORELA' });
   await expect(fenetre.getByRole('heading', { name: 'Certificat de réussite VORELA' })).toBeVisible();
-  const reference = ((await fenetre.locator('.vorela-titre-carte__refs span').first().textContent()) ?? '').replace('Réf. :', '').trim();
+  const reference = ((await fenetre.locator('.vorela-titre-carte__refs span').first().textContent()) ?? '')
+    .replace('Réf. :', '')
+    .trim();
   expect(reference).toMatch(/^CERT-KDZ-MODULE3-\d{4}$/);
   const certificat = await telechargerTitre(page);
   expect(certificat.endsWith(`Certificat-VORELA-${reference}.pdf`)).toBe(true);
   const c = lirePdf(certificat);
   verifierPageA4(c.info);
-  for (const attendu of [APPRENANT, reference, '14/20', '16/20', 'VORELA Kadenzo (v1.0.1)', 'Page 1 / 1', 'CERTIFICAT OFFICIEL DE RÉUSSITE DE MODULE']) {
+  for (const attendu of [
+    APPRENANT,
+    reference,
+    '14/20',
+    '16/20',
+    'VORELA Kadenzo (v1.0.1)',
+    'Page 1 / 1',
+    'CERTIFICAT OFFICIEL DE RÉUSSITE DE MODULE',
+  ]) {
     expect(c.texte).toContain(attendu);
   }
-  execFileSync('pdftoppm', ['-png', '-r', '60', '-f', '1', '-l', '1', certificat, test.info().outputPath('certificat')]);
+  execFileSync('pdftoppm', [
+    '-png',
+    '-r',
+    '60',
+    '-f',
+    '1',
+    '-l',
+    '1',
+    certificat,
+    test.info().outputPath('certificat'),
+  ]);
   await fenetre.getByRole('button', { name: 'Fermer' }).click();
   await expect(page.locator('.vorela-formation__message')).toContainText('Fichier enregistré dans : ');
 
   // The diploma: a new reference at each opening.
   await page.getByRole('button', { name: 'Ouvrir le diplôme officiel VORELA' }).click();
   await expect(fenetre.getByRole('heading', { name: 'Diplôme officiel VORELA' })).toBeVisible();
-  const refDiplome = ((await fenetre.locator('.vorela-titre-carte__refs span').first().textContent()) ?? '').replace('Réf. :', '').trim();
+  const refDiplome = ((await fenetre.locator('.vorela-titre-carte__refs span').first().textContent()) ?? '')
+    .replace('Réf. :', '')
+    .trim();
   expect(refDiplome).toMatch(/^DIPL-KDZ-\d{4}$/);
   const diplome = await telechargerTitre(page);
   expect(diplome.endsWith(`Diplome-VORELA-${refDiplome}.pdf`)).toBe(true);
   const d = lirePdf(diplome);
   verifierPageA4(d.info);
   // The diploma's texts name no score.
-  for (const attendu of [APPRENANT, refDiplome, 'VORELA Kadenzo (v1.0.1)', 'Page 1 / 1', 'DIPLÔME OFFICIEL VORELA DE FIN DE FORMATION']) {
+  for (const attendu of [
+    APPRENANT,
+    refDiplome,
+    'VORELA Kadenzo (v1.0.1)',
+    'Page 1 / 1',
+    'DIPLÔME OFFICIEL VORELA DE FIN DE FORMATION',
+  ]) {
     expect(d.texte).toContain(attendu);
   }
   execFileSync('pdftoppm', ['-png', '-r', '60', '-f', '1', '-l', '1', diplome, test.info().outputPath('diplome')]);
@@ -174,19 +214,25 @@ test('five evaluations passed: diploma card, certificate and diploma saved as on
   await page.getByRole('button', { name: "Déverrouiller l'application" }).click();
   await expect(page.getByRole('heading', { name: 'Tableau de bord — Mon Entreprise' })).toBeVisible();
   await ouvrirFormation(page);
-  await expect(page.locator('.vorela-formation__progression')).toContainText('Apprenant : Koffi Ngoma · Progression : 0 module(s) réussi(s) sur 5');
+  await expect(page.locator('.vorela-formation__progression')).toContainText(
+    'Apprenant : Koffi Ngoma · Progression : 0 module(s) réussi(s) sur 5',
+  );
   await expect(page.locator('.vorela-formation__badge')).toHaveText(Array(5).fill('À commencer'));
   await expect(page.locator('.vorela-formation__diplome')).toHaveCount(0);
 });
 
-test('help opens a module and "Retour" comes back; the publisher card stays white in the dark theme', async ({ page }, info) => {
+test('help opens a module and "Retour" comes back; the publisher card stays white in the dark theme', async ({
+  page,
+}, info) => {
   await demarrer(page);
   await page.getByRole('button', { name: 'Guide interactif' }).click();
   await expect(page.getByRole('heading', { name: 'Aide interactive hors ligne — VORELA Kadenzo' })).toBeVisible();
   await expect(page.getByText('Travail 100 % hors ligne et données locales')).toBeVisible();
   await page.getByRole('group', { name: "Sujets d'aide" }).getByRole('button', { name: 'Sessions Studio' }).click();
   await expect(page.getByRole('heading', { name: 'Module : ' + MODULE3 })).toBeVisible();
-  await expect(page.locator('.vorela-aide__etapes li').nth(1)).toContainText('Renseignez les champs obligatoires : N° session, Date session, Artiste / Groupe');
+  await expect(page.locator('.vorela-aide__etapes li').nth(1)).toContainText(
+    'Renseignez les champs obligatoires : N° session, Date session, Artiste / Groupe',
+  );
   // The header's back button of a tablet-wide window.
   await page.setViewportSize({ width: 800, height: 900 });
   await page.getByRole('button', { name: 'Ouvrir ' + MODULE3 }).click();
@@ -223,21 +269,30 @@ test('screens at phone and desktop sizes', async ({ page }, info) => {
     ]) {
       if (t.width < 640) {
         await page.locator('.vorela-bouton-modules').click();
-        await page.getByRole('navigation', { name: 'Modules' }).getByRole('button', { name: ecran === 'Aide' ? 'Aide interactive' : ecran, exact: true }).click();
+        await page
+          .getByRole('navigation', { name: 'Modules' })
+          .getByRole('button', { name: ecran === 'Aide' ? 'Aide interactive' : ecran, exact: true })
+          .click();
       } else {
         await navigation(page).getByRole('button', { name: ecran }).click();
       }
       await expect(page.getByRole('heading', { name: titre })).toBeVisible();
       const largeur = await page.evaluate(() => document.documentElement.scrollWidth);
       expect(largeur).toBeLessThanOrEqual(t.width);
-      await page.screenshot({ path: info.outputPath(`${ecran === 'À propos' ? 'apropos' : ecran.toLowerCase()}-${t.nom}.png`), fullPage: true });
+      await page.screenshot({
+        path: info.outputPath(`${ecran === 'À propos' ? 'apropos' : ecran.toLowerCase()}-${t.nom}.png`),
+        fullPage: true,
+      });
       if (t.width > 640) await sansViolationGrave(page, { zone: '.vorela-principal' });
     }
   }
   // The quiz and the title window, on a phone.
   await page.setViewportSize({ width: 360, height: 740 });
   await page.locator('.vorela-bouton-modules').click();
-  await page.getByRole('navigation', { name: 'Modules' }).getByRole('button', { name: 'Formation', exact: true }).click();
+  await page
+    .getByRole('navigation', { name: 'Modules' })
+    .getByRole('button', { name: 'Formation', exact: true })
+    .click();
   await evaluer(page, 'module1', 5);
   await carte(page, 'module1').getByRole('button', { name: "Passer l'évaluation (/20)" }).click();
   await page.screenshot({ path: info.outputPath('quiz-360.png') });

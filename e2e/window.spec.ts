@@ -70,7 +70,9 @@ test('the window shows the interface, keeps IndexedDB across runs and bridges 64
     const second = await runWindow(
       display,
       home,
-      whenRooted(`${idb} say('lu ' + (await req(tx('readonly').get('cle')))); say('photo'); await new Promise(() => {});`),
+      whenRooted(
+        `${idb} say('lu ' + (await req(tx('readonly').get('cle')))); say('photo'); await new Promise(() => {});`,
+      ),
       (line, end) => {
         if (line !== 'photo') return;
         screenshot(display, shot);

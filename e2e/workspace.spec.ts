@@ -18,14 +18,20 @@ async function ouvrirModule(page: Page, nom: string) {
 }
 
 const indicateur = (page: Page, libelle: string) =>
-  page.locator('.vorela-ws-indicateur').filter({ has: page.getByText(libelle, { exact: true }) }).locator('.vorela-ws-indicateur__valeur');
+  page
+    .locator('.vorela-ws-indicateur')
+    .filter({ has: page.getByText(libelle, { exact: true }) })
+    .locator('.vorela-ws-indicateur__valeur');
 
 const champ = (page: Page, cle: string) => page.locator(`.vorela-ws-case[data-cle="${cle}"]`);
 const ligne = (page: Page, texte: string) => page.locator('tbody tr').filter({ hasText: texte });
 const recherche = (page: Page, nom: string) => page.getByRole('searchbox', { name: 'Rechercher dans ' + nom });
 
 /** Fills a sale in the open creation form of module 1. */
-async function remplirVente(page: Page, v: { artiste?: string; titre?: string; date?: string; quantite?: string; prix?: string; acompte?: string }) {
+async function remplirVente(
+  page: Page,
+  v: { artiste?: string; titre?: string; date?: string; quantite?: string; prix?: string; acompte?: string },
+) {
   if (v.date !== undefined) await saisie(page, 'Date commande *').fill(v.date);
   if (v.artiste !== undefined) await saisie(page, 'Artiste / Label *').fill(v.artiste);
   if (v.titre !== undefined) await saisie(page, 'Titre instrumentale *').fill(v.titre);
@@ -37,7 +43,8 @@ async function remplirVente(page: Page, v: { artiste?: string; titre?: string; d
 /** A form input by its accessible name (its label, " *" when required). */
 const saisie = (page: Page, nom: string) => page.getByRole('textbox', { name: nom, exact: true });
 
-const boutonEnregistrer = (page: Page) => page.locator('form').getByRole('button', { name: 'Enregistrer', exact: true });
+const boutonEnregistrer = (page: Page) =>
+  page.locator('form').getByRole('button', { name: 'Enregistrer', exact: true });
 
 test('module 1: key figures, search and date sort of the examples', async ({ page }) => {
   await demarrer(page);
@@ -68,7 +75,13 @@ test('module 1: key figures, search and date sort of the examples', async ({ pag
   await expect(entete).toHaveText('Date commande [Z-A]');
   await entete.click();
   await expect(entete).toHaveText('Date commande [A-Z]');
-  await expect(page.locator('tbody td[data-cle="date_vente"]')).toHaveText(['27/11/2026', '28/11/2026', '29/11/2026', '30/11/2026', '02/12/2026']);
+  await expect(page.locator('tbody td[data-cle="date_vente"]')).toHaveText([
+    '27/11/2026',
+    '28/11/2026',
+    '29/11/2026',
+    '30/11/2026',
+    '02/12/2026',
+  ]);
   // Only the ordinary records count once there is one.
   await expect(indicateur(page, 'Total ventes & licences')).toHaveText('2');
 });
@@ -113,7 +126,12 @@ test('module 1: computed fields, save checks, draft and creation', async ({ page
   await expect(page.getByText('Enregistrement créé avec succès.')).toBeVisible();
   await expect(ligne(page, 'Zako Rime').filter({ hasText: '02/12/2026' })).toContainText('130 000 FCFA');
   const ventes = await lireTable(page, TABLE1);
-  expect(ventes.find((v) => v.titre_instru === 'Brazza Sunset')).toMatchObject({ montant_total: 130000, reste_a_payer: 0, est_exemple: false, version_enregistrement: 1 });
+  expect(ventes.find((v) => v.titre_instru === 'Brazza Sunset')).toMatchObject({
+    montant_total: 130000,
+    reste_a_payer: 0,
+    est_exemple: false,
+    version_enregistrement: 1,
+  });
 
   // After a save the next form starts from the defaults.
   await page.getByRole('button', { name: 'Ajouter Licence beat' }).click();
@@ -133,7 +151,10 @@ test('an edited example survives "Effacer les exemples"', async ({ page }) => {
 
   await page.getByRole('button', { name: 'Paramètres' }).click();
   await page.getByRole('button', { name: 'Effacer les exemples' }).click();
-  await page.getByRole('dialog', { name: 'Effacer les exemples ?' }).getByRole('button', { name: 'Effacer', exact: true }).click();
+  await page
+    .getByRole('dialog', { name: 'Effacer les exemples ?' })
+    .getByRole('button', { name: 'Effacer', exact: true })
+    .click();
   await expect(page.getByText('14 exemples supprimés (vos fiches réelles sont préservées).')).toBeVisible();
   await ouvrirModule(page, MODULE1);
   await expect(page.locator('tbody tr')).toHaveCount(1);
@@ -175,7 +196,10 @@ test('module 5 form rows on a wide screen and half/full pairs at 360 px', async 
   const parts = async (cles: string[]) => {
     const conteneur = (await page.locator('.vorela-ws-champs').boundingBox())!;
     const boites = await Promise.all(cles.map((c) => champ(page, c).boundingBox()));
-    return { parts: boites.map((b) => Math.round((b!.width / conteneur.width) * 100)), hauts: boites.map((b) => Math.round(b!.y)) };
+    return {
+      parts: boites.map((b) => Math.round((b!.width / conteneur.width) * 100)),
+      hauts: boites.map((b) => Math.round(b!.y)),
+    };
   };
   const l1 = await parts(['numero_piece', 'date_operation', 'type_operation']);
   expect(l1.parts).toEqual([29, 28, 43]);
@@ -186,7 +210,17 @@ test('module 5 form rows on a wide screen and half/full pairs at 360 px', async 
   expect(l2.hauts[0]).toBeGreaterThan(l1.hauts[0]);
 
   await page.setViewportSize({ width: 360, height: 740 });
-  const paires = await parts(['numero_piece', 'date_operation', 'type_operation', 'libelle_operation', 'montant', 'mode_paiement', 'reference_projet', 'statut', 'observations']);
+  const paires = await parts([
+    'numero_piece',
+    'date_operation',
+    'type_operation',
+    'libelle_operation',
+    'montant',
+    'mode_paiement',
+    'reference_projet',
+    'statut',
+    'observations',
+  ]);
   expect(paires.parts).toEqual([50, 50, 100, 100, 50, 50, 100, 100, 100]);
   expect(paires.hauts[0]).toBe(paires.hauts[1]);
   expect(paires.hauts[4]).toBe(paires.hauts[5]);
@@ -210,7 +244,9 @@ test('an operator has no delete control, a reader no write control', async ({ pa
   await ouvrirModule(page, MODULE1);
   await page.getByLabel('Sélectionner KDZ-LIC-001').check();
   await expect(page.getByRole('button', { name: /Supprimer/ })).toHaveCount(0);
-  await ligne(page, 'KDZ-LIC-001').getByRole('button', { name: /^Ouvrir/ }).click();
+  await ligne(page, 'KDZ-LIC-001')
+    .getByRole('button', { name: /^Ouvrir/ })
+    .click();
   await expect(page.getByRole('button', { name: 'Modifier' })).toBeVisible();
   await expect(page.getByRole('button', { name: /Supprimer/ })).toHaveCount(0);
   await page.setViewportSize({ width: 360, height: 740 });
@@ -226,7 +262,9 @@ test('an operator has no delete control, a reader no write control', async ({ pa
   await expect(page.getByText('3 éléments (exemples) · Lecture seule')).toBeVisible();
   await expect(page.getByRole('button', { name: 'Ajouter Licence beat' })).toHaveCount(0);
   await expect(page.getByRole('button', { name: 'Modifier' })).toHaveCount(0);
-  await ligne(page, 'KDZ-LIC-001').getByRole('button', { name: /^Ouvrir/ }).click();
+  await ligne(page, 'KDZ-LIC-001')
+    .getByRole('button', { name: /^Ouvrir/ })
+    .click();
   await expect(page.getByRole('button', { name: /Modifier|Supprimer/ })).toHaveCount(0);
 });
 
@@ -240,16 +278,22 @@ async function rienDeCoupe(page: Page, zone: Locator) {
   const debordements = await zone.evaluate((racine) => {
     const largeur = document.documentElement.clientWidth;
     const fautes: string[] = [];
-    for (const el of racine.querySelectorAll<HTMLElement>('button, input, select, textarea, label, h2, .vorela-ws-badge, .vorela-ws-indicateur')) {
+    for (const el of racine.querySelectorAll<HTMLElement>(
+      'button, input, select, textarea, label, h2, .vorela-ws-badge, .vorela-ws-indicateur',
+    )) {
       const r = el.getBoundingClientRect();
       if (r.width === 0) continue;
-      if (r.right > largeur + 0.5 && !el.closest('.vorela-ws-defilement')) fautes.push('hors écran: ' + (el.textContent || el.outerHTML.slice(0, 60)));
-      if (el.scrollWidth > el.clientWidth + 1 && ['BUTTON', 'H2'].includes(el.tagName)) fautes.push('texte coupé: ' + el.textContent);
+      if (r.right > largeur + 0.5 && !el.closest('.vorela-ws-defilement'))
+        fautes.push('hors écran: ' + (el.textContent || el.outerHTML.slice(0, 60)));
+      if (el.scrollWidth > el.clientWidth + 1 && ['BUTTON', 'H2'].includes(el.tagName))
+        fautes.push('texte coupé: ' + el.textContent);
     }
     return fautes;
   });
   expect(debordements).toEqual([]);
-  expect(await page.evaluate(() => document.documentElement.scrollWidth <= document.documentElement.clientWidth)).toBe(true);
+  expect(await page.evaluate(() => document.documentElement.scrollWidth <= document.documentElement.clientWidth)).toBe(
+    true,
+  );
 }
 
 test('list, sheet and form of two modules at 360 and 1280 px', async ({ page }, info) => {
@@ -273,7 +317,9 @@ test('list, sheet and form of two modules at 360 and 1280 px', async ({ page }, 
       if (t.width < 640) {
         await page.locator('tbody tr').filter({ hasText: reference }).locator('td').nth(1).click();
       } else {
-        await ligne(page, reference).getByRole('button', { name: /^Ouvrir/ }).click();
+        await ligne(page, reference)
+          .getByRole('button', { name: /^Ouvrir/ })
+          .click();
       }
       await expect(page.getByRole('heading', { name: `Fiche ${objet} — ${reference}` })).toBeVisible();
       await page.screenshot({ path: info.outputPath(`${court.split(' ')[0]}-fiche-${t.nom}.png`), fullPage: true });
@@ -282,7 +328,10 @@ test('list, sheet and form of two modules at 360 and 1280 px', async ({ page }, 
 
       await page.getByRole('button', { name: 'Modifier', exact: true }).click();
       await expect(page.getByRole('heading', { name: `Modifier — ${objet}` })).toBeVisible();
-      await page.screenshot({ path: info.outputPath(`${court.split(' ')[0]}-formulaire-${t.nom}.png`), fullPage: true });
+      await page.screenshot({
+        path: info.outputPath(`${court.split(' ')[0]}-formulaire-${t.nom}.png`),
+        fullPage: true,
+      });
       await rienDeCoupe(page, zone);
       await page.locator('form').getByRole('button', { name: 'Annuler' }).click();
       await expect(page.getByRole('heading', { name: nom, level: 2 })).toBeVisible();
@@ -293,7 +342,9 @@ test('list, sheet and form of two modules at 360 and 1280 px', async ({ page }, 
 test('the shell back request closes the form, then the sheet', async ({ page }) => {
   await demarrer(page);
   await ouvrirModule(page, MODULE1);
-  await ligne(page, 'KDZ-LIC-001').getByRole('button', { name: /^Ouvrir/ }).click();
+  await ligne(page, 'KDZ-LIC-001')
+    .getByRole('button', { name: /^Ouvrir/ })
+    .click();
   await page.getByRole('button', { name: 'Modifier', exact: true }).click();
   await saisie(page, 'Artiste / Label *').fill('Zako');
   const retour = () => page.evaluate(() => window.dispatchEvent(new Event('vorela-back')));
@@ -305,7 +356,9 @@ test('the shell back request closes the form, then the sheet', async ({ page }) 
   await page.locator('form').getByRole('button', { name: 'Annuler' }).click();
   await page.getByRole('dialog').getByRole('button', { name: 'Abandonner' }).click();
   await expect(page.getByRole('heading', { name: MODULE1, level: 2 })).toBeVisible();
-  await ligne(page, 'KDZ-LIC-002').getByRole('button', { name: /^Ouvrir/ }).click();
+  await ligne(page, 'KDZ-LIC-002')
+    .getByRole('button', { name: /^Ouvrir/ })
+    .click();
   await retour();
   await expect(page.getByRole('heading', { name: MODULE1, level: 2 })).toBeVisible();
   await retour();
@@ -332,7 +385,9 @@ test('settings: identity, orientations, form display and examples', async ({ pag
   const hauteur = page.getByLabel(/^Hauteur \(/);
   await hauteur.fill('52');
   await expect(page.getByText('Hauteur (52 px)')).toBeVisible();
-  expect(await page.evaluate(() => document.documentElement.style.getPropertyValue('--vorela-field-height'))).toBe('52px');
+  expect(await page.evaluate(() => document.documentElement.style.getPropertyValue('--vorela-field-height'))).toBe(
+    '52px',
+  );
   expect((await page.getByLabel('Exemple de libellé').boundingBox())!.height).toBe(52);
 
   // Pictures: a PNG is taken, a text file is refused.
@@ -340,13 +395,18 @@ test('settings: identity, orientations, form display and examples', async ({ pag
   await page.getByLabel('Importer mon logo').setInputFiles({ name: 'logo.png', mimeType: 'image/png', buffer: png });
   await expect(page.getByText('Visuel importé et activé pour vos documents A4.')).toBeVisible();
   await expect(page.getByLabel('Afficher mon logo sur les PDF')).toBeChecked();
-  await page.getByLabel('Importer mon cachet').setInputFiles({ name: 'cachet.png', mimeType: 'image/png', buffer: Buffer.from('pas une image') });
+  await page
+    .getByLabel('Importer mon cachet')
+    .setInputFiles({ name: 'cachet.png', mimeType: 'image/png', buffer: Buffer.from('pas une image') });
   await expect(page.getByText('Impossible de charger ce fichier image.')).toBeVisible();
   await sansViolationGrave(page, { zone: '.vorela-principal' });
 
   await page.getByRole('button', { name: 'Générer des exemples' }).click();
   await expect(page.getByText('15 exemples créés.')).toBeVisible();
   await page.getByRole('button', { name: 'Effacer les exemples' }).click();
-  await page.getByRole('dialog', { name: 'Effacer les exemples ?' }).getByRole('button', { name: 'Effacer', exact: true }).click();
+  await page
+    .getByRole('dialog', { name: 'Effacer les exemples ?' })
+    .getByRole('button', { name: 'Effacer', exact: true })
+    .click();
   await expect(page.getByText('15 exemples supprimés (vos fiches réelles sont préservées).')).toBeVisible();
 });

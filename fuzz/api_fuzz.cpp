@@ -27,8 +27,8 @@ constexpr std::int64_t k_start_ms = 1'718'000'000'000;
 
 json account(const char* id, const char* identifiant, const char* role, bool actif, const char* pin,
              const char* password, bool first) {
-    json a = {{"id", id},          {"identifiant", identifiant}, {"nom_complet", identifiant}, {"role", role},
-              {"actif", actif},    {"sel_hex", "00ff"},          {"pin_hash_hex", pin},        {"premier_acces", first}};
+    json a = {{"id", id},       {"identifiant", identifiant}, {"nom_complet", identifiant}, {"role", role},
+              {"actif", actif}, {"sel_hex", "00ff"},          {"pin_hash_hex", pin},        {"premier_acces", first}};
     if (password) a["mot_de_passe_hash_hex"] = password;
     return a;
 }
@@ -43,9 +43,14 @@ std::string base_snapshot() {
                    account("c5", "old", "gestionnaire", false, "p5", nullptr, false),
                    account("c0", "patron", "proprietaire", true, "p0", nullptr, false)}},
                  {"invitations",
-                  {{{"code", "123456"}, {"statut", "active"}, {"expire_le_ms", k_start_ms + 900'000},
+                  {{{"code", "123456"},
+                    {"statut", "active"},
+                    {"expire_le_ms", k_start_ms + 900'000},
                     {"collaborateur_id", "c4"}},
-                   {{"code", "654321"}, {"statut", "active"}, {"expire_le_ms", k_start_ms - 1}, {"identifiant", "AWA"}}}},
+                   {{"code", "654321"},
+                    {"statut", "active"},
+                    {"expire_le_ms", k_start_ms - 1},
+                    {"identifiant", "AWA"}}}},
                  {"tables",
                   {{"ventes_licences_beats", {{{"id", "v1"}, {"version_enregistrement", 5}, {"cree_le", "x"}}}},
                    {"caisse_beatmaking", json::array()},
@@ -81,8 +86,8 @@ struct Fixture {
     }
 };
 
-constexpr wifi::ApiRoute k_routes[] = {wifi::ApiRoute::Info,   wifi::ApiRoute::Salt,     wifi::ApiRoute::Join,
-                                       wifi::ApiRoute::Login,  wifi::ApiRoute::Logout,   wifi::ApiRoute::Snapshot,
+constexpr wifi::ApiRoute k_routes[] = {wifi::ApiRoute::Info,   wifi::ApiRoute::Salt,   wifi::ApiRoute::Join,
+                                       wifi::ApiRoute::Login,  wifi::ApiRoute::Logout, wifi::ApiRoute::Snapshot,
                                        wifi::ApiRoute::Mutate, wifi::ApiRoute::Mutate};
 
 // The owner changes one account's role or active flag: the next snapshot carries it.
@@ -109,7 +114,14 @@ std::string current_role(const Fixture& f, const std::string& token) {
 
 void check_answer(const wifi::Response& answer) {
     switch (answer.status) {
-        case 200: case 400: case 401: case 403: case 404: case 409: case 429: case 503:
+        case 200:
+        case 400:
+        case 401:
+        case 403:
+        case 404:
+        case 409:
+        case 429:
+        case 503:
             break;
         default:
             std::abort();  // a 500 means something threw inside a route
@@ -157,8 +169,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         request.method = "POST";
         request.peer = (who & 0x10) ? "10.0.0.2" : "10.0.0.1";
         const unsigned holder = who & 7;
-        if (holder < 4) request.bearer = f.tokens[holder];
-        else if (holder == 4) request.bearer = std::string(body.substr(0, 64));
+        if (holder < 4)
+            request.bearer = f.tokens[holder];
+        else if (holder == 4)
+            request.bearer = std::string(body.substr(0, 64));
         const wifi::ApiRoute api = k_routes[route % 8];
         if (api == wifi::ApiRoute::Salt) {
             request.query = std::string(body);

@@ -7,5 +7,13 @@ import { EcranEquipe } from './team';
 const racine = document.getElementById('app');
 if (racine) {
   racine.textContent = '';
-  render(<App services={servicesLocaux} EspaceModule={EspaceModule} EcranParametres={EcranParametres} EcranEquipe={EcranEquipe} />, racine);
+  render(
+    <App
+      services={servicesLocaux}
+      EspaceModule={EspaceModule}
+      EcranParametres={EcranParametres}
+      EcranEquipe={EcranEquipe}
+    />,
+    racine,
+  );
 }

@@ -130,9 +130,12 @@ int main(int argc, char** argv) {
         shell::ShellConfig config;
         if (!build_config_on_large_stack(options, config)) return fatal("configuration de la fenêtre impossible");
         switch (shell::run_window(config, *state, table, error)) {
-            case shell::WindowEnd::Closed: return 0;
-            case shell::WindowEnd::Failed: return fatal(error);
-            case shell::WindowEnd::NoDisplay: break;
+            case shell::WindowEnd::Closed:
+                return 0;
+            case shell::WindowEnd::Failed:
+                return fatal(error);
+            case shell::WindowEnd::NoDisplay:
+                break;
         }
     }
     const int rc = shell::run_browser(options.browser_options, *state, table, error);

@@ -7,7 +7,9 @@ import { readFileSync } from 'node:fs';
 const [couche, fichier] = process.argv.slice(2);
 
 function junitCtest(texte) {
-  let passed = 0, failed = 0, skipped = 0;
+  let passed = 0,
+    failed = 0,
+    skipped = 0;
   for (const cas of texte.matchAll(/<testcase\b[^>]*>/g)) {
     const statut = /\bstatus="([^"]*)"/.exec(cas[0])?.[1] ?? 'run';
     if (statut === 'fail') failed++;

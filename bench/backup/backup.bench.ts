@@ -37,7 +37,9 @@ for (const nombre of [10_000, 50_000]) {
       await ouvrirInterface(page, host);
       await page.addScriptTag({ content: script });
       const cdp = await navigateur.newBrowserCDPSession();
-      const { processInfo } = (await cdp.send('SystemInfo.getProcessInfo')) as { processInfo: { type: string; id: number }[] };
+      const { processInfo } = (await cdp.send('SystemInfo.getProcessInfo')) as {
+        processInfo: { type: string; id: number }[];
+      };
       const rendus = processInfo.filter((p) => p.type === 'renderer').map((p) => p.id);
 
       const r = await page.evaluate(async (n) => {
@@ -80,7 +82,13 @@ for (const nombre of [10_000, 50_000]) {
         let copie: Blob | null = null;
         const services = {
           ...S.servicesSauvegardeLocaux,
-          enregistrerFichierEnMorceaux(nom: string, mime: string, morceaux: Iterable<Uint8Array>, ouvrir: boolean, prog: any) {
+          enregistrerFichierEnMorceaux(
+            nom: string,
+            mime: string,
+            morceaux: Iterable<Uint8Array>,
+            ouvrir: boolean,
+            prog: any,
+          ) {
             const gardes: Uint8Array[] = [];
             function* copier() {
               for (const m of morceaux) {
@@ -117,18 +125,40 @@ for (const nombre of [10_000, 50_000]) {
           ecriture: t + msRestore - phases['Restauration'],
         };
         const compte = Object.values(await S.lireToutesFiches()).reduce((a: number, l: any) => a + l.length, 0);
-        return { msExport, msRestore, exportPhases, restorePhases, exp, res: res.ok ? res.message : res.erreur, compte, taille: octets.length };
+        return {
+          msExport,
+          msRestore,
+          exportPhases,
+          restorePhases,
+          exp,
+          res: res.ok ? res.message : res.erreur,
+          compte,
+          taille: octets.length,
+        };
       }, nombre);
 
       const dossier = join(host.home, 'Documents', 'VORELA Kadenzo');
       const [fichier] = readdirSync(dossier);
       figure(`backup ${nombre} records: export ms`, r.msExport);
-      figure(`backup ${nombre} records: export phases ms`, Object.entries(r.exportPhases).map(([k, v]) => `${k} ${Math.round(v)}`).join(', '));
+      figure(
+        `backup ${nombre} records: export phases ms`,
+        Object.entries(r.exportPhases)
+          .map(([k, v]) => `${k} ${Math.round(v)}`)
+          .join(', '),
+      );
       figure(`backup ${nombre} records: restore ms`, r.msRestore);
-      figure(`backup ${nombre} records: restore phases ms`, Object.entries(r.restorePhases).map(([k, v]) => `${k} ${Math.round(v)}`).join(', '));
+      figure(
+        `backup ${nombre} records: restore phases ms`,
+        Object.entries(r.restorePhases)
+          .map(([k, v]) => `${k} ${Math.round(v)}`)
+          .join(', '),
+      );
       figure(`backup ${nombre} records: file MB`, statSync(join(dossier, fichier)).size / 1e6);
       figure(`backup ${nombre} records: renderer peak MB`, pointeRendu(rendus) / 1e6);
-      figure(`backup ${nombre} records: result`, `${r.exp.fermer ? 'saved' : 'FAILED ' + r.exp.erreur} / ${r.res} / ${r.compte} records after restore`);
+      figure(
+        `backup ${nombre} records: result`,
+        `${r.exp.fermer ? 'saved' : 'FAILED ' + r.exp.erreur} / ${r.res} / ${r.compte} records after restore`,
+      );
     } finally {
       await navigateur.close();
       await stopHost(host);

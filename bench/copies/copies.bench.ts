@@ -10,7 +10,7 @@ import { paquetCopies } from './paquet';
 // (the goal is 50 ms at most: the interface stays usable during a copy);
 // then the copy read back and restored in one transaction.
 
-for (const nombre of (process.env.VORELA_BENCH_COPIES ?? "10000,50000").split(",").map(Number)) {
+for (const nombre of (process.env.VORELA_BENCH_COPIES ?? '10000,50000').split(',').map(Number)) {
   test(`copies: ${nombre} records`, async () => {
     const script = await paquetCopies();
     const host = await startHost();

@@ -84,7 +84,16 @@ test('csv: export and import of 10,000 records', async ({ page }) => {
         const q = indexedDB.open('reference-csv', 1);
         q.onupgradeneeded = () => {
           const fiches = q.result.createObjectStore('fiches', { keyPath: 'id' });
-          for (const i of ['cree_le', 'date_vente', 'est_exemple', 'est_formation', 'nom_artiste', 'numero_contrat', 'titre_instru']) fiches.createIndex(i, i);
+          for (const i of [
+            'cree_le',
+            'date_vente',
+            'est_exemple',
+            'est_formation',
+            'nom_artiste',
+            'numero_contrat',
+            'titre_instru',
+          ])
+            fiches.createIndex(i, i);
           const journal = q.result.createObjectStore('journal', { keyPath: 'id' });
           for (const i of ['action', 'cible', 'horodatage']) journal.createIndex(i, i);
         };
@@ -102,7 +111,13 @@ test('csv: export and import of 10,000 records', async ({ page }) => {
               tx.objectStore('fiches').put({ ...f, id });
               const h = new Date().toISOString();
               hash = C.sha256Hex(hash + '|' + h + '|bench|CREATION|t:' + id + '|version=1');
-              tx.objectStore('journal').put({ id: crypto.randomUUID(), horodatage: h, action: 'CREATION', cible: 't:' + id, hash_courant: hash });
+              tx.objectStore('journal').put({
+                id: crypto.randomUUID(),
+                horodatage: h,
+                action: 'CREATION',
+                cible: 't:' + id,
+                hash_courant: hash,
+              });
             }
             tx.oncomplete = () => ok();
             tx.onerror = () => ko(tx.error);
@@ -162,7 +177,10 @@ test('csv: export and import of 10,000 records', async ({ page }) => {
     const chemin = r.message.replace(/^.*Fichier enregistré dans : /, '');
     if (statSync(chemin).size !== r.octets) throw new Error('exported file size differs: ' + chemin);
     if (r.fiches !== 2 * N || r.creations !== 2 * N || !r.verification.intact) {
-      throw new Error('import incomplete: ' + JSON.stringify({ fiches: r.fiches, creations: r.creations, verification: r.verification }));
+      throw new Error(
+        'import incomplete: ' +
+          JSON.stringify({ fiches: r.fiches, creations: r.creations, verification: r.verification }),
+      );
     }
     figure('csv, export text of 10000 records (ms, median of 7)', median(r.seulTexte));
     figure('csv, export text + base64 of 10000 records (ms, median of 7)', median(r.texte));
@@ -172,12 +190,18 @@ test('csv: export and import of 10,000 records', async ({ page }) => {
     figure('csv, exported file size (bytes)', String(r.octets));
     figure('csv, import of 10000 rows (rows/s)', N / (r.msImport / 1000));
     figure('csv, import of 10000 rows (ms)', r.msImport);
-    figure('csv, import reference: bare batched puts + chained entries, same indexes (rows/s)', N / (r.msReference / 1000));
+    figure(
+      'csv, import reference: bare batched puts + chained entries, same indexes (rows/s)',
+      N / (r.msReference / 1000),
+    );
     figure('csv, import speed / reference (ratio, 1 = as fast)', (r.msReference / r.msImport).toFixed(2));
     figure('csv, import progress lines shown', String(r.progression) + ' (last: "' + r.derniere + '")');
     figure('csv, longest pause of the page during the import (ms)', r.pause);
     figure('csv, import message', r.resultat.message);
-    figure('csv, records and CREATION entries after import', r.fiches + ' / ' + r.creations + ', journal intact: ' + r.verification.intact);
+    figure(
+      'csv, records and CREATION entries after import',
+      r.fiches + ' / ' + r.creations + ', journal intact: ' + r.verification.intact,
+    );
   } finally {
     await stopHost(host);
   }

@@ -18,13 +18,27 @@ async function preparer(page: Page, url: string) {
           const tx = ouverture.result.transaction('ventes_licences_beats', 'readwrite');
           for (let i = 1; i <= n; i++) {
             tx.objectStore('ventes_licences_beats').put({
-              id: crypto.randomUUID(), op_uuid: crypto.randomUUID(), cree_le: new Date().toISOString(), modifie_le: new Date().toISOString(),
-              version_enregistrement: 1, est_exemple: false, est_formation: false,
-              numero_contrat: 'VEN-' + String(i).padStart(4, '0'), date_vente: '01/12/2026', date_livraison: '02/12/2026',
-              nom_artiste: 'Élodie « Kaya » Mbemba', titre_instru: 'Nuit à Brazzaville ' + i,
-              type_licence: 'Licence Premium (WAV + Stems)', style_musical: 'Afrobeats',
-              quantite: 1, prix_unitaire: 435000, montant_total: 435000, montant_verse: 100000, reste_a_payer: 335000,
-              mode_paiement: 'MTN Mobile Money', statut: 'Acompte reçu — En mix',
+              id: crypto.randomUUID(),
+              op_uuid: crypto.randomUUID(),
+              cree_le: new Date().toISOString(),
+              modifie_le: new Date().toISOString(),
+              version_enregistrement: 1,
+              est_exemple: false,
+              est_formation: false,
+              numero_contrat: 'VEN-' + String(i).padStart(4, '0'),
+              date_vente: '01/12/2026',
+              date_livraison: '02/12/2026',
+              nom_artiste: 'Élodie « Kaya » Mbemba',
+              titre_instru: 'Nuit à Brazzaville ' + i,
+              type_licence: 'Licence Premium (WAV + Stems)',
+              style_musical: 'Afrobeats',
+              quantite: 1,
+              prix_unitaire: 435000,
+              montant_total: 435000,
+              montant_verse: 100000,
+              reste_a_payer: 335000,
+              mode_paiement: 'MTN Mobile Money',
+              statut: 'Acompte reçu — En mix',
             });
           }
           tx.oncomplete = () => ok();
@@ -69,7 +83,10 @@ test('500-row landscape list: click to saved PDF', async ({ page }) => {
       await stopHost(host);
     }
   }
-  figure('landscape list of 500 rows, first document of a session, click to saved file (ms, median of 3)', median(premiers));
+  figure(
+    'landscape list of 500 rows, first document of a session, click to saved file (ms, median of 3)',
+    median(premiers),
+  );
   figure('landscape list of 500 rows, later document, click to saved file (ms, median of 15)', median(suivants));
   figure('later documents, best (ms)', Math.min(...suivants));
 });

@@ -62,14 +62,23 @@ test('PBKDF2 600000: WebAssembly in an insecure page vs WebCrypto', async ({ pag
       const temps: number[] = [];
       for (let i = 0; i < 5; i++) {
         const t = performance.now();
-        const cle = await crypto.subtle.importKey('raw', new TextEncoder().encode('482915'), 'PBKDF2', false, ['deriveBits']);
-        await crypto.subtle.deriveBits({ name: 'PBKDF2', hash: 'SHA-256', salt: new Uint8Array(16).fill(i), iterations: 600000 }, cle, 256);
+        const cle = await crypto.subtle.importKey('raw', new TextEncoder().encode('482915'), 'PBKDF2', false, [
+          'deriveBits',
+        ]);
+        await crypto.subtle.deriveBits(
+          { name: 'PBKDF2', hash: 'SHA-256', salt: new Uint8Array(16).fill(i), iterations: 600000 },
+          cle,
+          256,
+        );
         temps.push(performance.now() - t);
       }
       return temps;
     });
     console.log('runs: ' + wasm.temps.map(Math.round).join(' ') + ' / ' + web.map(Math.round).join(' '));
-    figure('pbkdf2 600000 webassembly, insecure page (secure context: ' + wasm.securise + '), median of 5 (ms)', median(wasm.temps));
+    figure(
+      'pbkdf2 600000 webassembly, insecure page (secure context: ' + wasm.securise + '), median of 5 (ms)',
+      median(wasm.temps),
+    );
     figure('pbkdf2 600000 webcrypto, same browser, median of 5 (ms)', median(web));
     figure('pbkdf2 ratio webassembly / webcrypto (goal <= 2)', median(wasm.temps) / median(web));
   } finally {
@@ -101,12 +110,16 @@ test('sharing cycle with 10,000 records, without and with a change', async ({ pa
       });
       // 10,000 records written in one transaction, as a restore would.
       const sauvegarde: any = { [table]: [] as any[] };
-      for (let i = 0; i < 10000; i++) sauvegarde[table].push({ ...fiche(i), id: crypto.randomUUID(), version_enregistrement: 1 });
+      for (let i = 0; i < 10000; i++)
+        sauvegarde[table].push({ ...fiche(i), id: crypto.randomUUID(), version_enregistrement: 1 });
       await V.restaurerTables(sauvegarde, 'bench');
 
       const partage = new V.Partage({
         commandes: V.creerCommandesPartage(V.environnementPage, () => location.origin),
-        construireSnapshot: V.creerConstructeurSnapshot({ structureCourante: () => null, invitationsCourantes: () => [] }),
+        construireSnapshot: V.creerConstructeurSnapshot({
+          structureCourante: () => null,
+          invitationsCourantes: () => [],
+        }),
         generationDonnees: V.generationDonnees,
         enregistrerFiche: (t: string, f: any, u: string) => V.enregistrerFiche(t, f, u, false),
         supprimerFiches: V.supprimerFiches,
@@ -145,12 +158,18 @@ test('sharing cycle with 10,000 records, without and with a change', async ({ pa
       const commandes = V.creerCommandesPartage(V.environnementPage, () => location.origin);
       for (let i = 0; i < 3; i++) {
         const t = performance.now();
-        const construire = V.creerConstructeurSnapshot({ structureCourante: () => null, invitationsCourantes: () => [] });
+        const construire = V.creerConstructeurSnapshot({
+          structureCourante: () => null,
+          invitationsCourantes: () => [],
+        });
         await commandes.tirer();
         await commandes.pousser(await construire());
         complet.push(performance.now() - t);
       }
-      const texte = await V.creerConstructeurSnapshot({ structureCourante: () => null, invitationsCourantes: () => [] })();
+      const texte = await V.creerConstructeurSnapshot({
+        structureCourante: () => null,
+        invitationsCourantes: () => [],
+      })();
       await partage.basculer('bench');
       return { sans, avec, complet, taille: texte.length };
     });
@@ -187,11 +206,15 @@ test("collaborator's save to visible", async ({ page }) => {
     const maitre: number[] = [];
     for (let i = 0; i < 5; i++) {
       const nom = 'Mesure ' + i;
-      await collab.getByRole('button', { name: /^Ajouter/ }).first().click();
+      await collab
+        .getByRole('button', { name: /^Ajouter/ })
+        .first()
+        .click();
       await collab.getByRole('textbox', { name: 'Nom de scène / Label *', exact: true }).fill(nom);
       await collab.getByRole('textbox', { name: 'WhatsApp / Tél. *', exact: true }).fill('+242 06 000 00 00');
       await collab.getByRole('textbox', { name: 'Styles & BPM favoris *', exact: true }).fill('Afro 100');
-      for (const l of await collab.locator('form select').all()) if (!(await l.inputValue())) await l.selectOption({ index: 1 });
+      for (const l of await collab.locator('form select').all())
+        if (!(await l.inputValue())) await l.selectOption({ index: 1 });
       const t = Date.now();
       await collab.locator('form').getByRole('button', { name: 'Enregistrer', exact: true }).click();
       await collab.getByText(nom).first().waitFor();

@@ -12,7 +12,6 @@ test.use({ bypassCSP: true });
 // beside a bare save-plus-chained-entry loop on a separate database, and the
 // verification of a 10,000-entry journal.
 
-
 test('store: saves per second and journal verification', async ({ page }) => {
   const host = await startHost();
   try {
@@ -53,7 +52,11 @@ test('store: saves per second and journal verification', async ({ page }) => {
           c.onsuccess = () => {
             const prec = c.result ? (c.result.value.hash_courant as string) : '0'.repeat(64);
             const h = new Date().toISOString();
-            tx.objectStore('journal').add({ id: crypto.randomUUID(), horodatage: h, hash_courant: S.sha256Hex(prec + '|' + h + '|bench|CREATION|t|version=1') });
+            tx.objectStore('journal').add({
+              id: crypto.randomUUID(),
+              horodatage: h,
+              hash_courant: S.sha256Hex(prec + '|' + h + '|bench|CREATION|t|version=1'),
+            });
           };
           tx.oncomplete = () => ok();
           tx.onerror = () => ko(tx.error);
@@ -85,7 +88,16 @@ test('store: saves per second and journal verification', async ({ page }) => {
         const tx = db.transaction('journal', 'readwrite');
         const base = Date.parse(prec.horodatage);
         for (let i = journal.length; i < 10_000; i++) {
-          const e = { id: crypto.randomUUID(), horodatage: new Date(base + i).toISOString(), utilisateur: 'bench', action: 'MAJ_PARAMETRES', cible: 'structure', details: 'Studio ' + i, hash_precedent: prec.hash_courant, seq: prec.seq + 1 };
+          const e = {
+            id: crypto.randomUUID(),
+            horodatage: new Date(base + i).toISOString(),
+            utilisateur: 'bench',
+            action: 'MAJ_PARAMETRES',
+            cible: 'structure',
+            details: 'Studio ' + i,
+            hash_precedent: prec.hash_courant,
+            seq: prec.seq + 1,
+          };
           prec = { ...e, hash_courant: S.sha256Hex(S.texteChaine(e)) };
           tx.objectStore('journal').add(prec);
         }
@@ -102,7 +114,11 @@ test('store: saves per second and journal verification', async ({ page }) => {
         resultat = await S.verifierJournal();
         verifications.push(performance.now() - t);
         t = performance.now();
-        const tout = (await db.transaction('journal').objectStore('journal').index('horodatage').getAll()) as unknown as Parameters<typeof S.texteChaine>[0][];
+        const tout = (await db
+          .transaction('journal')
+          .objectStore('journal')
+          .index('horodatage')
+          .getAll()) as unknown as Parameters<typeof S.texteChaine>[0][];
         for (const e of tout) S.sha256Hex(S.texteChaine(e));
         lecturesBrutes.push(performance.now() - t);
       }
@@ -115,7 +131,8 @@ test('store: saves per second and journal verification', async ({ page }) => {
       return { msSaves, msRef, msMaj, majs: stockees.length, verifications, lecturesBrutes, recentes, resultat };
     });
 
-    if (!r.resultat.intact || r.resultat.total !== 10_000) throw new Error('journal not intact: ' + JSON.stringify(r.resultat));
+    if (!r.resultat.intact || r.resultat.total !== 10_000)
+      throw new Error('journal not intact: ' + JSON.stringify(r.resultat));
     figure('store, 1000 sequential enregistrerFiche (saves/s)', 1000 / (r.msSaves / 1000));
     figure('store, bare save + chained entry reference (saves/s)', 1000 / (r.msRef / 1000));
     figure('store, enregistrerFiche speed / reference (ratio, 1 = as fast)', (r.msRef / r.msSaves).toFixed(2));

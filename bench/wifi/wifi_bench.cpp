@@ -221,7 +221,8 @@ int slow_connections(std::uint16_t port, int count) {
         for (int i = 0; i < count; ++i) {
             if (fds[i] >= 0 && !(watched[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             char sink[512];
-            if (fds[i] >= 0 && ::recv(fds[i], sink, sizeof sink, MSG_DONTWAIT) > 0) continue;  // an answer, then the close
+            if (fds[i] >= 0 && ::recv(fds[i], sink, sizeof sink, MSG_DONTWAIT) > 0)
+                continue;  // an answer, then the close
             if (fds[i] >= 0) ::close(fds[i]);
             fds[i] = -1;
             // Each place tries again once a second, as a patient attacker would.
@@ -244,7 +245,8 @@ int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "serve") return serve();
     if (mode == "snapshot") return snapshot_figures();
-    if (mode == "slow" && argc > 3) return slow_connections(static_cast<std::uint16_t>(std::atoi(argv[2])), std::atoi(argv[3]));
+    if (mode == "slow" && argc > 3)
+        return slow_connections(static_cast<std::uint16_t>(std::atoi(argv[2])), std::atoi(argv[3]));
     std::fprintf(stderr, "usage: wifi_bench serve|snapshot|slow PORT N\n");
     return 2;
 }

@@ -11,20 +11,30 @@ import { figure, median } from '../figures';
 
 const racine = resolve(fileURLToPath(new URL('../..', import.meta.url)));
 const page = join(racine, 'build', 'bench-workspace');
-const TYPES: Record<string, string> = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml' };
+const TYPES: Record<string, string> = {
+  '.html': 'text/html',
+  '.js': 'text/javascript',
+  '.css': 'text/css',
+  '.svg': 'image/svg+xml',
+};
 
 function servir(): Promise<{ url: string; serveur: Server }> {
   const serveur = createServer((req, res) => {
-    const chemin = normalize(decodeURIComponent(new URL(req.url ?? '/', 'http://x').pathname)).replace(/^(\.\.[/\\])+/, '');
+    const chemin = normalize(decodeURIComponent(new URL(req.url ?? '/', 'http://x').pathname)).replace(
+      /^(\.\.[/\\])+/,
+      '',
+    );
     const candidats = [join(page, chemin), join(racine, 'interface', chemin)];
     const fichier = candidats.find((f) => existsSync(f) && statSync(f).isFile()) ?? join(page, 'index.html');
     res.writeHead(200, { 'content-type': TYPES[extname(fichier)] ?? 'application/octet-stream' });
     res.end(readFileSync(fichier));
   });
-  return new Promise((ok) => serveur.listen(0, '127.0.0.1', () => {
-    const adresse = serveur.address() as { port: number };
-    ok({ url: `http://127.0.0.1:${adresse.port}/`, serveur });
-  }));
+  return new Promise((ok) =>
+    serveur.listen(0, '127.0.0.1', () => {
+      const adresse = serveur.address() as { port: number };
+      ok({ url: `http://127.0.0.1:${adresse.port}/`, serveur });
+    }),
+  );
 }
 
 // In the page: runs an action, then waits for the render it causes and the
@@ -45,14 +55,21 @@ async function mesurer(p: Page, action: 'saisie' | 'tri', argument: string) {
       if (action === 'saisie') {
         const champ = document.querySelector<HTMLInputElement>('input[type=search]')!;
         champ.value = argument;
-        champ.dispatchEvent(new InputEvent('input', { bubbles: true, data: argument.slice(-1), inputType: 'insertText' }));
+        champ.dispatchEvent(
+          new InputEvent('input', { bubbles: true, data: argument.slice(-1), inputType: 'insertText' }),
+        );
       } else {
         document.querySelector<HTMLElement>(`th[data-cle="${argument}"]`)!.click();
       }
       await peint();
       const ms = performance.now() - t0;
       const premiere = document.querySelector('tbody tr')?.textContent ?? '';
-      return { ms, compte: document.querySelector('.vorela-ws-compte')?.textContent ?? '', lignes: document.querySelectorAll('tbody tr').length, premiere };
+      return {
+        ms,
+        compte: document.querySelector('.vorela-ws-compte')?.textContent ?? '',
+        lignes: document.querySelectorAll('tbody tr').length,
+        premiere,
+      };
     },
     { action, argument },
   );
@@ -132,7 +149,10 @@ async function defiler(p: Page, url: string, largeur: number, hauteur: number, n
   await p.goto(url);
   await p.waitForSelector('tbody tr');
   await p.waitForFunction(() => (window as any).__premierePeinture !== undefined);
-  figure(`${nom}: list first paint after start, 10000 records (ms)`, await p.evaluate(() => (window as any).__premierePeinture));
+  figure(
+    `${nom}: list first paint after start, 10000 records (ms)`,
+    await p.evaluate(() => (window as any).__premierePeinture),
+  );
   await p.waitForTimeout(1500);
   const r = await intervallesDefilement(p);
   figure(`${nom}: frame time while scrolling 80000 px (ms, median)`, median(r.intervalles));
@@ -155,7 +175,10 @@ async function defiler(p: Page, url: string, largeur: number, hauteur: number, n
   );
   await p.waitForTimeout(500);
   const ref = await intervallesDefilement(p);
-  figure(`${nom}: reference, static 3000-row table scrolled the same way (ms, 99th percentile)`, centile99(ref.intervalles));
+  figure(
+    `${nom}: reference, static 3000-row table scrolled the same way (ms, 99th percentile)`,
+    centile99(ref.intervalles),
+  );
 }
 
 test('scrolling module 1 with 10,000 records', async ({ browser }) => {

@@ -1,12 +1,6 @@
 import { useEffect, useState } from 'preact/hooks';
 import { PAYS, libellePays, paysParCode } from '../catalogue';
-import {
-  ecrireBrouillon,
-  lireBrouillon,
-  nettoyerPin,
-  verifierAssistant,
-  type BrouillonAssistant,
-} from './session';
+import { ecrireBrouillon, lireBrouillon, nettoyerPin, verifierAssistant, type BrouillonAssistant } from './session';
 
 export interface DonneesAssistant {
   brouillon: BrouillonAssistant;

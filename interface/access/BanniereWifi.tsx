@@ -7,7 +7,11 @@ import './wifi.css';
 export function BanniereWifi(p: { etat: EtatSessionWifi; synchroniser: () => void; deconnecter: () => void }) {
   const { etat } = p;
   return (
-    <div class={`vorela-banniere-wifi${etat.enLigne ? '' : ' hors-ligne'}`} role="status" data-en-ligne={etat.enLigne ? '1' : '0'}>
+    <div
+      class={`vorela-banniere-wifi${etat.enLigne ? '' : ' hors-ligne'}`}
+      role="status"
+      data-en-ligne={etat.enLigne ? '1' : '0'}
+    >
       <span>
         {etat.enLigne ? 'Connecté au Wi-Fi équipe' : 'Hors ligne (brouillons locaux actifs)'}
         {' · '}

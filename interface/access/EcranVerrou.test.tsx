@@ -40,8 +40,20 @@ describe('lock screen account field', () => {
 
   it.each([
     ['read late, two active', null, [compte('awa'), compte('ben')], [compte('awa')], 'SELECT'],
-    ['one active, one revoked', [compte('awa'), compte('ben', false)], [compte('awa'), compte('ben')], [compte('awa')], 'INPUT'],
-    ['two active from the start', [compte('awa'), compte('ben')], [compte('awa')], [compte('awa'), compte('ben', false)], 'SELECT'],
+    [
+      'one active, one revoked',
+      [compte('awa'), compte('ben', false)],
+      [compte('awa'), compte('ben')],
+      [compte('awa')],
+      'INPUT',
+    ],
+    [
+      'two active from the start',
+      [compte('awa'), compte('ben')],
+      [compte('awa')],
+      [compte('awa'), compte('ben', false)],
+      'SELECT',
+    ],
   ])('%s: the kind chosen when first shown stays', (_cas, premiers, seconds, troisiemes, balise) => {
     const proprietes = { raison: '', verifierPin: async () => false, deverrouiller: () => {} };
     const { rerender } = render(<EcranVerrou comptes={premiers} {...proprietes} />);

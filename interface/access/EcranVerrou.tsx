@@ -91,7 +91,11 @@ export function EcranVerrou({ comptes, raison, verifierPin, deverrouiller }: Pro
                 ))}
               </select>
             ) : (
-              <input value={identifiant} autocomplete="username" onInput={(e) => changerCompte(e.currentTarget.value)} />
+              <input
+                value={identifiant}
+                autocomplete="username"
+                onInput={(e) => changerCompte(e.currentTarget.value)}
+              />
             )}
           </label>
         )}
@@ -125,7 +129,11 @@ export function EcranVerrou({ comptes, raison, verifierPin, deverrouiller }: Pro
             {erreur}
           </p>
         )}
-        <button type="submit" class="vorela-bouton vorela-bouton-principal vorela-bouton-large" disabled={verification || !comptes}>
+        <button
+          type="submit"
+          class="vorela-bouton vorela-bouton-principal vorela-bouton-large"
+          disabled={verification || !comptes}
+        >
           {verification ? 'Vérification...' : "Déverrouiller l'application"}
         </button>
       </form>

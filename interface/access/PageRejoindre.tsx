@@ -1,12 +1,6 @@
 import { useState } from 'preact/hooks';
 import type { ApiWifi } from './wifiApi';
-import {
-  seConnecter,
-  validerCode,
-  type ConnaissanceCompte,
-  type Hachage,
-  type SaisieConnexion,
-} from './wifiConnexion';
+import { seConnecter, validerCode, type ConnaissanceCompte, type Hachage, type SaisieConnexion } from './wifiConnexion';
 import type { CompteWifi } from './wifiSession';
 import { nettoyerPin } from './session';
 import './wifi.css';
@@ -111,10 +105,22 @@ export function PageRejoindre(p: ProprietesPageRejoindre) {
         {(p.appNom || 'VORELA Kadenzo') + ' · ' + (p.structureNom || "Réseau Wi-Fi local de l'équipe")}
       </p>
       <div class="vorela-onglets" role="tablist">
-        <button type="button" role="tab" aria-selected={onglet === 'code'} class={onglet === 'code' ? 'actif' : ''} onClick={() => allerA('code')}>
+        <button
+          type="button"
+          role="tab"
+          aria-selected={onglet === 'code'}
+          class={onglet === 'code' ? 'actif' : ''}
+          onClick={() => allerA('code')}
+        >
           Code d'invitation (15 min)
         </button>
-        <button type="button" role="tab" aria-selected={onglet === 'connexion'} class={onglet === 'connexion' ? 'actif' : ''} onClick={connexionDirecte}>
+        <button
+          type="button"
+          role="tab"
+          aria-selected={onglet === 'connexion'}
+          class={onglet === 'connexion' ? 'actif' : ''}
+          onClick={connexionDirecte}
+        >
           Connexion directe
         </button>
       </div>
@@ -125,7 +131,10 @@ export function PageRejoindre(p: ProprietesPageRejoindre) {
       )}
       {onglet === 'code' ? (
         <form onSubmit={soumettreCode} noValidate>
-          <p>Saisissez le code d'invitation à 6 chiffres (valable 15 minutes) communiqué par le Propriétaire de l'appareil maître.</p>
+          <p>
+            Saisissez le code d'invitation à 6 chiffres (valable 15 minutes) communiqué par le Propriétaire de
+            l'appareil maître.
+          </p>
           <label class="vorela-champ">
             <span>Code d'invitation à 6 chiffres *</span>
             <input
@@ -178,7 +187,13 @@ export function PageRejoindre(p: ProprietesPageRejoindre) {
           )}
           <label class="vorela-champ">
             <span>{premier ? 'Code PIN initial à 6 chiffres *' : 'Code PIN personnel à 6 chiffres *'}</span>
-            <input type="password" inputMode="numeric" placeholder="••••••" value={saisie.pin} onInput={champPin('pin')} />
+            <input
+              type="password"
+              inputMode="numeric"
+              placeholder="••••••"
+              value={saisie.pin}
+              onInput={champPin('pin')}
+            />
           </label>
           {premier && (
             <fieldset class="vorela-premier-acces">
@@ -203,11 +218,23 @@ export function PageRejoindre(p: ProprietesPageRejoindre) {
               </label>
               <label class="vorela-champ">
                 <span>Nouveau PIN (6 chiffres) *</span>
-                <input type="password" inputMode="numeric" placeholder="••••••" value={saisie.nouveauPin} onInput={champPin('nouveauPin')} />
+                <input
+                  type="password"
+                  inputMode="numeric"
+                  placeholder="••••••"
+                  value={saisie.nouveauPin}
+                  onInput={champPin('nouveauPin')}
+                />
               </label>
               <label class="vorela-champ">
                 <span>Confirmer le nouveau PIN *</span>
-                <input type="password" inputMode="numeric" placeholder="••••••" value={saisie.confirmationPin} onInput={champPin('confirmationPin')} />
+                <input
+                  type="password"
+                  inputMode="numeric"
+                  placeholder="••••••"
+                  value={saisie.confirmationPin}
+                  onInput={champPin('confirmationPin')}
+                />
               </label>
             </fieldset>
           )}

@@ -1,14 +1,7 @@
 // Access control: the credential helpers (re-exported for callers) and the
 // role permissions.
 
-export {
-  ITERATIONS_EMPREINTE,
-  OCTETS_SEL,
-  deriverEmpreinte,
-  genererSelHex,
-  nouvelUuid,
-  sha256Hex,
-} from '../crypto';
+export { ITERATIONS_EMPREINTE, OCTETS_SEL, deriverEmpreinte, genererSelHex, nouvelUuid, sha256Hex } from '../crypto';
 export { libelleRole, permissionsDuRole } from './roles';
 export type { PermissionSet, Role } from './roles';
 
@@ -45,12 +38,7 @@ export type { BrouillonAssistant, ChoixDemarrage, Compte } from './session';
 
 // A collaborator's browser on the main device's Wi-Fi: the probe, the join
 // page, the session with its offline queue, the banner.
-export {
-  creerApiWifi,
-  detecterModeSecondaire,
-  indicesDeLaPage,
-  libelleAppareil,
-} from './wifiApi';
+export { creerApiWifi, detecterModeSecondaire, indicesDeLaPage, libelleAppareil } from './wifiApi';
 export type { ApiWifi, IndicesPage, InfoMaitre, Requete } from './wifiApi';
 export { CLE_FILE_HORS_LIGNE, CLE_JETON_WIFI, appliquerMutations, compterTables, lireFile } from './wifiFile';
 export type { MutationWifi, TablesWifi } from './wifiFile';

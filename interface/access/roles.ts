@@ -12,10 +12,34 @@ export interface PermissionSet {
 }
 
 const PERMISSIONS: { readonly [role in Role]: PermissionSet } = {
-  proprietaire: { peutEcrire: true, peutSupprimer: true, peutGererEquipe: true, peutGererParametres: true, peutVoirAudit: true },
-  gestionnaire: { peutEcrire: true, peutSupprimer: true, peutGererEquipe: false, peutGererParametres: false, peutVoirAudit: true },
-  operateur: { peutEcrire: true, peutSupprimer: false, peutGererEquipe: false, peutGererParametres: false, peutVoirAudit: false },
-  lecteur: { peutEcrire: false, peutSupprimer: false, peutGererEquipe: false, peutGererParametres: false, peutVoirAudit: false },
+  proprietaire: {
+    peutEcrire: true,
+    peutSupprimer: true,
+    peutGererEquipe: true,
+    peutGererParametres: true,
+    peutVoirAudit: true,
+  },
+  gestionnaire: {
+    peutEcrire: true,
+    peutSupprimer: true,
+    peutGererEquipe: false,
+    peutGererParametres: false,
+    peutVoirAudit: true,
+  },
+  operateur: {
+    peutEcrire: true,
+    peutSupprimer: false,
+    peutGererEquipe: false,
+    peutGererParametres: false,
+    peutVoirAudit: false,
+  },
+  lecteur: {
+    peutEcrire: false,
+    peutSupprimer: false,
+    peutGererEquipe: false,
+    peutGererParametres: false,
+    peutVoirAudit: false,
+  },
 };
 
 const LIBELLES: { readonly [role in Role]: string } = {

@@ -22,7 +22,8 @@ const texte = (v: unknown) => (typeof v === 'string' ? v : '');
 
 export async function validerCode(api: ApiWifi, saisie: string, deviceLabel: string): Promise<ResultatJoindre> {
   const code = saisie.trim();
-  if (!/^\d{6}$/.test(code)) return { ok: false, erreur: "Saisissez le code d'invitation à 6 chiffres fourni par le Propriétaire." };
+  if (!/^\d{6}$/.test(code))
+    return { ok: false, erreur: "Saisissez le code d'invitation à 6 chiffres fourni par le Propriétaire." };
   let r: Reponse;
   try {
     r = await api.rejoindre(code, deviceLabel);
@@ -42,7 +43,9 @@ export async function validerCode(api: ApiWifi, saisie: string, deviceLabel: str
     code,
   };
   const info = invitation.premierAcces
-    ? 'Invitation validée pour ' + invitation.nom + '. Connectez-vous et personnalisez immédiatement votre mot de passe et votre PIN.'
+    ? 'Invitation validée pour ' +
+      invitation.nom +
+      '. Connectez-vous et personnalisez immédiatement votre mot de passe et votre PIN.'
     : 'Invitation validée pour ' + invitation.nom + '. Saisissez vos identifiants.';
   return { ok: true, invitation, info };
 }
@@ -82,9 +85,12 @@ const estRevoque = (r: Reponse) => r.statut === 403 && /révoqué/.test(texte(r.
 
 /** The first-access checks, before anything is sent. Null when they pass. */
 export function verifierPremierAcces(s: SaisieConnexion, motDePasseAttendu: boolean): string | null {
-  if (s.nouveauMotDePasse.length < 6) return 'Votre nouveau mot de passe personnel doit contenir au moins 6 caractères.';
-  if (s.confirmationMotDePasse !== s.nouveauMotDePasse) return 'La confirmation du nouveau mot de passe ne correspond pas.';
-  if (motDePasseAttendu && s.nouveauMotDePasse === s.motDePasse) return 'Choisissez un mot de passe différent du mot de passe initial.';
+  if (s.nouveauMotDePasse.length < 6)
+    return 'Votre nouveau mot de passe personnel doit contenir au moins 6 caractères.';
+  if (s.confirmationMotDePasse !== s.nouveauMotDePasse)
+    return 'La confirmation du nouveau mot de passe ne correspond pas.';
+  if (motDePasseAttendu && s.nouveauMotDePasse === s.motDePasse)
+    return 'Choisissez un mot de passe différent du mot de passe initial.';
   if (!/^\d{6}$/.test(s.nouveauPin)) return 'Votre nouveau PIN personnel doit comporter exactement 6 chiffres.';
   if (s.confirmationPin !== s.nouveauPin) return 'La confirmation du nouveau PIN ne correspond pas.';
   if (s.nouveauPin === s.pin) return 'Choisissez un PIN personnel différent du PIN initial.';
@@ -122,11 +128,13 @@ export async function seConnecter(
         return {
           etape: 'premier-acces',
           connaissance,
-          erreur: 'Premier accès détecté : définissez votre nouveau mot de passe personnel et votre nouveau PIN à 6 chiffres ci-dessous.',
+          erreur:
+            'Premier accès détecté : définissez votre nouveau mot de passe personnel et votre nouveau PIN à 6 chiffres ci-dessous.',
         };
       }
     }
-    if (connaissance.aMotDePasse && !s.motDePasse) return { etape: 'erreur', erreur: 'Saisissez votre mot de passe.', connaissance };
+    if (connaissance.aMotDePasse && !s.motDePasse)
+      return { etape: 'erreur', erreur: 'Saisissez votre mot de passe.', connaissance };
     if (connaissance.premierAcces) {
       const refus = verifierPremierAcces(s, connaissance.aMotDePasse);
       if (refus) return { etape: 'erreur', erreur: refus, connaissance };
@@ -151,12 +159,22 @@ export async function seConnecter(
     const c = r.corps;
     const compte = c.compte && typeof c.compte === 'object' ? (c.compte as CompteWifi) : null;
     if (c.ok !== true || !texte(c.token) || !compte) {
-      return { etape: 'erreur', erreur: texte(c.erreur) || "Connexion refusée par l'appareil maître.", connaissance, revoque: estRevoque(r) };
+      return {
+        etape: 'erreur',
+        erreur: texte(c.erreur) || "Connexion refusée par l'appareil maître.",
+        connaissance,
+        revoque: estRevoque(r),
+      };
     }
     return {
       etape: 'ok',
       jeton: texte(c.token),
-      compte: { ...compte, identifiant: texte(compte.identifiant) || identifiant, nom_complet: texte(compte.nom_complet) || identifiant, role: texte(compte.role) || 'lecteur' },
+      compte: {
+        ...compte,
+        identifiant: texte(compte.identifiant) || identifiant,
+        nom_complet: texte(compte.nom_complet) || identifiant,
+        role: texte(compte.role) || 'lecteur',
+      },
       structure: c.structure && typeof c.structure === 'object' ? (c.structure as Record<string, unknown>) : null,
     };
   } catch {

@@ -27,7 +27,8 @@ function estMutation(m: unknown): m is MutationWifi {
   return (
     typeof x.op_uuid === 'string' &&
     typeof x.table === 'string' &&
-    ((x.type === 'upsert' && !!x.record && typeof x.record === 'object') || (x.type === 'delete' && typeof x.id === 'string'))
+    ((x.type === 'upsert' && !!x.record && typeof x.record === 'object') ||
+      (x.type === 'delete' && typeof x.id === 'string'))
   );
 }
 
@@ -50,7 +51,10 @@ function lireFiles(stockage: Pick<Storage, 'getItem'>): Record<string, FileCompt
     for (const [compte, f] of Object.entries(v as Record<string, unknown>)) {
       if (!f || typeof f !== 'object') continue;
       const x = f as Record<string, unknown>;
-      files[compte] = { identifiant: typeof x.identifiant === 'string' ? x.identifiant : '', mutations: mutationsLisibles(x.mutations) };
+      files[compte] = {
+        identifiant: typeof x.identifiant === 'string' ? x.identifiant : '',
+        mutations: mutationsLisibles(x.mutations),
+      };
     }
     return files;
   } catch {
@@ -73,7 +77,12 @@ export function lireFile(stockage: Pick<Storage, 'getItem'>, compteId: string): 
 }
 
 /** Writes the queue of one account; false when the browser refused (storage full or disabled). */
-export function ecrireFile(stockage: Stockage, compteId: string, identifiant: string, file: readonly MutationWifi[]): boolean {
+export function ecrireFile(
+  stockage: Stockage,
+  compteId: string,
+  identifiant: string,
+  file: readonly MutationWifi[],
+): boolean {
   const files = lireFiles(stockage);
   if (file.length === 0) delete files[compteId];
   else files[compteId] = { identifiant, mutations: [...file] };

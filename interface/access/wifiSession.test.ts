@@ -1,7 +1,14 @@
 import { describe, expect, it } from 'vitest';
 import type { ApiWifi, Reponse } from './wifiApi';
 import { detecterModeSecondaire, libelleAppareil } from './wifiApi';
-import { CLE_FILES_HORS_LIGNE, CLE_FILE_HORS_LIGNE, CLE_JETON_WIFI, ajouterALaFile, appliquerMutations, lireFile } from './wifiFile';
+import {
+  CLE_FILES_HORS_LIGNE,
+  CLE_FILE_HORS_LIGNE,
+  CLE_JETON_WIFI,
+  ajouterALaFile,
+  appliquerMutations,
+  lireFile,
+} from './wifiFile';
 import { SessionWifi, messageFileAbandonnee, type ConflitWifi } from './wifiSession';
 
 class Stockage {
@@ -11,7 +18,11 @@ class Stockage {
   removeItem = (k: string) => void this.m.delete(k);
 }
 
-const rep = (statut: number, corps: Record<string, unknown>): Reponse => ({ statut, corps, typeContenu: 'application/json' });
+const rep = (statut: number, corps: Record<string, unknown>): Reponse => ({
+  statut,
+  corps,
+  typeContenu: 'application/json',
+});
 
 // A main device in memory: a table of records, the mutations it received,
 // and a switch that makes the network fail.
@@ -42,7 +53,11 @@ function maitre() {
       if (etat.recues.length >= etat.panneApres) etat.enPanne = true;
       reseau();
       if (etat.statutMutate !== 200) {
-        return rep(etat.statutMutate, { ok: false, erreur: 'Refus ' + etat.statutMutate, current: { id: 'r1', version_enregistrement: 5 } });
+        return rep(etat.statutMutate, {
+          ok: false,
+          erreur: 'Refus ' + etat.statutMutate,
+          current: { id: 'r1', version_enregistrement: 5 },
+        });
       }
       etat.recues.push(corps);
       const r = corps.record as Record<string, unknown> | undefined;
@@ -129,7 +144,13 @@ describe('the offline queue', () => {
   });
 
   it('replaces an element with the same op_uuid and moves it to the end', () => {
-    const m = (op: string, id: string) => ({ op_uuid: op, type: 'upsert' as const, table: 't', record: { id }, cree_le: '' });
+    const m = (op: string, id: string) => ({
+      op_uuid: op,
+      type: 'upsert' as const,
+      table: 't',
+      record: { id },
+      cree_le: '',
+    });
     expect(ajouterALaFile([m('1', 'a'), m('2', 'b')], m('1', 'c')).map((x) => x.record?.id)).toEqual(['b', 'c']);
     expect(appliquerMutations({ t: [{ id: 'a', v: 1 }] }, [m('1', 'a')]).t).toEqual([{ id: 'a' }]);
   });
@@ -138,7 +159,12 @@ describe('the offline queue', () => {
     const st = new Stockage();
     st.setItem(CLE_FILES_HORS_LIGNE, '{pas du json');
     expect(lireFile(st, 'awa')).toEqual([]);
-    st.setItem(CLE_FILES_HORS_LIGNE, JSON.stringify({ awa: { identifiant: 'awa', mutations: [{ op_uuid: 1 }, { op_uuid: 'x', type: 'delete', table: 't', id: 'r' }] } }));
+    st.setItem(
+      CLE_FILES_HORS_LIGNE,
+      JSON.stringify({
+        awa: { identifiant: 'awa', mutations: [{ op_uuid: 1 }, { op_uuid: 'x', type: 'delete', table: 't', id: 'r' }] },
+      }),
+    );
     expect(lireFile(st, 'awa')).toHaveLength(1);
     expect(lireFile(st, 'ope')).toEqual([]);
   });
@@ -189,9 +215,16 @@ describe('the offline queue', () => {
     expect(autre.s.abandonnerFileRevoquee(' AWA ')).toBe(messageFileAbandonnee(2));
     expect(lireFile(local, 'c-a')).toEqual([]);
 
-    local.setItem(CLE_FILE_HORS_LIGNE, JSON.stringify([{ op_uuid: 'ancien', type: 'delete', table: 't', id: 'r1', cree_le: '' }]));
+    local.setItem(
+      CLE_FILE_HORS_LIGNE,
+      JSON.stringify([{ op_uuid: 'ancien', type: 'delete', table: 't', id: 'r1', cree_le: '' }]),
+    );
     etat.enPanne = false;
-    await autre.s.ouvrir('jeton', { id: 'c-b', identifiant: 'bintou', nom_complet: 'Bintou', role: 'gestionnaire' }, null);
+    await autre.s.ouvrir(
+      'jeton',
+      { id: 'c-b', identifiant: 'bintou', nom_complet: 'Bintou', role: 'gestionnaire' },
+      null,
+    );
     expect(autre.s.courant.attente).toBe(1);
     expect(local.getItem(CLE_FILE_HORS_LIGNE)).toBe('[]');
   });
@@ -223,12 +256,27 @@ describe('answers of the main device', () => {
     const { s, conflits } = session(api);
     await s.ouvrir('jeton', { identifiant: 'awa', nom_complet: 'Awa', role: 'operateur' }, null);
     etat.statutMutate = statut;
-    const r = await s.envoyerMutation({ type: 'upsert', table: 't', record: { id: 'r1', titre: 'Nouveau' }, base_version: 3 });
+    const r = await s.envoyerMutation({
+      type: 'upsert',
+      table: 't',
+      record: { id: 'r1', titre: 'Nouveau' },
+      base_version: 3,
+    });
     expect(r).toMatchObject(attendu);
     expect(s.courant.jeton === '').toBe(sortie);
     if (sortie) expect(s.courant.messageSortie).toBe('Refus 401');
     expect(conflits).toEqual(
-      statut === 409 ? [{ id: 'r1', table: 't', local: expect.objectContaining({ titre: 'Nouveau', version_enregistrement: 4 }), distant: { id: 'r1', version_enregistrement: 5 }, source: 'wifi' }] : [],
+      statut === 409
+        ? [
+            {
+              id: 'r1',
+              table: 't',
+              local: expect.objectContaining({ titre: 'Nouveau', version_enregistrement: 4 }),
+              distant: { id: 'r1', version_enregistrement: 5 },
+              source: 'wifi',
+            },
+          ]
+        : [],
     );
   });
 
@@ -240,8 +288,19 @@ describe('answers of the main device', () => {
     await s.envoyerMutation({ type: 'upsert', table: 't', record: { id: 'r1', titre: 'Hors ligne' }, base_version: 3 });
     await s.envoyerMutation(nouveau('autre'));
     etat.enPanne = false;
-    await s.reglerConflit({ id: 'r1', table: 't', local: { id: 'r1', titre: 'À moi' }, distant: { id: 'r1', version_enregistrement: 5 }, source: 'wifi' }, 'local');
-    expect(etat.recues).toMatchObject([{ force: true, base_version: 5, record: { id: 'r1', titre: 'À moi', version_enregistrement: 6 } }]);
+    await s.reglerConflit(
+      {
+        id: 'r1',
+        table: 't',
+        local: { id: 'r1', titre: 'À moi' },
+        distant: { id: 'r1', version_enregistrement: 5 },
+        source: 'wifi',
+      },
+      'local',
+    );
+    expect(etat.recues).toMatchObject([
+      { force: true, base_version: 5, record: { id: 'r1', titre: 'À moi', version_enregistrement: 6 } },
+    ]);
     expect(lireFile(local, 'awa').map((m) => m.record?.id)).toEqual(['autre']);
   });
 
@@ -249,32 +308,83 @@ describe('answers of the main device', () => {
     const { api } = maitre();
     const { s, sessionSt } = session(api);
     await s.ouvrir('autre-jeton', { identifiant: 'awa', nom_complet: 'Awa', role: 'operateur' }, null);
-    expect(s.courant).toMatchObject({ jeton: '', compte: null, messageSortie: 'Session révoquée par le Propriétaire.' });
+    expect(s.courant).toMatchObject({
+      jeton: '',
+      compte: null,
+      messageSortie: 'Session révoquée par le Propriétaire.',
+    });
     expect(sessionSt.getItem(CLE_JETON_WIFI)).toBeNull();
   });
 });
 
 describe('detecterModeSecondaire', () => {
-  const api = (statut: number, corps: Record<string, unknown>, type = 'application/json; charset=utf-8', panne = false): ApiWifi =>
+  const api = (
+    statut: number,
+    corps: Record<string, unknown>,
+    type = 'application/json; charset=utf-8',
+    panne = false,
+  ): ApiWifi =>
     ({
       info: async () => {
         if (panne) throw new TypeError('Failed to fetch');
         return { statut, corps, typeContenu: type };
       },
     }) as ApiWifi;
-  const maitreOk = { mode_principal: true, app_nom: 'VORELA Kadenzo', app_version: '1.0.1', structure_nom: 'Studio', revision: 4 };
+  const maitreOk = {
+    mode_principal: true,
+    app_nom: 'VORELA Kadenzo',
+    app_version: '1.0.1',
+    structure_nom: 'Studio',
+    revision: 4,
+  };
   it.each([
-    ['the installation itself', { hotePresent: true, marqueur: false, cheminRejoindre: false, invite: '' }, api(200, maitreOk), false],
-    ['the installation with an invitation, answered by HTML', { hotePresent: true, marqueur: false, cheminRejoindre: false, invite: '123456' }, api(200, {}, 'text/html'), false],
-    ['a plain page', { hotePresent: false, marqueur: false, cheminRejoindre: false, invite: '' }, api(200, maitreOk), false],
-    ['served by the main device', { hotePresent: false, marqueur: true, cheminRejoindre: false, invite: '' }, api(200, maitreOk), true],
-    ['marker but a JSON answer without mode_principal', { hotePresent: false, marqueur: true, cheminRejoindre: false, invite: '' }, api(200, {}), false],
-    ['join path with the main device unreachable', { hotePresent: false, marqueur: false, cheminRejoindre: true, invite: '' }, api(0, {}, '', true), true],
-    ['invitation answered 404', { hotePresent: false, marqueur: true, cheminRejoindre: false, invite: '123456' }, api(404, {}), true],
+    [
+      'the installation itself',
+      { hotePresent: true, marqueur: false, cheminRejoindre: false, invite: '' },
+      api(200, maitreOk),
+      false,
+    ],
+    [
+      'the installation with an invitation, answered by HTML',
+      { hotePresent: true, marqueur: false, cheminRejoindre: false, invite: '123456' },
+      api(200, {}, 'text/html'),
+      false,
+    ],
+    [
+      'a plain page',
+      { hotePresent: false, marqueur: false, cheminRejoindre: false, invite: '' },
+      api(200, maitreOk),
+      false,
+    ],
+    [
+      'served by the main device',
+      { hotePresent: false, marqueur: true, cheminRejoindre: false, invite: '' },
+      api(200, maitreOk),
+      true,
+    ],
+    [
+      'marker but a JSON answer without mode_principal',
+      { hotePresent: false, marqueur: true, cheminRejoindre: false, invite: '' },
+      api(200, {}),
+      false,
+    ],
+    [
+      'join path with the main device unreachable',
+      { hotePresent: false, marqueur: false, cheminRejoindre: true, invite: '' },
+      api(0, {}, '', true),
+      true,
+    ],
+    [
+      'invitation answered 404',
+      { hotePresent: false, marqueur: true, cheminRejoindre: false, invite: '123456' },
+      api(404, {}),
+      true,
+    ],
   ])('%s', async (_nom, indices, a, secondaire) => {
     const r = await detecterModeSecondaire(indices, a);
     expect(r !== null).toBe(secondaire);
-    if (secondaire && indices.marqueur && !indices.invite) expect(r).toMatchObject({ structure_nom: 'Studio', revision: 4 });
+    if (secondaire && indices.marqueur && !indices.invite)
+      expect(r).toMatchObject({ structure_nom: 'Studio', revision: 4 });
   });
 
   it.each([

@@ -26,7 +26,8 @@ export const MESSAGE_CONFLIT_WIFI = 'Conflit de version détecté (HTTP 409) : c
 
 /** Said at a refused sign-in of a revoked account whose changes were still queued in this browser. */
 export const messageFileAbandonnee = (n: number) =>
-  n + ' modification(s) hors ligne de ce compte, restée(s) sur ce navigateur, ont été abandonnée(s) : le Propriétaire a révoqué ce compte.';
+  n +
+  ' modification(s) hors ligne de ce compte, restée(s) sur ce navigateur, ont été abandonnée(s) : le Propriétaire a révoqué ce compte.';
 
 type Valeurs = Record<string, unknown>;
 
@@ -89,7 +90,12 @@ const erreurDe = (r: Reponse, defaut: string) => texte(r.corps.erreur) || defaut
 function compteDe(v: unknown): CompteWifi | null {
   if (!v || typeof v !== 'object') return null;
   const c = v as Valeurs;
-  return { ...c, identifiant: texte(c.identifiant), nom_complet: texte(c.nom_complet) || texte(c.identifiant), role: texte(c.role) || 'lecteur' };
+  return {
+    ...c,
+    identifiant: texte(c.identifiant),
+    nom_complet: texte(c.nom_complet) || texte(c.identifiant),
+    role: texte(c.role) || 'lecteur',
+  };
 }
 
 function tablesDe(v: unknown): TablesWifi | null {
@@ -246,7 +252,8 @@ export class SessionWifi {
     const tables = tablesDe(r.corps.tables);
     if (tables) this.tablesRecues = tables;
     const compte = compteDe(r.corps.compte);
-    const structure = r.corps.structure && typeof r.corps.structure === 'object' ? (r.corps.structure as Valeurs) : null;
+    const structure =
+      r.corps.structure && typeof r.corps.structure === 'object' ? (r.corps.structure as Valeurs) : null;
     const file = this.file();
     this.changer({
       enLigne: true,
@@ -260,7 +267,13 @@ export class SessionWifi {
   private construire(demande: DemandeMutation): MutationWifi {
     const cree_le = (this.d.maintenant?.() ?? new Date()).toISOString();
     if (demande.type === 'delete') {
-      return { op_uuid: this.d.nouvelUuid(), type: 'delete', table: demande.table, id: String(demande.id ?? ''), cree_le };
+      return {
+        op_uuid: this.d.nouvelUuid(),
+        type: 'delete',
+        table: demande.table,
+        id: String(demande.id ?? ''),
+        cree_le,
+      };
     }
     const record = { ...(demande.record ?? {}) };
     const op = texte(record.op_uuid) || this.d.nouvelUuid();
@@ -384,7 +397,8 @@ export class SessionWifi {
     if (!jeton) return;
     if (choix === 'local') {
       const op = this.d.nouvelUuid();
-      const base = typeof conflit.distant.version_enregistrement === 'number' ? conflit.distant.version_enregistrement : 0;
+      const base =
+        typeof conflit.distant.version_enregistrement === 'number' ? conflit.distant.version_enregistrement : 0;
       const record = { ...conflit.local, op_uuid: op, version_enregistrement: base + 1 };
       try {
         await this.d.api.mutate(jeton, {

@@ -103,11 +103,20 @@ export function BoutonsPaquetSync(p: BoutonsPaquetSyncProps) {
       )}
       {question && (
         <div class="vorela-voile" role="presentation">
-          <div class="vorela-dialogue" role="alertdialog" aria-modal="true" aria-label="Suppressions du paquet de synchronisation">
+          <div
+            class="vorela-dialogue"
+            role="alertdialog"
+            aria-modal="true"
+            aria-label="Suppressions du paquet de synchronisation"
+          >
             <h2>Suppressions du paquet de synchronisation</h2>
             <p>{question.q.texte}</p>
             <div class="vorela-actions">
-              <button type="button" class="vorela-bouton vorela-bouton-principal" onClick={() => question.repondre(false)}>
+              <button
+                type="button"
+                class="vorela-bouton vorela-bouton-principal"
+                onClick={() => question.repondre(false)}
+              >
                 Annuler l'import
               </button>
               <button type="button" class="vorela-bouton vorela-bouton-danger" onClick={() => question.repondre(true)}>

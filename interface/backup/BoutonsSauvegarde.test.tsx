@@ -13,7 +13,11 @@ function monter() {
   const services: ServicesSauvegarde = {
     lireToutesFiches: vi.fn(async () => ({})),
     restaurerTables: vi.fn(),
-    enregistrerFichierEnMorceaux: vi.fn(async (nom: string) => ({ ok: true, chemin: nom, message: 'Fichier enregistré dans : /D/' + nom })),
+    enregistrerFichierEnMorceaux: vi.fn(async (nom: string) => ({
+      ok: true,
+      chemin: nom,
+      message: 'Fichier enregistré dans : /D/' + nom,
+    })),
   };
   render(
     <BoutonsSauvegarde
@@ -37,14 +41,20 @@ describe('backup passphrase dialog', () => {
     const champ = screen.getByPlaceholderText('6 caractères minimum');
     fireEvent.input(champ, { target: { value: '12345' } });
     fireEvent.click(screen.getByText('Chiffrer et enregistrer'));
-    expect((await screen.findByRole('alert')).textContent).toBe('La phrase secrète doit contenir au moins 6 caractères.');
+    expect((await screen.findByRole('alert')).textContent).toBe(
+      'La phrase secrète doit contenir au moins 6 caractères.',
+    );
     expect(services.lireToutesFiches).not.toHaveBeenCalled();
 
     fireEvent.input(champ, { target: { value: '123456' } });
     expect(screen.queryByRole('alert')).toBeNull();
     fireEvent.click(screen.getByText('Chiffrer et enregistrer'));
     await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
-    expect(messages).toEqual([expect.stringMatching(/^Sauvegarde chiffrée AES-256-GCM créée\. Fichier enregistré dans : \/D\/kdz-sauvegarde-\d+\.vorela\.json$/)]);
+    expect(messages).toEqual([
+      expect.stringMatching(
+        /^Sauvegarde chiffrée AES-256-GCM créée\. Fichier enregistré dans : \/D\/kdz-sauvegarde-\d+\.vorela\.json$/,
+      ),
+    ]);
   });
 
   it('closes on "Annuler" and on the back action, without effect', async () => {
@@ -76,7 +86,10 @@ describe('backup passphrase dialog', () => {
 
   it('names the chosen file and its date, and says that module records will be replaced, before asking for the passphrase', async () => {
     monter();
-    const fichier = new File(['{}'], 'kadenzo-sauvegarde.json', { type: 'application/json', lastModified: new Date(2026, 10, 12, 14, 5).getTime() });
+    const fichier = new File(['{}'], 'kadenzo-sauvegarde.json', {
+      type: 'application/json',
+      lastModified: new Date(2026, 10, 12, 14, 5).getTime(),
+    });
     const choix = document.querySelector<HTMLInputElement>('input[type="file"]')!;
     Object.defineProperty(choix, 'files', { value: [fichier], configurable: true });
     fireEvent.change(choix);

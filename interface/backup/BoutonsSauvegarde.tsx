@@ -5,7 +5,12 @@
 import { useRef, useState } from 'preact/hooks';
 import type { OrganisationSettings } from '../store';
 import { DialogueSauvegarde, type FichierChoisi, type ModeSauvegarde } from './DialogueSauvegarde';
-import { exporterSauvegarde, restaurerSauvegarde, servicesSauvegardeLocaux, type ServicesSauvegarde } from './sauvegarde';
+import {
+  exporterSauvegarde,
+  restaurerSauvegarde,
+  servicesSauvegardeLocaux,
+  type ServicesSauvegarde,
+} from './sauvegarde';
 
 export interface BoutonsSauvegardeProps {
   /** Settings as the interface holds them (they travel in the backup). */
@@ -22,7 +27,11 @@ export interface BoutonsSauvegardeProps {
 }
 
 export function BoutonsSauvegarde(p: BoutonsSauvegardeProps) {
-  const [dialogue, setDialogue] = useState<{ mode: ModeSauvegarde; contenu?: Uint8Array; fichier?: FichierChoisi } | null>(null);
+  const [dialogue, setDialogue] = useState<{
+    mode: ModeSauvegarde;
+    contenu?: Uint8Array;
+    fichier?: FichierChoisi;
+  } | null>(null);
   const [lecture, setLecture] = useState(false);
   const services = p.services ?? servicesSauvegardeLocaux;
   const parametres = useRef(p.parametres);
@@ -34,7 +43,11 @@ export function BoutonsSauvegarde(p: BoutonsSauvegardeProps) {
     if (!fichier) return;
     setLecture(true);
     try {
-      setDialogue({ mode: 'import', contenu: new Uint8Array(await fichier.arrayBuffer()), fichier: { nom: fichier.name, modifieLe: fichier.lastModified } });
+      setDialogue({
+        mode: 'import',
+        contenu: new Uint8Array(await fichier.arrayBuffer()),
+        fichier: { nom: fichier.name, modifieLe: fichier.lastModified },
+      });
     } catch (e) {
       console.error(e);
       p.surMessage('Impossible de lire ce fichier.');
@@ -53,7 +66,14 @@ export function BoutonsSauvegarde(p: BoutonsSauvegardeProps) {
       p.surMessage(r.message);
       return null;
     }
-    const r = await restaurerSauvegarde(dialogue.contenu ?? new Uint8Array(0), phrase, p.identifiant, etape, services, signal);
+    const r = await restaurerSauvegarde(
+      dialogue.contenu ?? new Uint8Array(0),
+      phrase,
+      p.identifiant,
+      etape,
+      services,
+      signal,
+    );
     if (signal.aborted) return null;
     if (!r.ok) return r.erreur;
     p.apresRestauration(r.structure);
@@ -77,7 +97,14 @@ export function BoutonsSauvegarde(p: BoutonsSauvegardeProps) {
           onChange={(e) => void choisirFichier(e.currentTarget)}
         />
       </label>
-      {dialogue && <DialogueSauvegarde mode={dialogue.mode} fichier={dialogue.fichier} valider={valider} fermer={() => setDialogue(null)} />}
+      {dialogue && (
+        <DialogueSauvegarde
+          mode={dialogue.mode}
+          fichier={dialogue.fichier}
+          valider={valider}
+          fermer={() => setDialogue(null)}
+        />
+      )}
     </>
   );
 }

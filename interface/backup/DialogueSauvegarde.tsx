@@ -21,8 +21,23 @@ const deux = (n: number) => String(n).padStart(2, '0');
 /** What a restore is about to do, said before the passphrase is asked for. */
 export function texteRestauration(f: FichierChoisi): string {
   const d = new Date(f.modifieLe);
-  const date = deux(d.getDate()) + '/' + deux(d.getMonth() + 1) + '/' + d.getFullYear() + ' à ' + deux(d.getHours()) + ':' + deux(d.getMinutes());
-  return 'Fichier « ' + f.nom + ' » du ' + date + '. Les fiches actuelles des modules seront remplacées par celles de cette sauvegarde.';
+  const date =
+    deux(d.getDate()) +
+    '/' +
+    deux(d.getMonth() + 1) +
+    '/' +
+    d.getFullYear() +
+    ' à ' +
+    deux(d.getHours()) +
+    ':' +
+    deux(d.getMinutes());
+  return (
+    'Fichier « ' +
+    f.nom +
+    ' » du ' +
+    date +
+    '. Les fiches actuelles des modules seront remplacées par celles de cette sauvegarde.'
+  );
 }
 
 export interface DialogueSauvegardeProps {
@@ -102,9 +117,7 @@ export function DialogueSauvegarde(p: DialogueSauvegardeProps) {
         }}
       >
         <h2>{exporter ? 'Exporter une sauvegarde chiffrée' : 'Restaurer une sauvegarde chiffrée'}</h2>
-        <p>
-          Chiffrement local AES-256-GCM (PBKDF2 600 000 itérations). Conservez soigneusement cette phrase secrète.
-        </p>
+        <p>Chiffrement local AES-256-GCM (PBKDF2 600 000 itérations). Conservez soigneusement cette phrase secrète.</p>
         {!exporter && p.fichier && <p class="vorela-sauvegarde__fichier">{texteRestauration(p.fichier)}</p>}
         <form onSubmit={soumettre}>
           <label class="vorela-champ">

@@ -52,12 +52,19 @@ describe('ModaleConflitsSync', () => {
 
     const dialogue = screen.getByRole('dialog', { name: 'Résolution de conflit de synchronisation' });
     expect(dialogue.textContent).toContain('Conflit de synchronisation (2 restants)');
-    expect(dialogue.textContent).toContain("Module : Ventes d'instrumentales, licences (MP3, WAV, Stems, Exclusivité) et livraisons · Fiche 0123456789ab");
+    expect(dialogue.textContent).toContain(
+      "Module : Ventes d'instrumentales, licences (MP3, WAV, Stems, Exclusivité) et livraisons · Fiche 0123456789ab",
+    );
     expect(dialogue.textContent).toContain('Conflit paquet local (.json)');
     expect(screen.getByText('Ma version locale (v3)')).toBeTruthy();
-    const surlignees = [...dialogue.querySelectorAll('tr[data-differe]')].map((tr) => tr.querySelector('th')!.textContent);
+    const surlignees = [...dialogue.querySelectorAll('tr[data-differe]')].map(
+      (tr) => tr.querySelector('th')!.textContent,
+    );
     expect(surlignees).toEqual(['Tarif unitaire']);
-    expect([...dialogue.querySelectorAll('tr[data-differe] td')].map((td) => td.textContent)).toEqual(['65 000 FCFA', '80 000 FCFA']);
+    expect([...dialogue.querySelectorAll('tr[data-differe] td')].map((td) => td.textContent)).toEqual([
+      '65 000 FCFA',
+      '80 000 FCFA',
+    ]);
 
     fireEvent.click(screen.getByText('Garder ma version locale'));
     await waitFor(() => expect(screen.getByRole('dialog').textContent).toContain('(1 restant)'));
@@ -65,7 +72,11 @@ describe('ModaleConflitsSync', () => {
     expect(stockee).toMatchObject({ id, version_enregistrement: 4, prix_unitaire: 65000 });
     expect(stockee.op_uuid).not.toBe('op-' + id + '-65000');
     const derniere = (await lireJournal()).at(-1)!;
-    expect([derniere.action, derniere.cible, derniere.details]).toEqual(['CONFLIT_RESOLU_LOCAL', TABLE + ':' + id, 'version=4']);
+    expect([derniere.action, derniere.cible, derniere.details]).toEqual([
+      'CONFLIT_RESOLU_LOCAL',
+      TABLE + ':' + id,
+      'version=4',
+    ]);
     expect(messages).toEqual(['Conflit résolu sur 0123456789 (version locale conservée).']);
     expect((await verifierJournal()).intact).toBe(true);
   });

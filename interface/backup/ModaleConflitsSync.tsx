@@ -5,7 +5,13 @@ import { useRef, useState } from 'preact/hooks';
 import { useModale } from '../ui';
 import { publierMessageConflit, retirerPremierConflit, useConflits, viderConflits, type ConflitSync } from './conflits';
 import { versionFiche } from './fusion';
-import { lignesComparaison, nomModuleDeTable, resoudreConflit, type ChoixConflit, type ContexteResolution } from './resolution';
+import {
+  lignesComparaison,
+  nomModuleDeTable,
+  resoudreConflit,
+  type ChoixConflit,
+  type ContexteResolution,
+} from './resolution';
 import './backup.css';
 
 export interface ModaleConflitsSyncProps extends ContexteResolution {
@@ -86,7 +92,11 @@ function FenetreConflit({ c, restants, p }: { c: ConflitSync; restants: number; 
             </thead>
             <tbody>
               {lignes.map((l) => (
-                <tr key={l.cle} class={l.differe ? 'vorela-conflits__differe' : undefined} data-differe={l.differe ? '' : undefined}>
+                <tr
+                  key={l.cle}
+                  class={l.differe ? 'vorela-conflits__differe' : undefined}
+                  data-differe={l.differe ? '' : undefined}
+                >
                   <th scope="row">{l.libelle}</th>
                   <td>{l.local}</td>
                   <td>{l.distant}</td>
@@ -107,7 +117,12 @@ function FenetreConflit({ c, restants, p }: { c: ConflitSync; restants: number; 
           <button type="button" class="vorela-bouton" disabled={occupe} onClick={() => void choisir('distant')}>
             Prendre la version distante
           </button>
-          <button type="button" class="vorela-bouton vorela-bouton-principal" disabled={occupe} onClick={() => void choisir('local')}>
+          <button
+            type="button"
+            class="vorela-bouton vorela-bouton-principal"
+            disabled={occupe}
+            onClick={() => void choisir('local')}
+          >
             Garder ma version locale
           </button>
         </div>

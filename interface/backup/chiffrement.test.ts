@@ -4,7 +4,12 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
 import { MESSAGE_DERIVATION_ANNULEE } from '../crypto';
-import { MESSAGE_PHRASE_TROP_COURTE, chiffrerSauvegarde, dechiffrerSauvegarde, iterationsDuFichier } from './chiffrement';
+import {
+  MESSAGE_PHRASE_TROP_COURTE,
+  chiffrerSauvegarde,
+  dechiffrerSauvegarde,
+  iterationsDuFichier,
+} from './chiffrement';
 import { lireFichierSauvegarde, serialiserFichierSauvegarde, type FichierSauvegarde } from './format';
 
 const SCRIPT = join(__dirname, 'essai_croise.py');
@@ -90,8 +95,12 @@ describe('chiffrerSauvegarde / dechiffrerSauvegarde', () => {
     abime[5] ^= 1;
     await expect(dechiffrerSauvegarde({ ...f, donnees: abime }, 'phrase-secrete')).rejects.toThrow();
     const paquet = { version_format: 1, appareil_emetteur: 'KDZ-1234ABCD', genere_le: '', tables: {}, tombstones: [] };
-    await expect(dechiffrerSauvegarde(lireFichierSauvegarde(JSON.stringify(paquet, null, 2)), 'phrase-secrete')).rejects.toThrow();
-    await expect(dechiffrerSauvegarde({ ...f, donnees: f.donnees.subarray(0, 10) }, 'phrase-secrete')).rejects.toThrow();
+    await expect(
+      dechiffrerSauvegarde(lireFichierSauvegarde(JSON.stringify(paquet, null, 2)), 'phrase-secrete'),
+    ).rejects.toThrow();
+    await expect(
+      dechiffrerSauvegarde({ ...f, donnees: f.donnees.subarray(0, 10) }, 'phrase-secrete'),
+    ).rejects.toThrow();
   });
 });
 
@@ -100,9 +109,10 @@ describe('what a crafted backup can make the page do', () => {
     const f = await chiffrerSauvegarde(PAYLOAD, 'phrase-secrete', 1000);
     for (const iterations of [4294967295, 6_000_001, -1, 1.5, '1000', Number.MAX_SAFE_INTEGER]) {
       const debut = performance.now();
-      await expect(dechiffrerSauvegarde({ ...f, iterations } as never, 'phrase-secrete'), String(iterations)).rejects.toThrow(
-        'nombre d’itérations invalide',
-      );
+      await expect(
+        dechiffrerSauvegarde({ ...f, iterations } as never, 'phrase-secrete'),
+        String(iterations),
+      ).rejects.toThrow('nombre d’itérations invalide');
       expect(performance.now() - debut).toBeLessThan(100);
     }
     // The bounds themselves and a missing count keep their meaning.
@@ -121,7 +131,10 @@ describe('what a crafted backup can make the page do', () => {
 
   it('gives texts with lone surrogates made well-formed, keys included', async () => {
     // Lone surrogates travel in the encrypted JSON as "\\ud800" escapes.
-    const brut = { structure: { nomOrganisme: 'Studio \ud800 X' }, ventes_licences_beats: [{ id: 'a', 'cl\udc00': 'ok 😀 \udbff' }] };
+    const brut = {
+      structure: { nomOrganisme: 'Studio \ud800 X' },
+      ventes_licences_beats: [{ id: 'a', 'cl\udc00': 'ok 😀 \udbff' }],
+    };
     const f = await chiffrerSauvegarde(brut, 'phrase-secrete', 1000);
     expect(await dechiffrerSauvegarde(f, 'phrase-secrete')).toEqual({
       structure: { nomOrganisme: 'Studio \uFFFD X' },

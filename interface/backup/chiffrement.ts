@@ -23,7 +23,12 @@ function sousCrypto(): SubtleCrypto {
 
 // The key is derived where it can be stopped (see pbkdf2Annulable), then
 // handed to the engine as a non-exportable AES-GCM key.
-async function deriverCle(phrase: string, sel: Uint8Array, iterations: number, signal?: AbortSignal): Promise<CryptoKey> {
+async function deriverCle(
+  phrase: string,
+  sel: Uint8Array,
+  iterations: number,
+  signal?: AbortSignal,
+): Promise<CryptoKey> {
   const s = sousCrypto();
   const bits = await pbkdf2Annulable(ENCODEUR.encode(phrase), sel, iterations, signal);
   return s.importKey('raw', bits as BufferSource, { name: 'AES-GCM', length: 256 }, false, ['encrypt', 'decrypt']);
@@ -85,7 +90,12 @@ function octets(valeur: unknown, nom: string): Uint8Array {
  */
 export function iterationsDuFichier(valeur: unknown): number {
   if (valeur === undefined || valeur === null || valeur === 0) return ITERATIONS_PAR_DEFAUT;
-  if (typeof valeur !== 'number' || !Number.isSafeInteger(valeur) || valeur < ITERATIONS_MIN || valeur > ITERATIONS_MAX) {
+  if (
+    typeof valeur !== 'number' ||
+    !Number.isSafeInteger(valeur) ||
+    valeur < ITERATIONS_MIN ||
+    valeur > ITERATIONS_MAX
+  ) {
     throw new Error('Sauvegarde illisible : nombre d’itérations invalide.');
   }
   return valeur;
@@ -110,6 +120,10 @@ export async function dechiffrerSauvegarde(
   const iv = octets(f.iv, 'iv');
   const donnees = octets(f.donnees, 'donnees');
   const cle = await deriverCle(String(phrase), sel, iterations, signal);
-  const clair = await sousCrypto().decrypt({ name: 'AES-GCM', iv: iv as BufferSource, tagLength: 128 }, cle, donnees as BufferSource);
+  const clair = await sousCrypto().decrypt(
+    { name: 'AES-GCM', iv: iv as BufferSource, tagLength: 128 },
+    cle,
+    donnees as BufferSource,
+  );
   return rendreBienForme(JSON.parse(new TextDecoder('utf-8', { fatal: true }).decode(clair)));
 }

@@ -57,7 +57,10 @@ function tailleTableau(octets: Uint8Array): number {
  * ASCII), in order. Joined, they are exactly `JSON.stringify(objet, null, 2)`
  * of the file with its arrays written as arrays of numbers.
  */
-export function* morceauxFichierSauvegarde(f: FichierSauvegarde, taille: number = TAILLE_MORCEAU): Generator<Uint8Array> {
+export function* morceauxFichierSauvegarde(
+  f: FichierSauvegarde,
+  taille: number = TAILLE_MORCEAU,
+): Generator<Uint8Array> {
   let tampon = new Uint8Array(Math.max(64, taille) + 64);
   let pos = 0;
   const ecrire = (octets: Uint8Array) => {
@@ -122,10 +125,18 @@ export function serialiserFichierSauvegarde(f: FichierSauvegarde): Uint8Array {
 export function tailleFichierSauvegarde(f: FichierSauvegarde): number {
   const entete =
     '{\n' +
-    '  "version": ' + JSON.stringify(f.version) + ',\n' +
-    '  "algorithme": ' + JSON.stringify(f.algorithme) + ',\n' +
-    '  "kdf": ' + JSON.stringify(f.kdf) + ',\n' +
-    '  "iterations": ' + JSON.stringify(f.iterations) + ',\n';
+    '  "version": ' +
+    JSON.stringify(f.version) +
+    ',\n' +
+    '  "algorithme": ' +
+    JSON.stringify(f.algorithme) +
+    ',\n' +
+    '  "kdf": ' +
+    JSON.stringify(f.kdf) +
+    ',\n' +
+    '  "iterations": ' +
+    JSON.stringify(f.iterations) +
+    ',\n';
   let n = ENCODEUR.encode(entete).length;
   n += '  "sel": '.length + tailleTableau(f.sel) + 2;
   n += '  "iv": '.length + tailleTableau(f.iv) + 2;
@@ -230,7 +241,12 @@ export function lireFichierSauvegarde(entree: Uint8Array | string): FichierLu {
         chiffres++;
       }
       const c = o[i];
-      if (chiffres === 0 || v > 255 || (chiffres > 1 && o[i - chiffres] === 0x30) || !(estBlanc(c) || c === 0x2c || c === 0x5d)) {
+      if (
+        chiffres === 0 ||
+        v > 255 ||
+        (chiffres > 1 && o[i - chiffres] === 0x30) ||
+        !(estBlanc(c) || c === 0x2c || c === 0x5d)
+      ) {
         // Not a plain byte: the general reader decides.
         i = debut;
         return undefined;

@@ -16,7 +16,13 @@ export { ficheResolue, lignesComparaison, messageResolution, resoudreConflit } f
 export type { ChoixConflit, ContexteResolution } from './resolution';
 export { ModaleConflitsSync, titreConflits } from './ModaleConflitsSync';
 export type { ModaleConflitsSyncProps } from './ModaleConflitsSync';
-export { ITERATIONS_PAR_DEFAUT, lireFichierSauvegarde, morceauxFichierSauvegarde, nomFichierSauvegarde, serialiserFichierSauvegarde } from './format';
+export {
+  ITERATIONS_PAR_DEFAUT,
+  lireFichierSauvegarde,
+  morceauxFichierSauvegarde,
+  nomFichierSauvegarde,
+  serialiserFichierSauvegarde,
+} from './format';
 export type { FichierSauvegarde } from './format';
 export { MESSAGE_PHRASE_TROP_COURTE, chiffrerSauvegarde, dechiffrerSauvegarde } from './chiffrement';
 export { dialogueSauvegardeOuvert, fermerDialogueSauvegarde } from './dialogueOuvert';

@@ -1,13 +1,39 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { TABLES_MODULES } from '../catalogue';
-import { appliquerTombstones, ecrireFichesTelles, lireFiches, lireJournal, lireTombstones, lireToutesFiches, supprimerFiches, verifierJournal } from '../store';
+import {
+  appliquerTombstones,
+  ecrireFichesTelles,
+  lireFiches,
+  lireJournal,
+  lireTombstones,
+  lireToutesFiches,
+  supprimerFiches,
+  verifierJournal,
+} from '../store';
 import { baseNeuve, ecrireBrut } from '../store/outils-test';
-import { MESSAGE_IMPORT_ANNULE, MESSAGE_PAQUET_INVALIDE, exporterPaquet, importerPaquet, type QuestionSuppressions, type ServicesPaquet } from './paquet';
+import {
+  MESSAGE_IMPORT_ANNULE,
+  MESSAGE_PAQUET_INVALIDE,
+  exporterPaquet,
+  importerPaquet,
+  type QuestionSuppressions,
+  type ServicesPaquet,
+} from './paquet';
 
 const [T1, T2] = TABLES_MODULES;
 
 function fiche(id: string, version: number, extra: object = {}) {
-  return { id, op_uuid: 'op-' + id + '-' + version, version_enregistrement: version, cree_le: 'c', modifie_le: 'm' + version, est_exemple: false, est_formation: false, montant: 100, ...extra };
+  return {
+    id,
+    op_uuid: 'op-' + id + '-' + version,
+    version_enregistrement: version,
+    cree_le: 'c',
+    modifie_le: 'm' + version,
+    est_exemple: false,
+    est_formation: false,
+    montant: 100,
+    ...extra,
+  };
 }
 
 let fichiers: { nom: string; texte: string }[] = [];
@@ -40,7 +66,9 @@ describe('sync package export', () => {
 
     const { ok, message } = await exporterPaquet(services);
     expect(ok).toBe(true);
-    expect(message).toMatch(/^Paquet de synchronisation exporté \(incluant 1 suppression\(s\)\)\. Fichier enregistré dans : \/D\/sync-kdz-\d{13}\.json$/);
+    expect(message).toMatch(
+      /^Paquet de synchronisation exporté \(incluant 1 suppression\(s\)\)\. Fichier enregistré dans : \/D\/sync-kdz-\d{13}\.json$/,
+    );
     const { nom, texte } = fichiers[0];
     expect(nom).toMatch(/^sync-kdz-\d+\.json$/);
     const paquet = JSON.parse(texte);
@@ -79,7 +107,15 @@ describe('sync package import', () => {
     };
     const r = await importerPaquet(JSON.stringify(paquet), 'patron', services);
     expect(r.message).toBe('Synchronisation : 3 ajouté(s), 1 mis à jour, 1 supprimé(s), 1 conflit(s) à arbitrer.');
-    expect(r.conflits).toEqual([{ table: T1, id: 'conflit', local: fiche('conflit', 3), distant: fiche('conflit', 3, { montant: 250 }), source: 'paquet' }]);
+    expect(r.conflits).toEqual([
+      {
+        table: T1,
+        id: 'conflit',
+        local: fiche('conflit', 3),
+        distant: fiche('conflit', 3, { montant: 250 }),
+        source: 'paquet',
+      },
+    ]);
     const t1 = new Map((await lireFiches(T1)).map((f) => [f.id, f]));
     expect(t1.get('nouvelle')).toEqual(fiche('nouvelle', 4));
     expect(t1.get('plus-ancienne')).toEqual(fiche('plus-ancienne', 3, { montant: 300 }));
@@ -97,7 +133,9 @@ describe('sync package import', () => {
     await ecrireBrut(T1, fiche('a', 1));
     await supprimerFiches(T1, ['a'], 'patron');
     await ecrireBrut(T1, fiche('b', 1));
-    expect((await importerPaquet('{}', 'patron', services)).message).toBe('Synchronisation : 0 ajouté(s), 0 mis à jour, 0 supprimé(s), 0 conflit(s) à arbitrer.');
+    expect((await importerPaquet('{}', 'patron', services)).message).toBe(
+      'Synchronisation : 0 ajouté(s), 0 mis à jour, 0 supprimé(s), 0 conflit(s) à arbitrer.',
+    );
 
     const avant = { tables: await lireToutesFiches(), marques: await lireTombstones(), journal: await lireJournal() };
     const marque = [{ table: T1, id: 'b', deleted_at: 't', deleted_by: 'x' }];
@@ -111,9 +149,15 @@ describe('sync package import', () => {
       JSON.stringify({ tombstones: 'x' }),
     ];
     for (const texte of invalides) {
-      expect(await importerPaquet(texte, 'patron', services), texte).toEqual({ message: MESSAGE_PAQUET_INVALIDE, conflits: [], modifie: false });
+      expect(await importerPaquet(texte, 'patron', services), texte).toEqual({
+        message: MESSAGE_PAQUET_INVALIDE,
+        conflits: [],
+        modifie: false,
+      });
     }
-    expect({ tables: await lireToutesFiches(), marques: await lireTombstones(), journal: await lireJournal() }).toEqual(avant);
+    expect({ tables: await lireToutesFiches(), marques: await lireTombstones(), journal: await lireJournal() }).toEqual(
+      avant,
+    );
     expect((await verifierJournal()).intact).toBe(true);
   });
 
@@ -129,18 +173,30 @@ describe('sync package import', () => {
       { tables: { [T1]: [fiche('a', 2, { est_formation: true })] } },
       { tables: { [T1]: [fiche('a', 2, { est_formation: 'non' })] } },
       { tables: { [T1]: [fiche('a', 2, { est_exemple: 1 })] } },
-      ...['__proto__', 'comptes', 'journal', 'constructor'].map((table) => ({ tombstones: [{ table, id: 'a', deleted_at: 't', deleted_by: 'x' }] })),
+      ...['__proto__', 'comptes', 'journal', 'constructor'].map((table) => ({
+        tombstones: [{ table, id: 'a', deleted_at: 't', deleted_by: 'x' }],
+      })),
       { tombstones: [{ table: T1, id: '' }] },
       { tombstones: [{ table: T1, id: 7 }] },
       { tombstones: [null] },
     ];
     for (const paquet of paquets) {
       const texte = JSON.stringify(paquet);
-      expect(await importerPaquet(texte, 'patron', services), texte).toEqual({ message: MESSAGE_PAQUET_INVALIDE, conflits: [], modifie: false });
+      expect(await importerPaquet(texte, 'patron', services), texte).toEqual({
+        message: MESSAGE_PAQUET_INVALIDE,
+        conflits: [],
+        modifie: false,
+      });
     }
-    expect({ tables: await lireToutesFiches(), marques: await lireTombstones(), journal: await lireJournal() }).toEqual(avant);
+    expect({ tables: await lireToutesFiches(), marques: await lireTombstones(), journal: await lireJournal() }).toEqual(
+      avant,
+    );
     // The bounds themselves are versions an export may write.
-    const r = await importerPaquet(JSON.stringify({ tables: { [T1]: [fiche('a', 2 ** 31), fiche('b', 1)] } }), 'patron', services);
+    const r = await importerPaquet(
+      JSON.stringify({ tables: { [T1]: [fiche('a', 2 ** 31), fiche('b', 1)] } }),
+      'patron',
+      services,
+    );
     expect(r.message).toBe('Synchronisation : 1 ajouté(s), 1 mis à jour, 0 supprimé(s), 0 conflit(s) à arbitrer.');
   });
 
@@ -157,13 +213,20 @@ describe('sync package import', () => {
   it('asks before deleting more than ten records, or more than a tenth of a module, naming the counts', async () => {
     for (let i = 0; i < 200; i++) await ecrireBrut(T1, fiche('v' + i, 1));
     for (let i = 0; i < 5; i++) await ecrireBrut(T2, fiche('c' + i, 1));
-    const marques = (table: string, ids: string[]) => ids.map((id) => ({ table, id, deleted_at: 't', deleted_by: 'autre' }));
+    const marques = (table: string, ids: string[]) =>
+      ids.map((id) => ({ table, id, deleted_at: 't', deleted_by: 'autre' }));
     const v = (n: number) => Array.from({ length: n }, (_, i) => 'v' + i);
     const questions: QuestionSuppressions[] = [];
     const repondre = (oui: boolean) => async (q: QuestionSuppressions) => (questions.push(q), oui);
 
     // Ten of two hundred, and markers of records this device does not hold: no question.
-    let r = await importerPaquet(JSON.stringify({ tombstones: marques(T1, [...v(10), 'absente']) }), 'patron', services, undefined, repondre(false));
+    let r = await importerPaquet(
+      JSON.stringify({ tombstones: marques(T1, [...v(10), 'absente']) }),
+      'patron',
+      services,
+      undefined,
+      repondre(false),
+    );
     expect(questions).toHaveLength(0);
     expect(r.message).toContain('10 supprimé(s)');
 
@@ -172,14 +235,22 @@ describe('sync package import', () => {
     r = await importerPaquet(quinze, 'patron', services, undefined, repondre(false));
     expect(r).toEqual({ message: MESSAGE_IMPORT_ANNULE, conflits: [], modifie: false });
     expect(questions.at(-1)!.total).toBe(15);
-    expect(questions.at(-1)!.texte).toMatch(/^Ce paquet supprimerait 15 fiche\(s\) de cet appareil : 15 sur 190 dans « .+ »\. Continuer l’import \?$/);
+    expect(questions.at(-1)!.texte).toMatch(
+      /^Ce paquet supprimerait 15 fiche\(s\) de cet appareil : 15 sur 190 dans « .+ »\. Continuer l’import \?$/,
+    );
     expect(await lireFiches(T1)).toHaveLength(190);
     r = await importerPaquet(quinze, 'patron', services, undefined, repondre(true));
     expect(r.message).toContain('15 supprimé(s)');
     expect(await lireFiches(T1)).toHaveLength(175);
 
     // One record of a five-record module is more than a tenth of it.
-    r = await importerPaquet(JSON.stringify({ tombstones: marques(T2, ['c0']) }), 'patron', services, undefined, repondre(false));
+    r = await importerPaquet(
+      JSON.stringify({ tombstones: marques(T2, ['c0']) }),
+      'patron',
+      services,
+      undefined,
+      repondre(false),
+    );
     expect(questions.at(-1)!.parModule).toEqual([expect.objectContaining({ table: T2, supprimees: 1, fiches: 5 })]);
     expect(await lireFiches(T2)).toHaveLength(5);
   });

@@ -67,11 +67,14 @@ const TAILLE_MORCEAU = 8 * 1024 * 1024;
 
 function* decouper(octets: Uint8Array): Generator<Uint8Array> {
   if (octets.length === 0) yield octets;
-  for (let debut = 0; debut < octets.length; debut += TAILLE_MORCEAU) yield octets.subarray(debut, debut + TAILLE_MORCEAU);
+  for (let debut = 0; debut < octets.length; debut += TAILLE_MORCEAU)
+    yield octets.subarray(debut, debut + TAILLE_MORCEAU);
 }
 
 /** Exports the package and gives the team screen's message. Writes no audit entry. */
-export async function exporterPaquet(services: ServicesPaquet = servicesPaquetLocaux): Promise<{ ok: boolean; message: string }> {
+export async function exporterPaquet(
+  services: ServicesPaquet = servicesPaquetLocaux,
+): Promise<{ ok: boolean; message: string }> {
   try {
     const [tables, tombstones, appareil] = await Promise.all([
       services.lireToutesFiches(),
@@ -80,9 +83,17 @@ export async function exporterPaquet(services: ServicesPaquet = servicesPaquetLo
     ]);
     const paquet = construirePaquet(tables, tombstones, appareil);
     const octets = new TextEncoder().encode(JSON.stringify(paquet, null, 2));
-    const r = await services.enregistrerFichierEnMorceaux(nomFichierPaquet(), 'application/json', decouper(octets), false);
+    const r = await services.enregistrerFichierEnMorceaux(
+      nomFichierPaquet(),
+      'application/json',
+      decouper(octets),
+      false,
+    );
     if (!r.ok) return { ok: false, message: r.message };
-    return { ok: true, message: 'Paquet de synchronisation exporté (incluant ' + tombstones.length + ' suppression(s)). ' + r.message };
+    return {
+      ok: true,
+      message: 'Paquet de synchronisation exporté (incluant ' + tombstones.length + ' suppression(s)). ' + r.message,
+    };
   } catch (e) {
     console.error(e);
     return { ok: false, message: "Le paquet de synchronisation n'a pas pu être exporté." };
@@ -121,7 +132,10 @@ function ficheValide(f: unknown): f is Fiche {
 function marqueurValide(t: unknown): boolean {
   if (!estObjet(t) || typeof t.table !== 'string' || !TABLES.has(t.table)) return false;
   if (typeof t.id !== 'string' || t.id === '') return false;
-  return (t.deleted_at === undefined || typeof t.deleted_at === 'string') && (t.deleted_by === undefined || typeof t.deleted_by === 'string');
+  return (
+    (t.deleted_at === undefined || typeof t.deleted_at === 'string') &&
+    (t.deleted_by === undefined || typeof t.deleted_by === 'string')
+  );
 }
 
 /**
@@ -160,14 +174,18 @@ export const MESSAGE_IMPORT_ANNULE = "Import annulé : aucune fiche n'a été mo
 
 // The local records the markers would delete; a question when they are more
 // than ten, or more than a tenth of a module.
-async function suppressionsPrevues(tombstones: readonly Tombstone[], services: ServicesPaquet): Promise<QuestionSuppressions | null> {
+async function suppressionsPrevues(
+  tombstones: readonly Tombstone[],
+  services: ServicesPaquet,
+): Promise<QuestionSuppressions | null> {
   const parModule: QuestionSuppressions['parModule'] = [];
   for (const m of CATALOGUE) {
     const visees = new Set(tombstones.filter((t) => t.table === m.table).map((t) => t.id));
     if (visees.size === 0) continue;
     const locales = await services.lireFiches(m.table);
     const supprimees = locales.filter((f) => visees.has(f.id)).length;
-    if (supprimees > 0) parModule.push({ table: m.table, nom: m.nomCourt ?? m.nom, supprimees, fiches: locales.length });
+    if (supprimees > 0)
+      parModule.push({ table: m.table, nom: m.nomCourt ?? m.nom, supprimees, fiches: locales.length });
   }
   const total = parModule.reduce((n, x) => n + x.supprimees, 0);
   if (total <= SEUIL_SUPPRESSIONS && parModule.every((x) => x.supprimees * 10 <= x.fiches)) return null;

@@ -4,12 +4,26 @@ import { lireJournal, lireToutesFiches, restaurerTables, structureParDefaut, ver
 import { baseNeuve, ecrireBrut, ligne, tout } from '../store/outils-test';
 import { chiffrerSauvegarde } from './chiffrement';
 import { lireFichierSauvegarde, serialiserFichierSauvegarde } from './format';
-import { MESSAGE_RESTAURATION_IMPOSSIBLE, construirePayload, exporterSauvegarde, restaurerSauvegarde } from './sauvegarde';
+import {
+  MESSAGE_RESTAURATION_IMPOSSIBLE,
+  construirePayload,
+  exporterSauvegarde,
+  restaurerSauvegarde,
+} from './sauvegarde';
 
 const [T1, T2, T3, T4, T5] = TABLES_MODULES;
 
 function fiche(id: string, extra: object = {}) {
-  return { id, op_uuid: 'op-' + id, version_enregistrement: 2, cree_le: 'c', modifie_le: 'm', est_exemple: false, est_formation: false, ...extra };
+  return {
+    id,
+    op_uuid: 'op-' + id,
+    version_enregistrement: 2,
+    cree_le: 'c',
+    modifie_le: 'm',
+    est_exemple: false,
+    est_formation: false,
+    ...extra,
+  };
 }
 
 async function fichierDe(payload: unknown, phrase = 'phrase-secrete'): Promise<Uint8Array> {
@@ -17,7 +31,11 @@ async function fichierDe(payload: unknown, phrase = 'phrase-secrete'): Promise<U
 }
 
 async function etatStore() {
-  return { tables: await lireToutesFiches(), structure: await ligne('parametres', 'structure'), journal: (await lireJournal()).length };
+  return {
+    tables: await lireToutesFiches(),
+    structure: await ligne('parametres', 'structure'),
+    journal: (await lireJournal()).length,
+  };
 }
 
 const etapes: string[] = [];
@@ -39,19 +57,30 @@ describe('backup export', () => {
     expect((payload[T1] as unknown[]).length).toBe(2);
 
     const enregistres: { nom: string; octets: Uint8Array }[] = [];
-    const r = await exporterSauvegarde('phrase-secrete', structure, etape, {
-      lireToutesFiches,
-      restaurerTables,
-      async enregistrerFichierEnMorceaux(nom, _mime, morceaux) {
-        const tous = [...morceaux];
-        const octets = new Uint8Array(tous.reduce((n, m) => n + m.length, 0));
-        let pos = 0;
-        for (const m of tous) octets.set(m, (pos += m.length) - m.length);
-        enregistres.push({ nom, octets });
-        return { ok: true, chemin: '/d/' + nom, message: 'Fichier enregistré dans : /d/' + nom };
+    const r = await exporterSauvegarde(
+      'phrase-secrete',
+      structure,
+      etape,
+      {
+        lireToutesFiches,
+        restaurerTables,
+        async enregistrerFichierEnMorceaux(nom, _mime, morceaux) {
+          const tous = [...morceaux];
+          const octets = new Uint8Array(tous.reduce((n, m) => n + m.length, 0));
+          let pos = 0;
+          for (const m of tous) octets.set(m, (pos += m.length) - m.length);
+          enregistres.push({ nom, octets });
+          return { ok: true, chemin: '/d/' + nom, message: 'Fichier enregistré dans : /d/' + nom };
+        },
       },
-    }, 1000);
-    expect(r).toEqual({ fermer: true, message: expect.stringMatching(/^Sauvegarde chiffrée AES-256-GCM créée\. Fichier enregistré dans : \/d\/kdz-sauvegarde-\d{13}\.vorela\.json$/) });
+      1000,
+    );
+    expect(r).toEqual({
+      fermer: true,
+      message: expect.stringMatching(
+        /^Sauvegarde chiffrée AES-256-GCM créée\. Fichier enregistré dans : \/d\/kdz-sauvegarde-\d{13}\.vorela\.json$/,
+      ),
+    });
     expect(etapes).toContain('Chiffrement…');
     expect(enregistres[0].nom).toMatch(/^kdz-sauvegarde-\d+\.vorela\.json$/);
     const restaure = await restaurerSauvegarde(enregistres[0].octets, 'phrase-secrete', 'patron', etape);
@@ -59,11 +88,20 @@ describe('backup export', () => {
   });
 
   it('reports a refused save alone, closing the dialog', async () => {
-    const r = await exporterSauvegarde('phrase-secrete', structureParDefaut(), etape, {
-      lireToutesFiches,
-      restaurerTables,
-      enregistrerFichierEnMorceaux: async () => ({ ok: false, message: "Échec d'enregistrement Windows : disque plein" }),
-    }, 1000);
+    const r = await exporterSauvegarde(
+      'phrase-secrete',
+      structureParDefaut(),
+      etape,
+      {
+        lireToutesFiches,
+        restaurerTables,
+        enregistrerFichierEnMorceaux: async () => ({
+          ok: false,
+          message: "Échec d'enregistrement Windows : disque plein",
+        }),
+      },
+      1000,
+    );
     expect(r).toEqual({ fermer: true, message: "Échec d'enregistrement Windows : disque plein" });
   });
 });
@@ -83,12 +121,19 @@ describe('backup restore', () => {
     if (!r.ok) return;
     expect(r.structure).toMatchObject({ nomOrganisme: 'Autre Studio', villeSignature: 'Brazzaville' });
     const tables = await lireToutesFiches();
-    expect(tables[T1].map((f) => [f.id, f.version_enregistrement])).toEqual([['a', 2], ['b', 7]]);
+    expect(tables[T1].map((f) => [f.id, f.version_enregistrement])).toEqual([
+      ['a', 2],
+      ['b', 7],
+    ]);
     expect(tables[T3]).toEqual([]);
     for (const t of [T2, T4, T5]) expect(tables[t].map((f) => f.id)).toEqual(['local-' + t]);
     expect(await tout('comptes')).toHaveLength(1);
     const [derniere] = (await lireJournal()).slice(-1);
-    expect([derniere.action, derniere.cible, derniere.details]).toEqual(['RESTAURATION_SAUVEGARDE', 'base_locale', 'tables=2;lignes=2']);
+    expect([derniere.action, derniere.cible, derniere.details]).toEqual([
+      'RESTAURATION_SAUVEGARDE',
+      'base_locale',
+      'tables=2;lignes=2',
+    ]);
     expect(etapes).toEqual(['Lecture du fichier…', 'Déchiffrement…', 'Restauration de 2 module(s), 2 fiche(s)…']);
   });
 
@@ -96,7 +141,9 @@ describe('backup restore', () => {
     const bon = await fichierDe({ [T1]: [fiche('x')] });
     const abime = bon.slice();
     abime[abime.length - 10] = abime[abime.length - 10] === 0x31 ? 0x32 : 0x31; // a digit of donnees
-    const paquet = new TextEncoder().encode(JSON.stringify({ version_format: 1, tables: { [T1]: [fiche('x')] }, tombstones: [] }, null, 2));
+    const paquet = new TextEncoder().encode(
+      JSON.stringify({ version_format: 1, tables: { [T1]: [fiche('x')] }, tombstones: [] }, null, 2),
+    );
     const sansId = await fichierDe({ [T1]: [fiche('x')], [T2]: [{ nom: 'sans id' }] });
     const cas: [string, Uint8Array | string, string][] = [
       ['one character off', bon, 'phrase-secretE'],
@@ -107,7 +154,10 @@ describe('backup restore', () => {
     ];
     const avant = await etatStore();
     for (const [nom, contenu, phrase] of cas) {
-      expect(await restaurerSauvegarde(contenu, phrase, 'patron', etape), nom).toEqual({ ok: false, erreur: MESSAGE_RESTAURATION_IMPOSSIBLE });
+      expect(await restaurerSauvegarde(contenu, phrase, 'patron', etape), nom).toEqual({
+        ok: false,
+        erreur: MESSAGE_RESTAURATION_IMPOSSIBLE,
+      });
     }
     expect(await etatStore()).toEqual(avant);
     expect((await verifierJournal()).intact).toBe(true);

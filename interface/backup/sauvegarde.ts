@@ -14,7 +14,12 @@ import {
 } from '../store';
 import { sansCopiePendant } from '../copies';
 import { chiffrerSauvegarde, dechiffrerSauvegarde } from './chiffrement';
-import { lireFichierSauvegarde, morceauxFichierSauvegarde, nomFichierSauvegarde, tailleFichierSauvegarde } from './format';
+import {
+  lireFichierSauvegarde,
+  morceauxFichierSauvegarde,
+  nomFichierSauvegarde,
+  tailleFichierSauvegarde,
+} from './format';
 
 export const MESSAGE_SAUVEGARDE_CREEE = 'Sauvegarde chiffrée AES-256-GCM créée. ';
 export const MESSAGE_ECHEC_SAUVEGARDE = 'Échec de la sauvegarde.';

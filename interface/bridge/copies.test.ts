@@ -3,7 +3,15 @@ import { base64EnOctets } from './base64';
 import { creerCommandesCopies, MESSAGE_SANS_HOTE_COPIES } from './copies';
 import { creerEnvironnementEssai } from './essai';
 
-const ENTREE = { nom: 'copie-1797249600000-0123abcd.json', instant: 'x', instant_ms: 1, nomOrganisme: 'Élan', fiches: { module1: 2 }, total: 2, taille: 99 };
+const ENTREE = {
+  nom: 'copie-1797249600000-0123abcd.json',
+  instant: 'x',
+  instant_ms: 1,
+  nomOrganisme: 'Élan',
+  fiches: { module1: 2 },
+  total: 2,
+  taille: 99,
+};
 
 async function* morceaux(...textes: string[]) {
   for (const t of textes) yield new TextEncoder().encode(t);
@@ -11,11 +19,19 @@ async function* morceaux(...textes: string[]) {
 
 describe('the automatic-copy commands of the host', () => {
   it('send a copy as a first piece with its summary, the pieces in order, and a last piece', async () => {
-    const env = creerEnvironnementEssai({ bureau: { ecrire_copie_auto: (a) => (a.morceau === 'dernier' ? JSON.stringify(ENTREE) : null) } });
+    const env = creerEnvironnementEssai({
+      bureau: { ecrire_copie_auto: (a) => (a.morceau === 'dernier' ? JSON.stringify(ENTREE) : null) },
+    });
     const c = creerCommandesCopies(env, () => 'id/../1');
     const entree = await c.ecrire({ nomOrganisme: 'Élan', fiches: { module1: 2 } }, morceaux('{"a":', '"é"}'));
     expect(entree).toMatchObject({ nom: ENTREE.nom, instantMs: 1, total: 2, fiches: { module1: 2 } });
-    expect(env.appelsBureau.map((a) => [a.args.envoi, a.args.morceau, new TextDecoder().decode(base64EnOctets(String(a.args.contenuBase64)))])).toEqual([
+    expect(
+      env.appelsBureau.map((a) => [
+        a.args.envoi,
+        a.args.morceau,
+        new TextDecoder().decode(base64EnOctets(String(a.args.contenuBase64))),
+      ]),
+    ).toEqual([
       ['id1', 'premier', ''],
       ['id1', 'suivant', '{"a":'],
       ['id1', 'suivant', '"é"}'],
@@ -38,7 +54,16 @@ describe('the automatic-copy commands of the host', () => {
       },
     });
     const c = creerCommandesCopies(env, () => 'x');
-    const lus = await c.lire({ nom: 'n', instant: '', instantMs: 0, nomOrganisme: '', fiches: {}, total: 0, taille: 0, tailleContenu: octets.length });
+    const lus = await c.lire({
+      nom: 'n',
+      instant: '',
+      instantMs: 0,
+      nomOrganisme: '',
+      fiches: {},
+      total: 0,
+      taille: 0,
+      tailleContenu: octets.length,
+    });
     expect(lus.join('')).toBe(texte);
   });
 

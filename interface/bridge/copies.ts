@@ -84,7 +84,11 @@ export function creerCommandesCopies(env: EnvironnementPont, idEnvoi: () => stri
     async ecrire(resume, morceaux) {
       const h = hote();
       const envoi = idEnvoi().replace(/[^A-Za-z0-9-]/g, '');
-      const envoyer = (morceau: 'premier' | 'suivant' | 'dernier', octets: Uint8Array, extra: Record<string, unknown> = {}) => {
+      const envoyer = (
+        morceau: 'premier' | 'suivant' | 'dernier',
+        octets: Uint8Array,
+        extra: Record<string, unknown> = {},
+      ) => {
         const args = { envoi, morceau, ...extra };
         // Raw bytes where the bridge takes them (browser mode), else base64.
         return h.invokeOctets
@@ -99,7 +103,9 @@ export function creerCommandesCopies(env: EnvironnementPont, idEnvoi: () => stri
     },
     async lister() {
       const o = objet(JSON.parse((await hote().invoke('lister_copies_auto', {})) ?? '{}'));
-      const copies = Array.isArray(o.copies) ? o.copies.map(lireEntreeCopie).filter((c): c is EntreeCopie => c !== null) : [];
+      const copies = Array.isArray(o.copies)
+        ? o.copies.map(lireEntreeCopie).filter((c): c is EntreeCopie => c !== null)
+        : [];
       return { dossier: typeof o.dossier === 'string' ? o.dossier : '', copies };
     },
     async lire(entree, progression) {

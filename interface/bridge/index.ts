@@ -15,12 +15,7 @@ export type {
   ResultatEnregistrement,
   ResultatWhatsApp,
 } from './contrat';
-export {
-  HOTE_WHATSAPP,
-  IDENTIFIANT_PAQUET,
-  NOM_APPLICATION,
-  NUMERO_CONTACT_DEFAUT,
-} from './configuration';
+export { HOTE_WHATSAPP, IDENTIFIANT_PAQUET, NOM_APPLICATION, NUMERO_CONTACT_DEFAUT } from './configuration';
 export { base64EnOctets, octetsEnBase64, texteEnBase64 } from './base64';
 export { identifiantCourtAppareil, nomDossierApp } from './noms';
 export { MESSAGE_WHATSAPP_OUVERT, adresseWhatsApp, creerPont, type Pont } from './pont';

@@ -64,7 +64,13 @@ describe('enregistrerFichier', () => {
       message: 'Fichier enregistré dans : /storage/emulated/0/Documents/VORELA Kadenzo/a.csv',
     });
     expect(demandes).toEqual([
-      { nomFichier: 'a.csv', typeMime: 'text/csv', contenuBase64: 'QQ==', dossier: 'VORELA Kadenzo', ouvrirApres: false },
+      {
+        nomFichier: 'a.csv',
+        typeMime: 'text/csv',
+        contenuBase64: 'QQ==',
+        dossier: 'VORELA Kadenzo',
+        ouvrirApres: false,
+      },
     ]);
 
     const refus = creerEnvironnementEssai({
@@ -84,7 +90,11 @@ describe('enregistrerFichier', () => {
   it('downloads the exact bytes in a plain browser', async () => {
     const env = creerEnvironnementEssai();
     const resultat = await creerPont(env).enregistrerFichier('rapport ventes.pdf', 'application/pdf', PDF, true);
-    expect(resultat).toEqual({ ok: true, chemin: 'rapport ventes.pdf', message: 'Fichier « rapport ventes.pdf » téléchargé.' });
+    expect(resultat).toEqual({
+      ok: true,
+      chemin: 'rapport ventes.pdf',
+      message: 'Fichier « rapport ventes.pdf » téléchargé.',
+    });
     expect(env.telechargements).toHaveLength(1);
     expect(env.telechargements[0].nomFichier).toBe('rapport ventes.pdf');
     expect(env.telechargements[0].typeMime).toBe('application/pdf');
@@ -202,33 +212,71 @@ describe('enregistrerFichierEnMorceaux', () => {
 
   it('sends several pieces in order under one upload id, and one piece as a plain save', async () => {
     const env = creerEnvironnementEssai({
-      bureau: { enregistrer_fichier_local: (a) => (a.morceau === 'dernier' || !a.morceau ? '/D/VORELA Kadenzo/' + a.nomFichier : null) },
+      bureau: {
+        enregistrer_fichier_local: (a) =>
+          a.morceau === 'dernier' || !a.morceau ? '/D/VORELA Kadenzo/' + a.nomFichier : null,
+      },
     });
     const progression: number[] = [];
-    const r = await creerPont(env).enregistrerFichierEnMorceaux('gros.json', 'application/json', morceaux('ab', 'cde', 'f'), false, (n) => progression.push(n));
-    expect(r).toEqual({ ok: true, chemin: '/D/VORELA Kadenzo/gros.json', message: 'Fichier enregistré dans : /D/VORELA Kadenzo/gros.json' });
+    const r = await creerPont(env).enregistrerFichierEnMorceaux(
+      'gros.json',
+      'application/json',
+      morceaux('ab', 'cde', 'f'),
+      false,
+      (n) => progression.push(n),
+    );
+    expect(r).toEqual({
+      ok: true,
+      chemin: '/D/VORELA Kadenzo/gros.json',
+      message: 'Fichier enregistré dans : /D/VORELA Kadenzo/gros.json',
+    });
     const appels = env.appelsBureau.map((a) => [a.args.morceau, atob(a.args.contenuBase64 as string), a.args.envoi]);
     const envoi = appels[0][2];
     expect(envoi).toMatch(/^[A-Za-z0-9-]+$/);
-    expect(appels).toEqual([['premier', 'ab', envoi], ['suivant', 'cde', envoi], ['dernier', 'f', envoi]]);
+    expect(appels).toEqual([
+      ['premier', 'ab', envoi],
+      ['suivant', 'cde', envoi],
+      ['dernier', 'f', envoi],
+    ]);
     expect(progression).toEqual([2, 5, 6]);
 
     const seul = creerEnvironnementEssai({ bureau: { enregistrer_fichier_local: '/D/x.json' } });
     await creerPont(seul).enregistrerFichierEnMorceaux('x.json', 'application/json', morceaux('abc'));
-    expect(seul.appelsBureau[0].args).toEqual({ dossierApp: expect.any(String), nomFichier: 'x.json', contenuBase64: 'YWJj', ouvrirApres: false });
+    expect(seul.appelsBureau[0].args).toEqual({
+      dossierApp: expect.any(String),
+      nomFichier: 'x.json',
+      contenuBase64: 'YWJj',
+      ouvrirApres: false,
+    });
   });
 
   it('hands the pieces over raw where the bridge takes bytes, with the same arguments', async () => {
-    const env = creerEnvironnementEssai({ bureau: { enregistrer_fichier_local: (a) => (a.morceau === 'dernier' ? '/D/g.json' : null) } });
+    const env = creerEnvironnementEssai({
+      bureau: { enregistrer_fichier_local: (a) => (a.morceau === 'dernier' ? '/D/g.json' : null) },
+    });
     const bruts: [string, Record<string, unknown>, string, string][] = [];
     const bureau = env.hoteBureau()!;
     bureau.invokeOctets = (nom, args, cle, octets) => {
       bruts.push([nom, args, cle, new TextDecoder().decode(octets)]);
       return bureau.invoke(nom, { ...args, [cle]: btoa(new TextDecoder().decode(octets)) });
     };
-    const r = await creerPont(env).enregistrerFichierEnMorceaux('g.json', 'application/json', morceaux('ab', 'cd'), true);
+    const r = await creerPont(env).enregistrerFichierEnMorceaux(
+      'g.json',
+      'application/json',
+      morceaux('ab', 'cd'),
+      true,
+    );
     expect(r).toMatchObject({ ok: true, chemin: '/D/g.json' });
-    expect(bruts.map(([nom, args, cle, texte]) => [nom, args.morceau, args.ouvrirApres, 'contenuBase64' in args, cle, texte])).toEqual([
+    expect(
+      bruts.map(([nom, args, cle, texte]) => [
+        nom,
+        args.morceau,
+        args.ouvrirApres,
+        'contenuBase64' in args,
+        cle,
+        texte,
+      ]),
+    ).toEqual([
       ['enregistrer_fichier_local', 'premier', true, false, 'contenuBase64', 'ab'],
       ['enregistrer_fichier_local', 'dernier', true, false, 'contenuBase64', 'cd'],
     ]);
@@ -243,8 +291,15 @@ describe('enregistrerFichierEnMorceaux', () => {
         },
       },
     });
-    const r = await creerPont(env).enregistrerFichierEnMorceaux('g.json', 'application/json', morceaux('a', 'b', 'c', 'd'));
-    expect(r).toEqual({ ok: false, message: "Échec d'enregistrement Windows : Écriture fichier impossible : disque plein" });
+    const r = await creerPont(env).enregistrerFichierEnMorceaux(
+      'g.json',
+      'application/json',
+      morceaux('a', 'b', 'c', 'd'),
+    );
+    expect(r).toEqual({
+      ok: false,
+      message: "Échec d'enregistrement Windows : Écriture fichier impossible : disque plein",
+    });
     expect(env.appelsBureau.map((a) => a.args.morceau)).toEqual(['premier', 'suivant']);
 
     const navigateur = creerEnvironnementEssai();

@@ -8,8 +8,7 @@ import {
 import type { EnvironnementPont, ResultatEnregistrement, ResultatWhatsApp } from './contrat';
 import { nomDossierApp } from './noms';
 
-export const MESSAGE_WHATSAPP_OUVERT =
-  "WhatsApp s'est ouvert avec votre message : appuyez sur Envoyer dans WhatsApp.";
+export const MESSAGE_WHATSAPP_OUVERT = "WhatsApp s'est ouvert avec votre message : appuyez sur Envoyer dans WhatsApp.";
 
 /** The bridge helpers over one environment. */
 export interface Pont {
@@ -159,10 +158,13 @@ export function creerPont(env: EnvironnementPont): Pont {
           ? brut('enregistrer_fichier_local', args, 'contenuBase64', morceau)
           : bureau.invoke('enregistrer_fichier_local', { ...args, contenuBase64 });
         const taille = morceau.length;
-        void enVol.then(() => {
-          ecrits += taille;
-          progression?.(ecrits);
-        }, () => {});
+        void enVol.then(
+          () => {
+            ecrits += taille;
+            progression?.(ecrits);
+          },
+          () => {},
+        );
         if (rang === 'dernier') break;
         courant = suivant;
         suivant = iterateur.next();

@@ -69,9 +69,12 @@ export function lireEtatPartage(texte: string | null): EtatPartage {
 
 function lireTirage(texte: string | null): ResultatTirage {
   const o = objet(JSON.parse(texte ?? '{}'));
-  const listeObjets = (v: unknown) => (Array.isArray(v) ? (v.filter((x) => x && typeof x === 'object') as Record<string, unknown>[]) : null);
+  const listeObjets = (v: unknown) =>
+    Array.isArray(v) ? (v.filter((x) => x && typeof x === 'object') as Record<string, unknown>[]) : null;
   return {
-    mutations: Array.isArray(o.mutations) ? (o.mutations.filter((m) => m && typeof m === 'object') as MutationTiree[]) : [],
+    mutations: Array.isArray(o.mutations)
+      ? (o.mutations.filter((m) => m && typeof m === 'object') as MutationTiree[])
+      : [],
     comptes_maj: listeObjets(o.comptes_maj),
     invitations_maj: listeObjets(o.invitations_maj),
     sessions: Array.isArray(o.sessions) ? sessions(o.sessions) : undefined,

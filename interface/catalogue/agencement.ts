@@ -166,9 +166,7 @@ export function agencementFormulaire(champs: readonly FieldDescriptor[]): Placem
   const resultat: PlacementChamp[] = [];
   lignes.forEach((ligne, numero) => {
     const parts = repartirPourcentages(ligne.map((e) => e.largeur.poids));
-    ligne.forEach((e, j) =>
-      resultat.push({ champ: e.champ, ...e.largeur, pourcentage: parts[j], ligne: numero }),
-    );
+    ligne.forEach((e, j) => resultat.push({ champ: e.champ, ...e.largeur, pourcentage: parts[j], ligne: numero }));
   });
   return resultat;
 }

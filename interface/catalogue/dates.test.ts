@@ -1,12 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import {
-  dateDuJour,
-  isoVersFr,
-  masquerDate,
-  segmentDate,
-  validerDate,
-  validerDateEnCours,
-} from './dates';
+import { dateDuJour, isoVersFr, masquerDate, segmentDate, validerDate, validerDateEnCours } from './dates';
 
 const FORMAT = 'Format attendu : JJ/MM/AAAA (ex. 20/11/2026).';
 const MOIS = 'Le mois doit être compris entre 01 et 12.';

@@ -52,10 +52,7 @@ export function validerDate(texte: string): ResultatDate {
 }
 
 /** Validation while the user types: checks the day and month as soon as they are typed. */
-export function validerDateEnCours(
-  texte: string,
-  obligatoire: boolean,
-): { valide: boolean; erreur?: string } {
+export function validerDateEnCours(texte: string, obligatoire: boolean): { valide: boolean; erreur?: string } {
   const t = String(texte ?? '').trim();
   if (t === '') {
     return obligatoire ? { valide: false, erreur: MESSAGE_DATE_OBLIGATOIRE } : { valide: true };

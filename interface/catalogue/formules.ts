@@ -14,10 +14,7 @@ type Noeud =
   | { genre: 'operation'; op: '+' | '-' | '*' | '/'; gauche: Noeud; droite: Noeud }
   | { genre: 'fonction'; nom: 'max' | 'min'; arguments: Noeud[] };
 
-type Jeton =
-  | { genre: 'nombre'; valeur: number }
-  | { genre: 'nom'; nom: string }
-  | { genre: 'signe'; signe: string };
+type Jeton = { genre: 'nombre'; valeur: number } | { genre: 'nom'; nom: string } | { genre: 'signe'; signe: string };
 
 /** Reads a formula input as a number: a missing or non-numeric value counts as 0. */
 export function nombreFormule(valeur: unknown): number {

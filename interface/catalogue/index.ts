@@ -13,7 +13,17 @@ export type {
 } from './types';
 
 // The catalogue.
-export { CATALOGUE, TABLES_MODULES, module1, module2, module3, module4, module5, moduleParId, moduleParTable } from './modules';
+export {
+  CATALOGUE,
+  TABLES_MODULES,
+  module1,
+  module2,
+  module3,
+  module4,
+  module5,
+  moduleParId,
+  moduleParTable,
+} from './modules';
 
 // Descriptor rules: money fields, defaults, computed fields, record numbers, key figures.
 export {
@@ -84,7 +94,13 @@ export { PLANS_NUMEROTATION, numeroInternational, planNumerotation } from './num
 export type { PlanNumerotation } from './numerotation';
 
 // Field presentation.
-export { EXEMPLE_TELEPHONE, estCleTelephone, largeurEmTexte, libelleColonneCourt, presentationChamp } from './presentation';
+export {
+  EXEMPLE_TELEPHONE,
+  estCleTelephone,
+  largeurEmTexte,
+  libelleColonneCourt,
+  presentationChamp,
+} from './presentation';
 export type { PresentationChamp } from './presentation';
 
 // Form layout.

@@ -38,9 +38,9 @@ describe('couleurBadge', () => {
       }
     }
     expect(colores).toEqual({
-      'Annulée': 'rouge',
+      Annulée: 'rouge',
       'Terminée & Livrée': 'vert',
-      'Planifiée': 'orange',
+      Planifiée: 'orange',
       'En cours studio': 'orange',
     });
   });
@@ -91,7 +91,11 @@ describe('colonnesMobiles', () => {
 
   it.each([
     ['three ordinary columns', [f('a'), f('b'), f('c'), f('d')], ['a', 'b', 'c']],
-    ['the money column replaces the last ordinary one', [f('a'), f('total', 'calcule'), f('b'), f('c')], ['a', 'b', 'total']],
+    [
+      'the money column replaces the last ordinary one',
+      [f('a'), f('total', 'calcule'), f('b'), f('c')],
+      ['a', 'b', 'total'],
+    ],
     ['the money column is added when there is room', [f('a'), f('m', 'montant')], ['a', 'm']],
     ['the status column comes last', [f('s', 'statut'), f('a'), f('b'), f('c')], ['s', 'a', 'b']],
     ['status and money', [f('a'), f('s', 'statut'), f('b'), f('m', 'montant')], ['a', 'm', 's']],
@@ -104,7 +108,12 @@ describe('colonnesMobiles', () => {
   });
 
   it('aligns money and whole numbers right, dates and statuses centred', () => {
-    const m = module([f('numero', 'texte', 'N° pièce'), f('d', 'date', 'Date pièce'), f('n', 'entier', 'Nombre'), f('s', 'statut', 'Statut')]);
+    const m = module([
+      f('numero', 'texte', 'N° pièce'),
+      f('d', 'date', 'Date pièce'),
+      f('n', 'entier', 'Nombre'),
+      f('s', 'statut', 'Statut'),
+    ]);
     expect(colonnesMobiles(m).map((c) => [c.libelle, c.alignement, c.estArgent])).toEqual([
       ['Réf.', 'left', false],
       ['Date', 'center', false],

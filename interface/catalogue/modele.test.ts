@@ -92,8 +92,18 @@ describe('defaults of a new record', () => {
   });
 
   it('completes only the absent or empty values of a draft', () => {
-    const v = completerValeursParDefaut(module1, { nom_artiste: 'MC Bokeli', quantite: 0, statut: '', date_vente: null });
-    expect(v).toMatchObject({ nom_artiste: 'MC Bokeli', quantite: 0, statut: 'Maquette envoyée', date_vente: '20/11/2026' });
+    const v = completerValeursParDefaut(module1, {
+      nom_artiste: 'MC Bokeli',
+      quantite: 0,
+      statut: '',
+      date_vente: null,
+    });
+    expect(v).toMatchObject({
+      nom_artiste: 'MC Bokeli',
+      quantite: 0,
+      statut: 'Maquette envoyée',
+      date_vente: '20/11/2026',
+    });
   });
 });
 
@@ -109,7 +119,14 @@ describe('evaluerChampsCalcules', () => {
   });
 
   it('replaces stored computed values that disagree with their inputs', () => {
-    const stocke = { id: 'x', quantite: 1, prix_unitaire: 1000, montant_verse: 200, montant_total: 5, reste_a_payer: 9 };
+    const stocke = {
+      id: 'x',
+      quantite: 1,
+      prix_unitaire: 1000,
+      montant_verse: 200,
+      montant_total: 5,
+      reste_a_payer: 9,
+    };
     const r = evaluerChampsCalcules(module1, stocke);
     expect(r).toMatchObject({ id: 'x', montant_total: 1000, reste_a_payer: 800 });
     expect(stocke.montant_total).toBe(5);

@@ -3,12 +3,7 @@
 
 import { dateDuJour } from './dates';
 import { compilerFormule, nombreFormule } from './formules';
-import type {
-  FieldDescriptor,
-  IndicatorDescriptor,
-  ModuleDescriptor,
-  ValeursFiche,
-} from './types';
+import type { FieldDescriptor, IndicatorDescriptor, ModuleDescriptor, ValeursFiche } from './types';
 
 /** Status value that amount key figures leave out. */
 export const STATUT_ANNULE = 'Annulée';
@@ -40,7 +35,9 @@ export function champParCle(module: ModuleDescriptor, cle: string): FieldDescrip
  */
 export function numeroFiche(prefixe: string, maintenantMs: number = Date.now()): string {
   const annee = String(new Date(maintenantMs).getFullYear()).padStart(4, '0');
-  const quatre = String(Math.trunc(Math.abs(maintenantMs))).padStart(4, '0').slice(-4);
+  const quatre = String(Math.trunc(Math.abs(maintenantMs)))
+    .padStart(4, '0')
+    .slice(-4);
   return prefixe + '-' + annee + '-' + quatre;
 }
 
@@ -156,11 +153,7 @@ export function indicateurNombre(libelle: string): IndicatorDescriptor {
 }
 
 /** Key figure: the number of records whose status equals one option. */
-export function indicateurNombreStatut(
-  libelle: string,
-  option: string,
-  cleStatut = 'statut',
-): IndicatorDescriptor {
+export function indicateurNombreStatut(libelle: string, option: string, cleStatut = 'statut'): IndicatorDescriptor {
   return {
     libelle,
     estMontant: false,
@@ -172,11 +165,7 @@ export function indicateurNombreStatut(
  * Key figure: the sum of one numeric field (missing or non-numeric as 0)
  * over the records whose status is not "Annulée".
  */
-export function indicateurSomme(
-  libelle: string,
-  cle: string,
-  cleStatut = 'statut',
-): IndicatorDescriptor {
+export function indicateurSomme(libelle: string, cle: string, cleStatut = 'statut'): IndicatorDescriptor {
   return {
     libelle,
     estMontant: true,
@@ -195,10 +184,7 @@ export interface ValeurIndicateur {
 }
 
 /** Evaluates the key figures of a module on the given records. */
-export function evaluerIndicateurs(
-  module: ModuleDescriptor,
-  fiches: readonly ValeursFiche[],
-): ValeurIndicateur[] {
+export function evaluerIndicateurs(module: ModuleDescriptor, fiches: readonly ValeursFiche[]): ValeurIndicateur[] {
   return module.indicateurs.map((ind) => ({
     libelle: ind.libelle,
     estMontant: ind.estMontant === true,

@@ -3,7 +3,17 @@ import { agencementFormulaire, colonnesDemiPleines } from './agencement';
 import { formaterMontant } from './nombres';
 import { colonnesMobiles } from './liste';
 import { estChampMontant, evaluerChampsCalcules, evaluerIndicateurs } from './modele';
-import { CATALOGUE, TABLES_MODULES, module1, module2, module3, module4, module5, moduleParId, moduleParTable } from './modules';
+import {
+  CATALOGUE,
+  TABLES_MODULES,
+  module1,
+  module2,
+  module3,
+  module4,
+  module5,
+  moduleParId,
+  moduleParTable,
+} from './modules';
 import { presentationChamp } from './presentation';
 import type { ModuleDescriptor } from './types';
 
@@ -18,7 +28,9 @@ function lignesFormulaire(m: ModuleDescriptor): string {
 }
 
 function pairesTelephone(m: ModuleDescriptor): string {
-  const demi = colonnesDemiPleines(m.champs).filter((p) => p.colonne === 'demi').map((p) => p.champ.cle);
+  const demi = colonnesDemiPleines(m.champs)
+    .filter((p) => p.colonne === 'demi')
+    .map((p) => p.champ.cle);
   const paires: string[] = [];
   for (let i = 0; i < demi.length; i += 2) paires.push(demi[i] + ' + ' + demi[i + 1]);
   return paires.join('; ');
@@ -130,7 +142,9 @@ describe.each(CATALOGUE.map((m) => [m.id, m] as const))('%s: derived presentatio
   const attendu = ATTENDU[id];
 
   it('form labels', () => {
-    expect(Object.fromEntries(m.champs.map((c) => [c.cle, presentationChamp(c, 'FCFA').label]))).toEqual(attendu.labels);
+    expect(Object.fromEntries(m.champs.map((c) => [c.cle, presentationChamp(c, 'FCFA').label]))).toEqual(
+      attendu.labels,
+    );
   });
 
   it('form rows on a wide screen', () => {
@@ -239,9 +253,32 @@ describe('example records', () => {
   });
 
   it.each([
-    [module1, ['Total total contrat : 435 000 FCFA', 'Reste à recouvrer : 100 000 FCFA', 'Ventes & Licences (Maquette envoyée) : 0', 'Total ventes & licences : 3']],
-    [module2, ['Total valeur pistes : 220 000 FCFA', 'Catalogue Prods (Disponible — Licence ouverte) : 1', 'Total catalogue prods : 3']],
-    [module3, ['Total total session : 140 000 FCFA', 'Reste à recouvrer : 65 000 FCFA', 'Sessions Studio (Planifiée) : 1', 'Total sessions studio : 3']],
+    [
+      module1,
+      [
+        'Total total contrat : 435 000 FCFA',
+        'Reste à recouvrer : 100 000 FCFA',
+        'Ventes & Licences (Maquette envoyée) : 0',
+        'Total ventes & licences : 3',
+      ],
+    ],
+    [
+      module2,
+      [
+        'Total valeur pistes : 220 000 FCFA',
+        'Catalogue Prods (Disponible — Licence ouverte) : 1',
+        'Total catalogue prods : 3',
+      ],
+    ],
+    [
+      module3,
+      [
+        'Total total session : 140 000 FCFA',
+        'Reste à recouvrer : 65 000 FCFA',
+        'Sessions Studio (Planifiée) : 1',
+        'Total sessions studio : 3',
+      ],
+    ],
     [module4, ['Artistes & Labels (Artiste régulier VIP) : 1', 'Total artistes & labels : 3']],
     [module5, ['Total montant : 210 000 FCFA', 'Caisse Studio (Encaissée) : 1', 'Total caisse studio : 3']],
   ])('%# key figures after loading the examples', (m, attendu) => {

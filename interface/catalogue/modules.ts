@@ -35,9 +35,23 @@ export const module1: ModuleDescriptor = {
   table: 'ventes_licences_beats',
   objetCentral: 'Licence beat',
   champs: [
-    { cle: 'numero_contrat', libelle: 'N° licence', type: 'texte', obligatoire: true, court: true, auto: autoNumero('VEN') },
+    {
+      cle: 'numero_contrat',
+      libelle: 'N° licence',
+      type: 'texte',
+      obligatoire: true,
+      court: true,
+      auto: autoNumero('VEN'),
+    },
     { cle: 'date_vente', libelle: 'Date commande', type: 'date', obligatoire: true, court: true, auto: autoAujourdhui },
-    { cle: 'date_livraison', libelle: 'Date livraison stems', type: 'date', obligatoire: true, court: true, auto: autoAujourdhui },
+    {
+      cle: 'date_livraison',
+      libelle: 'Date livraison stems',
+      type: 'date',
+      obligatoire: true,
+      court: true,
+      auto: autoAujourdhui,
+    },
     { cle: 'nom_artiste', libelle: 'Artiste / Label', type: 'texte', obligatoire: true },
     { cle: 'titre_instru', libelle: 'Titre instrumentale', type: 'texte', obligatoire: true },
     {
@@ -67,7 +81,14 @@ export const module1: ModuleDescriptor = {
     champCalcule({ cle: 'montant_total', libelle: 'Total contrat', court: true }, TOTAL),
     { cle: 'montant_verse', libelle: 'Acompte / Encaissé', type: 'montant', obligatoire: true, court: true },
     champCalcule({ cle: 'reste_a_payer', libelle: 'Reste avant stems', court: true }, RESTE),
-    { cle: 'mode_paiement', libelle: 'Paiement', type: 'select', obligatoire: true, court: true, options: MODES_PAIEMENT },
+    {
+      cle: 'mode_paiement',
+      libelle: 'Paiement',
+      type: 'select',
+      obligatoire: true,
+      court: true,
+      options: MODES_PAIEMENT,
+    },
     {
       cle: 'statut',
       libelle: 'État licence',
@@ -161,7 +182,14 @@ export const module2: ModuleDescriptor = {
   objetCentral: 'Instrumentale',
   champs: [
     { cle: 'code_beat', libelle: 'Réf. prod', type: 'texte', obligatoire: true, court: true, auto: autoNumero('CAT') },
-    { cle: 'date_creation', libelle: 'Date création', type: 'date', obligatoire: true, court: true, auto: autoAujourdhui },
+    {
+      cle: 'date_creation',
+      libelle: 'Date création',
+      type: 'date',
+      obligatoire: true,
+      court: true,
+      auto: autoAujourdhui,
+    },
     { cle: 'titre_beat', libelle: 'Titre de la prod', type: 'texte', obligatoire: true },
     {
       cle: 'genre_musical',
@@ -227,8 +255,7 @@ export const module2: ModuleDescriptor = {
       quantite: 1,
       prix_unitaire: 75000,
       statut: 'Vendu exclusif (retiré)',
-      observations:
-        'Log-drum percutant + shakers live + nappes Fender Rhodes ; réservé en exclusivité à Lura Miseka.',
+      observations: 'Log-drum percutant + shakers live + nappes Fender Rhodes ; réservé en exclusivité à Lura Miseka.',
     },
     {
       code_beat: 'PRD-KDZ-003',
@@ -239,8 +266,7 @@ export const module2: ModuleDescriptor = {
       quantite: 1,
       prix_unitaire: 80000,
       statut: 'Exclusivité libre',
-      observations:
-        "Riff guitare solo + basse ronde + caisse claire énergique ; idéal single festif fin d'année.",
+      observations: "Riff guitare solo + basse ronde + caisse claire énergique ; idéal single festif fin d'année.",
     },
   ],
 };
@@ -254,8 +280,22 @@ export const module3: ModuleDescriptor = {
   table: 'sessions_enregistrement',
   objetCentral: 'Session studio',
   champs: [
-    { cle: 'code_session', libelle: 'N° session', type: 'texte', obligatoire: true, court: true, auto: autoNumero('SES') },
-    { cle: 'date_session', libelle: 'Date session', type: 'date', obligatoire: true, court: true, auto: autoAujourdhui },
+    {
+      cle: 'code_session',
+      libelle: 'N° session',
+      type: 'texte',
+      obligatoire: true,
+      court: true,
+      auto: autoNumero('SES'),
+    },
+    {
+      cle: 'date_session',
+      libelle: 'Date session',
+      type: 'date',
+      obligatoire: true,
+      court: true,
+      auto: autoAujourdhui,
+    },
     { cle: 'nom_artiste', libelle: 'Artiste / Groupe', type: 'texte', obligatoire: true },
     {
       cle: 'objet_session',
@@ -329,8 +369,7 @@ export const module3: ModuleDescriptor = {
       prix_unitaire: 12500,
       montant_verse: 25000,
       statut: 'Acompte versé',
-      observations:
-        'Mixage final Amapiano + calibration streaming -9 LUFS + version scène (PBO sans lead) demandée.',
+      observations: 'Mixage final Amapiano + calibration streaming -9 LUFS + version scène (PBO sans lead) demandée.',
     },
     {
       code_session: 'SES-KDZ-003',
@@ -341,8 +380,7 @@ export const module3: ModuleDescriptor = {
       prix_unitaire: 15000,
       montant_verse: 20000,
       statut: 'Planifiée',
-      observations:
-        'Création single Ndombolo/Afrobeats avec guitariste session invité ; acompte réservé par MTN MoMo.',
+      observations: 'Création single Ndombolo/Afrobeats avec guitariste session invité ; acompte réservé par MTN MoMo.',
     },
   ],
 };
@@ -356,7 +394,14 @@ export const module4: ModuleDescriptor = {
   table: 'artistes_partenaires',
   objetCentral: 'Fiche artiste',
   champs: [
-    { cle: 'code_artiste', libelle: 'N° fiche', type: 'texte', obligatoire: true, court: true, auto: autoNumero('ART') },
+    {
+      cle: 'code_artiste',
+      libelle: 'N° fiche',
+      type: 'texte',
+      obligatoire: true,
+      court: true,
+      auto: autoNumero('ART'),
+    },
     { cle: 'nom_scene', libelle: 'Nom de scène / Label', type: 'texte', obligatoire: true },
     {
       cle: 'profil_contact',
@@ -374,7 +419,14 @@ export const module4: ModuleDescriptor = {
     },
     { cle: 'telephone', libelle: 'WhatsApp / Tél.', type: 'texte', obligatoire: true, court: true },
     { cle: 'style_predilection', libelle: 'Styles & BPM favoris', type: 'texte', obligatoire: true, court: true },
-    { cle: 'date_ajout', libelle: 'Date rencontre', type: 'date', obligatoire: true, court: true, auto: autoAujourdhui },
+    {
+      cle: 'date_ajout',
+      libelle: 'Date rencontre',
+      type: 'date',
+      obligatoire: true,
+      court: true,
+      auto: autoAujourdhui,
+    },
     {
       cle: 'statut',
       libelle: 'Relation',
@@ -413,8 +465,7 @@ export const module4: ModuleDescriptor = {
       style_predilection: 'Afrobeats & Afro-Pop (100–108 BPM)',
       date_ajout: '15/08/2026',
       statut: 'Artiste régulier VIP',
-      observations:
-        'Déjà 4 titres produits ensemble ; préfère les ambiances guitare acoustique + percussions douces.',
+      observations: 'Déjà 4 titres produits ensemble ; préfère les ambiances guitare acoustique + percussions douces.',
     },
     {
       code_artiste: 'ART-KDZ-002',
@@ -449,8 +500,22 @@ export const module5: ModuleDescriptor = {
   table: 'caisse_beatmaking',
   objetCentral: 'Mouvement caisse',
   champs: [
-    { cle: 'numero_piece', libelle: 'N° pièce caisse', type: 'texte', obligatoire: true, court: true, auto: autoNumero('CAI') },
-    { cle: 'date_operation', libelle: 'Date opération', type: 'date', obligatoire: true, court: true, auto: autoAujourdhui },
+    {
+      cle: 'numero_piece',
+      libelle: 'N° pièce caisse',
+      type: 'texte',
+      obligatoire: true,
+      court: true,
+      auto: autoNumero('CAI'),
+    },
+    {
+      cle: 'date_operation',
+      libelle: 'Date opération',
+      type: 'date',
+      obligatoire: true,
+      court: true,
+      auto: autoAujourdhui,
+    },
     {
       cle: 'type_operation',
       libelle: 'Nature',

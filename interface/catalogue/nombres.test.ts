@@ -116,7 +116,19 @@ describe('lireNombreSaisi', () => {
 describe('countries', () => {
   it('holds the 13 countries in drop-down order', () => {
     expect(PAYS.map((p) => p.code)).toEqual([
-      'CM', 'CF', 'CG', 'GA', 'TD', 'BJ', 'BF', 'CI', 'ML', 'NE', 'SN', 'TG', 'CD',
+      'CM',
+      'CF',
+      'CG',
+      'GA',
+      'TD',
+      'BJ',
+      'BF',
+      'CI',
+      'ML',
+      'NE',
+      'SN',
+      'TG',
+      'CD',
     ]);
     expect(PAYS.filter((p) => p.devise === 'XAF').length).toBe(5);
     expect(PAYS.filter((p) => p.devise === 'XOF').length).toBe(7);

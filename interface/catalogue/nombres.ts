@@ -56,7 +56,9 @@ export type LectureNombre = { valeur: number | ''; erreur?: undefined } | { vale
  * digits. An empty entry, "-" or "1-2" reads as the empty text.
  */
 export function analyserNombreSaisi(texte: string): LectureNombre {
-  const sansEspaces = String(texte ?? '').replace(ESPACES, '').replace(',', '.');
+  const sansEspaces = String(texte ?? '')
+    .replace(ESPACES, '')
+    .replace(',', '.');
   const point = sansEspaces.indexOf('.');
   const entiere = point < 0 ? sansEspaces : sansEspaces.slice(0, point);
   if (point >= 0 && /[1-9]/.test(sansEspaces.slice(point + 1).replace(/[^0-9]/g, ''))) {

@@ -34,9 +34,7 @@ export const CODE_PAYS_PAR_DEFAUT = 'CG';
 
 /** The row of a country code; the "République du Congo" row when the code is unknown. */
 export function paysParCode(code: string): Pays {
-  return (
-    PAYS.find((p) => p.code === code) ?? (PAYS.find((p) => p.code === CODE_PAYS_PAR_DEFAUT) as Pays)
-  );
+  return PAYS.find((p) => p.code === code) ?? (PAYS.find((p) => p.code === CODE_PAYS_PAR_DEFAUT) as Pays);
 }
 
 /** Entry of a country drop-down: "Cameroun (+237 — FCFA)". */

@@ -2,11 +2,12 @@ import { describe, expect, it } from 'vitest';
 import { largeurEmTexte, libelleColonneCourt, presentationChamp } from './presentation';
 import type { FieldDescriptor, TypeChamp } from './types';
 
-const champ = (
-  libelle: string,
-  type: TypeChamp = 'texte',
-  autres: Partial<FieldDescriptor> = {},
-): FieldDescriptor => ({ cle: 'champ', libelle, type, ...autres });
+const champ = (libelle: string, type: TypeChamp = 'texte', autres: Partial<FieldDescriptor> = {}): FieldDescriptor => ({
+  cle: 'champ',
+  libelle,
+  type,
+  ...autres,
+});
 
 const label = (libelle: string, type: TypeChamp = 'texte', autres: Partial<FieldDescriptor> = {}) =>
   presentationChamp(champ(libelle, type, autres)).label;
@@ -87,9 +88,15 @@ describe('presentationChamp: cut and word rules', () => {
     ['Vingt-deux caractères!', 'Vingt-deux caractères!'],
     // The worked results for the studio labels.
     ["BPM, tonalité, part droits d'auteur (splits), tag producteur & lien livraison WAV", 'BPM'],
-    ['Tarif Basique MP3 / Exclusif, mood, instruments clés (log-drum, guitare, saxo) & projet DAW', 'Tarif Basique MP3 /'],
+    [
+      'Tarif Basique MP3 / Exclusif, mood, instruments clés (log-drum, guitare, saxo) & projet DAW',
+      'Tarif Basique MP3 /',
+    ],
     ["Référence SMS Mobile Money, facture matériel audio ou partage droits d'auteur", 'Réf. SMS Mobile Money'],
-    ["Créneau horaire, micro utilisé, chaîne d'effets voix & versions exportées (Master / TV Track)", 'Créneau horaire'],
+    [
+      "Créneau horaire, micro utilisé, chaîne d'effets voix & versions exportées (Master / TV Track)",
+      'Créneau horaire',
+    ],
     ['Lien chaînes YouTube/Boomplay, tonalité voix, préférences mix & historique titres', 'Lien chaînes'],
   ])('%j → %j', (libelle, attendu) => {
     expect(label(libelle, 'textarea')).toBe(attendu);
@@ -164,7 +171,11 @@ describe('presentationChamp: placeholder, hint and tooltip', () => {
     [champ('WhatsApp / Tél.', 'texte', { cle: 'telephone' }), '+242 06 000 00 00', 'Renseigner : whatsapp / tél.'],
     [champ('Contact', 'texte', { cle: 'Contact_WhatsApp' }), '+242 06 000 00 00', 'Renseigner : contact'],
     [champ('Observations', 'textarea'), 'Précisions ou notes (facultatif)', 'Notes facultatives'],
-    [champ('Total contrat', 'calcule', { cle: 'montant_total' }), 'Saisir total contrat', 'Calcul automatique en temps réel'],
+    [
+      champ('Total contrat', 'calcule', { cle: 'montant_total' }),
+      'Saisir total contrat',
+      'Calcul automatique en temps réel',
+    ],
     [champ('Type de licence', 'select'), 'Saisir type de licence', 'Choisir une option'],
     [champ('État licence', 'statut'), 'Saisir état licence', 'Choisir une option'],
     [champ('Date commande', 'date'), 'Saisir date commande', 'Renseigner : date commande'],
@@ -181,9 +192,18 @@ describe('presentationChamp: placeholder, hint and tooltip', () => {
   });
 
   it('gives the hints of the worked studio labels', () => {
-    expect(presentationChamp(champ("BPM, tonalité, part droits d'auteur (splits), tag producteur & lien livraison WAV", 'textarea')).hint).toBe('Splits');
     expect(
-      presentationChamp(champ('Tarif Basique MP3 / Exclusif, mood, instruments clés (log-drum, guitare, saxo) & projet DAW', 'textarea')).hint,
+      presentationChamp(
+        champ("BPM, tonalité, part droits d'auteur (splits), tag producteur & lien livraison WAV", 'textarea'),
+      ).hint,
+    ).toBe('Splits');
+    expect(
+      presentationChamp(
+        champ(
+          'Tarif Basique MP3 / Exclusif, mood, instruments clés (log-drum, guitare, saxo) & projet DAW',
+          'textarea',
+        ),
+      ).hint,
     ).toBe('Log-drum, guitare, saxo');
   });
 });

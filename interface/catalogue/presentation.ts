@@ -115,7 +115,7 @@ function estMontantPourLibelle(champ: FieldDescriptor, mentionDevise: boolean): 
 
 const LARGEUR_092 = new Set(['M', 'W', '@', '#', '%']);
 const LARGEUR_078 = new Set(['m', 'w']);
-const LARGEUR_032 = new Set([...'il1!.,;:\'’|()[] ']);
+const LARGEUR_032 = new Set([..."il1!.,;:'’|()[] "]);
 const LARGEUR_042 = new Set([...'frtj-/']);
 const MAJUSCULES_ACCENTUEES = new Set([...'ÀÂÄÇÉÈÊËÎÏÔÖÙÛÜ']);
 
@@ -136,10 +136,7 @@ export function largeurEmTexte(texte: string): number {
 const TYPES_DEMI_COLONNE = new Set(['date', 'montant', 'entier', 'calcule', 'statut']);
 
 /** Label, hint, placeholder, tooltip and width of a field, for the given currency. */
-export function presentationChamp(
-  champ: FieldDescriptor,
-  devise: string = DEVISE_PAR_DEFAUT,
-): PresentationChamp {
+export function presentationChamp(champ: FieldDescriptor, devise: string = DEVISE_PAR_DEFAUT): PresentationChamp {
   const complet = String(champ.libelle || champ.cle || '').trim();
   const parenthese = /\(([^)]*)\)/.exec(complet);
   const p = parenthese ? parenthese[1].trim() : '';

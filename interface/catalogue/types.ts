@@ -2,15 +2,7 @@
 // nothing in them is ever written at run time.
 
 /** The eight kinds of business field. */
-export type TypeChamp =
-  | 'texte'
-  | 'date'
-  | 'select'
-  | 'statut'
-  | 'entier'
-  | 'montant'
-  | 'calcule'
-  | 'textarea';
+export type TypeChamp = 'texte' | 'date' | 'select' | 'statut' | 'entier' | 'montant' | 'calcule' | 'textarea';
 
 /**
  * A flat map of field values keyed by field key (a record being typed, an

@@ -69,7 +69,9 @@ describe('the settings card of the automatic copies', () => {
     fireEvent.click(await screen.findByText('Restaurer'));
     fireEvent.click(screen.getByText('Remplacer mes données par cette copie'));
     expect(
-      await screen.findByText('La copie n’a pas pu être restaurée : vos données sont restées telles quelles. Copie illisible : « comptes » manque.'),
+      await screen.findByText(
+        'La copie n’a pas pu être restaurée : vos données sont restées telles quelles. Copie illisible : « comptes » manque.',
+      ),
     ).toBeTruthy();
   });
 });

@@ -26,7 +26,11 @@ export function CarteCopies({ copies, identifiant, copierMaintenant, restauree }
   const [stockage, setStockage] = useState<EtatStockage | null>(null);
 
   const relire = () =>
-    copies.lister().then(setListe, (e) => setMessage({ texte: 'Liste des copies illisible : ' + (e as Error).message, erreur: true }));
+    copies
+      .lister()
+      .then(setListe, (e) =>
+        setMessage({ texte: 'Liste des copies illisible : ' + (e as Error).message, erreur: true }),
+      );
 
   useEffect(() => {
     if (copies.disponible()) void relire();
@@ -53,7 +57,10 @@ export function CarteCopies({ copies, identifiant, copierMaintenant, restauree }
     } catch (e) {
       console.error(e);
       setEtape(null);
-      setMessage({ texte: MESSAGE_RESTAURATION_COPIE_IMPOSSIBLE + (e instanceof Error ? e.message : String(e)), erreur: true });
+      setMessage({
+        texte: MESSAGE_RESTAURATION_COPIE_IMPOSSIBLE + (e instanceof Error ? e.message : String(e)),
+        erreur: true,
+      });
     }
   };
 
@@ -80,10 +87,15 @@ export function CarteCopies({ copies, identifiant, copierMaintenant, restauree }
               {liste.copies.map((c) => (
                 <li key={c.nom} data-copie={c.nom}>
                   <span>
-                    <strong>{dateCopie(c.instantMs)}</strong> — {c.nomOrganisme || 'Mon Entreprise'} · {c.total} fiche(s) ·{' '}
-                    {tailleLisible(c.taille)}
+                    <strong>{dateCopie(c.instantMs)}</strong> — {c.nomOrganisme || 'Mon Entreprise'} · {c.total}{' '}
+                    fiche(s) · {tailleLisible(c.taille)}
                   </span>
-                  <button type="button" class="vorela-bouton vorela-ws-petit" disabled={etape !== null} onClick={() => setAConfirmer(c)}>
+                  <button
+                    type="button"
+                    class="vorela-bouton vorela-ws-petit"
+                    disabled={etape !== null}
+                    onClick={() => setAConfirmer(c)}
+                  >
                     Restaurer
                   </button>
                 </li>
@@ -126,19 +138,24 @@ export function CarteCopies({ copies, identifiant, copierMaintenant, restauree }
           <div class="vorela-dialogue" role="dialog" aria-modal="true" aria-label="Restaurer une copie automatique">
             <h2>Restaurer la copie du {dateCopie(aConfirmer.instantMs)} ?</h2>
             <p>
-              Toutes les données actuelles de cet appareil seront remplacées par celles de cette copie : les fiches des cinq
-              modules ({aConfirmer.total} dans la copie :{' '}
+              Toutes les données actuelles de cet appareil seront remplacées par celles de cette copie : les fiches des
+              cinq modules ({aConfirmer.total} dans la copie :{' '}
               {contenuParModule(aConfirmer)
                 .map((l) => l.nom + ' ' + l.nombre)
                 .join(', ')}
-              ), les comptes et leurs codes PIN, les paramètres, les invitations, les résultats de formation et les marqueurs
-              de suppression. Une copie de l’état actuel est faite juste avant. La session sera verrouillée ensuite.
+              ), les comptes et leurs codes PIN, les paramètres, les invitations, les résultats de formation et les
+              marqueurs de suppression. Une copie de l’état actuel est faite juste avant. La session sera verrouillée
+              ensuite.
             </p>
             <div class="vorela-actions">
               <button type="button" class="vorela-bouton" onClick={() => setAConfirmer(null)}>
                 Annuler
               </button>
-              <button type="button" class="vorela-bouton vorela-bouton-danger" onClick={() => void restaurer(aConfirmer)}>
+              <button
+                type="button"
+                class="vorela-bouton vorela-bouton-danger"
+                onClick={() => void restaurer(aConfirmer)}
+              >
                 Remplacer mes données par cette copie
               </button>
             </div>

@@ -63,7 +63,12 @@ export function OffreCopie({ copie, copies, restauree, nouvelleInstallation }: P
         <button type="button" class="vorela-bouton" disabled={etape !== null} onClick={nouvelleInstallation}>
           Commencer une nouvelle installation
         </button>
-        <button type="button" class="vorela-bouton vorela-bouton-principal" disabled={etape !== null} onClick={() => void restaurer()}>
+        <button
+          type="button"
+          class="vorela-bouton vorela-bouton-principal"
+          disabled={etape !== null}
+          onClick={() => void restaurer()}
+        >
           Restaurer cette copie
         </button>
       </div>

@@ -31,7 +31,8 @@ export function cederLaMain(): Promise<void> {
 /** Records per module id, training records left out (as the counts show them). */
 export function fichesParModule(donnees: Pick<DonneesCopie, 'tables'>): Record<string, number> {
   const fiches: Record<string, number> = {};
-  for (const m of CATALOGUE) fiches[m.id] = (donnees.tables[m.table] ?? []).filter((f) => f.est_formation !== true).length;
+  for (const m of CATALOGUE)
+    fiches[m.id] = (donnees.tables[m.table] ?? []).filter((f) => f.est_formation !== true).length;
   return fiches;
 }
 

@@ -28,10 +28,24 @@ async function etat(): Promise<Record<string, unknown[]>> {
 // A studio's device: owner, examples, new, edited and deleted records,
 // invitations, a training result, and enough sales to span several reads.
 async function peupler(ventes = 1200): Promise<void> {
-  const proprietaire = { id: 'c1', identifiant: 'Awa', nom_affiche: 'Awa', nom_complet: 'Awa K.', role: 'proprietaire', sel_hex: '00', pin_hash_hex: '11', actif: true, cree_le: 'x' };
+  const proprietaire = {
+    id: 'c1',
+    identifiant: 'Awa',
+    nom_affiche: 'Awa',
+    nom_complet: 'Awa K.',
+    role: 'proprietaire',
+    sel_hex: '00',
+    pin_hash_hex: '11',
+    actif: true,
+    cree_le: 'x',
+  };
   await initialiserAppareil(proprietaire, { ...structureParDefaut(), nomOrganisme: 'Studio Élan' });
   await chargerExemples('Awa');
-  await enregistrerNouvellesFiches(module1.table, Array.from({ length: ventes }, (_, i) => ({ nom_artiste: 'Artiste « ' + i + ' »' })), 'Awa');
+  await enregistrerNouvellesFiches(
+    module1.table,
+    Array.from({ length: ventes }, (_, i) => ({ nom_artiste: 'Artiste « ' + i + ' »' })),
+    'Awa',
+  );
   const f = await enregistrerFiche(module2.table, { titre_beat: 'Nuit à Pointe-Noire' }, 'Awa');
   await enregistrerFiche(module2.table, { ...f, op_uuid: '', titre_beat: 'Nuit à Brazza' }, 'Awa');
   await supprimerFiches(module1.table, ['ex-module1-1'], 'Awa');
@@ -42,7 +56,8 @@ async function peupler(ventes = 1200): Promise<void> {
 async function texteDeCopie(): Promise<string> {
   const morceaux: string[] = [];
   const decodeur = new TextDecoder();
-  for await (const m of morceauxCopie(await lireDonneesCopie(), new Date('2026-12-14T12:00:00.000Z'))) morceaux.push(decodeur.decode(m));
+  for await (const m of morceauxCopie(await lireDonneesCopie(), new Date('2026-12-14T12:00:00.000Z')))
+    morceaux.push(decodeur.decode(m));
   return morceaux.join('');
 }
 
@@ -57,7 +72,13 @@ describe('automatic copies of the store', () => {
     const payload = lireContenuCopie([texte.slice(0, 1000), texte.slice(1000)]) as Record<string, unknown>;
     // The backup payload's members first, in its order.
     expect(Object.keys(payload).slice(0, 3)).toEqual(['application', 'exporte_le', 'structure']);
-    expect(fichesParModule(await lireDonneesCopie())).toEqual({ module1: 1202, module2: 4, module3: 3, module4: 3, module5: 3 });
+    expect(fichesParModule(await lireDonneesCopie())).toEqual({
+      module1: 1202,
+      module2: 4,
+      module3: 3,
+      module4: 3,
+      module5: 3,
+    });
 
     await baseNeuve();
     const r = await restaurerCopie(payload, 'proprietaire', 'copie-1797249600000-0123abcd.json');
@@ -100,7 +121,9 @@ describe('automatic copies of the store', () => {
     await enregistrerFiche(module2.table, { titre_beat: 'Reste en place' }, 'Awa');
     const avant = await etat();
     const journal = await lireJournal();
-    await expect(restaurerCopie(payload, 'Awa', 'copie-1797249600000-0123abcd.json')).rejects.toThrow(/Copie|Sauvegarde/);
+    await expect(restaurerCopie(payload, 'Awa', 'copie-1797249600000-0123abcd.json')).rejects.toThrow(
+      /Copie|Sauvegarde/,
+    );
     expect(await etat()).toEqual(avant);
     expect(await lireJournal()).toEqual(journal);
   });

@@ -2,7 +2,14 @@
 // folder: when they are taken, what they hold, their restore, and the
 // screens that offer them.
 
-export { cederLaMain, fichesParModule, lireContenuCopie, morceauxCopie, TAILLE_MORCEAU_COPIE, TRANCHE_MS } from './contenu';
+export {
+  cederLaMain,
+  fichesParModule,
+  lireContenuCopie,
+  morceauxCopie,
+  TAILLE_MORCEAU_COPIE,
+  TRANCHE_MS,
+} from './contenu';
 export { DELAI_CALME_MS, INTERVALLE_COPIES_MS, PlanCopies } from './planification';
 export type { DependancesPlan } from './planification';
 export { creerServicesCopies, servicesCopiesLocaux } from './services';

@@ -18,7 +18,11 @@ export interface ServicesCopies {
   lister(): Promise<ListeCopies>;
   /** Takes a copy of the whole store now, then lets the host prune the old ones. */
   prendre(nomOrganisme: string): Promise<EntreeCopie>;
-  restaurer(entree: EntreeCopie, utilisateur: string, etape?: (texte: string) => void): Promise<ResultatRestaurationCopie>;
+  restaurer(
+    entree: EntreeCopie,
+    utilisateur: string,
+    etape?: (texte: string) => void,
+  ): Promise<ResultatRestaurationCopie>;
   /** Changes with every committed write to the store. */
   generation(): number;
   /** No account and no record at all. */
@@ -39,7 +43,10 @@ export function creerServicesCopies(d: DependancesCopies): ServicesCopies {
     lister: () => d.commandes.lister(),
     async prendre(nomOrganisme) {
       const donnees = await d.lireDonnees();
-      const entree = await d.commandes.ecrire({ nomOrganisme, fiches: fichesParModule(donnees) }, morceauxCopie(donnees));
+      const entree = await d.commandes.ecrire(
+        { nomOrganisme, fiches: fichesParModule(donnees) },
+        morceauxCopie(donnees),
+      );
       try {
         await d.commandes.elaguer();
       } catch (e) {
@@ -51,7 +58,11 @@ export function creerServicesCopies(d: DependancesCopies): ServicesCopies {
     async restaurer(entree, utilisateur, etape) {
       etape?.('Lecture de la copie…');
       const morceaux = await d.commandes.lire(entree, (fait) =>
-        etape?.('Lecture de la copie… ' + (entree.tailleContenu > 0 ? Math.min(100, Math.floor((fait * 100) / entree.tailleContenu)) : 100) + ' %'),
+        etape?.(
+          'Lecture de la copie… ' +
+            (entree.tailleContenu > 0 ? Math.min(100, Math.floor((fait * 100) / entree.tailleContenu)) : 100) +
+            ' %',
+        ),
       );
       const payload = lireContenuCopie(morceaux);
       etape?.('Restauration de ' + entree.total + ' fiche(s)…');

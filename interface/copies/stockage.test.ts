@@ -16,7 +16,12 @@ describe('persistent storage of the store', () => {
   });
 
   it('tells how much room the store takes, where the engine says', async () => {
-    expect(await lireEtatStockage({ persisted: async () => true, estimate: async () => ({ usage: 2048, quota: 1e9 }) } as any)).toEqual({
+    expect(
+      await lireEtatStockage({
+        persisted: async () => true,
+        estimate: async () => ({ usage: 2048, quota: 1e9 }),
+      } as any),
+    ).toEqual({
       persistant: true,
       utilise: 2048,
       quota: 1e9,

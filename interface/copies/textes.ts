@@ -12,7 +12,9 @@ export function dateCopie(ms: number): string {
 }
 
 /** One line per module: its short name and its number of records. */
-export function contenuParModule(entree: Pick<EntreeCopie, 'fiches'>): { module: string; nom: string; nombre: number }[] {
+export function contenuParModule(
+  entree: Pick<EntreeCopie, 'fiches'>,
+): { module: string; nom: string; nombre: number }[] {
   return CATALOGUE.map((m) => ({ module: m.id, nom: m.nomCourt ?? m.nom, nombre: entree.fiches[m.id] ?? 0 }));
 }
 
@@ -27,4 +29,5 @@ export function tailleLisible(octets: number): string {
 export const TITRE_OFFRE_COPIE = 'Une copie automatique de vos données a été trouvée sur cet appareil';
 export const MESSAGE_COPIE_RESTAUREE =
   'Copie automatique restaurée. Saisissez votre code PIN à 6 chiffres pour accéder à vos données locales.';
-export const MESSAGE_RESTAURATION_COPIE_IMPOSSIBLE = 'La copie n’a pas pu être restaurée : vos données sont restées telles quelles. ';
+export const MESSAGE_RESTAURATION_COPIE_IMPOSSIBLE =
+  'La copie n’a pas pu être restaurée : vos données sont restées telles quelles. ';

@@ -19,9 +19,24 @@ const hex = (t: string) => Buffer.from(t, 'utf8').toString('hex');
 // "password"/"salt" vectors (c=1, 2, 4096).
 const VECTEURS = [
   { secret: 'passwd', sel: 'salt', c: 1, attendu: '55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc' },
-  { secret: 'password', sel: 'salt', c: 1, attendu: '120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b' },
-  { secret: 'password', sel: 'salt', c: 2, attendu: 'ae4d0c95af6b46d32d0adff928f06dd02a303f8ef3c251dfd6e2d85a95474c43' },
-  { secret: 'password', sel: 'salt', c: 4096, attendu: 'c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a' },
+  {
+    secret: 'password',
+    sel: 'salt',
+    c: 1,
+    attendu: '120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b',
+  },
+  {
+    secret: 'password',
+    sel: 'salt',
+    c: 2,
+    attendu: 'ae4d0c95af6b46d32d0adff928f06dd02a303f8ef3c251dfd6e2d85a95474c43',
+  },
+  {
+    secret: 'password',
+    sel: 'salt',
+    c: 4096,
+    attendu: 'c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a',
+  },
 ];
 
 describe('deriverEmpreinte', () => {
@@ -74,7 +89,11 @@ describe('sha256Hex', () => {
   it('matches the published digests and WebCrypto on UTF-8 text', async () => {
     expect(sha256Hex('')).toBe('e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855');
     expect(sha256Hex('abc')).toBe('ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad');
-    for (const texte of ['0'.repeat(64) + '|2026-11-29T14:03:07.512Z|proprietaire|CREATION|t:x|', 'Opérateur « é » — ·', 'x'.repeat(1000)]) {
+    for (const texte of [
+      '0'.repeat(64) + '|2026-11-29T14:03:07.512Z|proprietaire|CREATION|t:x|',
+      'Opérateur « é » — ·',
+      'x'.repeat(1000),
+    ]) {
       const web = Buffer.from(await subtle.digest('SHA-256', new TextEncoder().encode(texte))).toString('hex');
       expect(sha256Hex(texte)).toBe(web);
     }

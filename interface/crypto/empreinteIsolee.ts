@@ -35,7 +35,12 @@ function travailleurEmpreinte(): Worker | null {
   return travailleur;
 }
 
-function pbkdf2DansTravailleur(w: Worker, secret: Uint8Array, sel: Uint8Array, iterations: number): Promise<Uint8Array> {
+function pbkdf2DansTravailleur(
+  w: Worker,
+  secret: Uint8Array,
+  sel: Uint8Array,
+  iterations: number,
+): Promise<Uint8Array> {
   const id = prochainId++;
   return new Promise((ok, echec) => {
     attentes.set(id, { ok, echec });

@@ -19,11 +19,20 @@ async function pbkdf2WebCrypto(secret: Uint8Array, sel: Uint8Array, iterations: 
   const s = globalThis.crypto?.subtle;
   if (!s) throw new Error('Chiffrement indisponible : ouvrez l’application installée sur l’appareil principal.');
   const base = await s.importKey('raw', secret as BufferSource, 'PBKDF2', false, ['deriveBits']);
-  const bits = await s.deriveBits({ name: 'PBKDF2', hash: 'SHA-256', salt: sel as BufferSource, iterations }, base, 256);
+  const bits = await s.deriveBits(
+    { name: 'PBKDF2', hash: 'SHA-256', salt: sel as BufferSource, iterations },
+    base,
+    256,
+  );
   return new Uint8Array(bits);
 }
 
-function dansTravailleur(secret: Uint8Array, sel: Uint8Array, iterations: number, signal: AbortSignal): Promise<Uint8Array> {
+function dansTravailleur(
+  secret: Uint8Array,
+  sel: Uint8Array,
+  iterations: number,
+  signal: AbortSignal,
+): Promise<Uint8Array> {
   const w = new Worker(new URL('./empreinteWorker.ts', import.meta.url), { type: 'module' });
   return new Promise((ok, echec) => {
     const fin = () => {

@@ -1,5 +1,13 @@
 import { describe, expect, it, vi } from 'vitest';
-import { CATALOGUE, dateDuJour, evaluerChampsCalcules, module1, module2, module5, type ValeursFiche } from '../catalogue';
+import {
+  CATALOGUE,
+  dateDuJour,
+  evaluerChampsCalcules,
+  module1,
+  module2,
+  module5,
+  type ValeursFiche,
+} from '../catalogue';
 import {
   MESSAGE_CSV_TROP_GROS,
   TAILLE_MAX_FICHIER,
@@ -132,12 +140,28 @@ describe('import', () => {
   });
 
   it('matches headers by key, label, label without its unit, accents, case and small words', () => {
-    expect(normaliserEntete("Tarif unitaire (FCFA)")).toBe('tarif unitaire');
+    expect(normaliserEntete('Tarif unitaire (FCFA)')).toBe('tarif unitaire');
     expect(normaliserEntete("Date de l'opération")).toBe('date operation');
-    const entetes = ['N° LICENCE', 'Date de commande', 'Artiste / Label', 'Tarif unitaire (FCFA)', 'Acompte / Encaissé (FCFA)', 'Nb prods / packs', 'Total contrat (FCFA)', 'Remarque'];
+    const entetes = [
+      'N° LICENCE',
+      'Date de commande',
+      'Artiste / Label',
+      'Tarif unitaire (FCFA)',
+      'Acompte / Encaissé (FCFA)',
+      'Nb prods / packs',
+      'Total contrat (FCFA)',
+      'Remarque',
+    ];
     const r = importer(entetes.join(';') + '\nVEN-2026-0007;05/11/2026;Papa Wɛmba Jr;2 500 000 FCFA;1 000 000;1;0;x');
     expect(r.colonnes.map((c) => c.champ)).toEqual([
-      'N° licence', 'Date commande', 'Artiste / Label', 'Tarif unitaire', 'Acompte / Encaissé', 'Nb prods / packs', 'Total contrat', null,
+      'N° licence',
+      'Date commande',
+      'Artiste / Label',
+      'Tarif unitaire',
+      'Acompte / Encaissé',
+      'Nb prods / packs',
+      'Total contrat',
+      null,
     ]);
     expect(r.colonnes[6].calcule).toBe(true);
     expect(r.fiches[0]).toMatchObject({
@@ -189,7 +213,13 @@ describe('import', () => {
     if (!r.ok) throw new Error(r.message);
     expect(r.doublons).toEqual([true, true, false, false, true]);
     // Rows without a number get the next free ones, never a number already used.
-    expect(r.fiches.map((f) => f.numero_contrat)).toEqual(['VEN-2026-0041', 'VEN-2026-0042', 'VEN-2026-0043', 'N-1', 'N-1']);
+    expect(r.fiches.map((f) => f.numero_contrat)).toEqual([
+      'VEN-2026-0041',
+      'VEN-2026-0042',
+      'VEN-2026-0043',
+      'N-1',
+      'N-1',
+    ]);
     expect(messageImport(3, 2, 'utf-8', 2)).toBe(
       '3 ligne(s) importée(s) depuis le fichier CSV. 2 ligne(s) refusée(s). 2 doublon(s) probable(s) ignoré(s).',
     );
@@ -199,7 +229,12 @@ describe('import', () => {
     const [f, g] = importer('quantite;prix_unitaire\r\n2;65 000\r\n1;5').fiches;
     expect(f.numero_contrat).toMatch(/^VEN-\d{4}-0001$/);
     expect(g.numero_contrat).toMatch(/^VEN-\d{4}-0002$/);
-    expect(f).toMatchObject({ date_vente: dateDuJour(), date_livraison: dateDuJour(), quantite: 2, prix_unitaire: 65000 });
+    expect(f).toMatchObject({
+      date_vente: dateDuJour(),
+      date_livraison: dateDuJour(),
+      quantite: 2,
+      prix_unitaire: 65000,
+    });
     expect(f).toMatchObject({ montant_total: 130000, reste_a_payer: 130000, est_exemple: false });
     for (const cle of ['nom_artiste', 'type_licence', 'statut', 'mode_paiement', 'montant_verse', 'observations']) {
       expect(f).not.toHaveProperty(cle);
@@ -207,8 +242,14 @@ describe('import', () => {
   });
 
   it('reads a comma-separated file whose quoted values hold commas, and quotes opened mid-cell', () => {
-    const { fiches } = importer('Artiste / Label,titre_instru,Tarif unitaire\n"Zako, Rime",Chaleur "Congo, Brazza",1000\n');
-    expect(fiches[0]).toMatchObject({ nom_artiste: 'Zako, Rime', titre_instru: 'Chaleur Congo, Brazza', prix_unitaire: 1000 });
+    const { fiches } = importer(
+      'Artiste / Label,titre_instru,Tarif unitaire\n"Zako, Rime",Chaleur "Congo, Brazza",1000\n',
+    );
+    expect(fiches[0]).toMatchObject({
+      nom_artiste: 'Zako, Rime',
+      titre_instru: 'Chaleur Congo, Brazza',
+      prix_unitaire: 1000,
+    });
     expect(lireCellules('ab"c;d"e ; "x""y" ;', ';')).toEqual(['abc;de', 'x"y', '']);
   });
 
@@ -224,23 +265,58 @@ describe('import', () => {
     // "Œuvre – été;Exclusivité cédée;1 000" in Windows-1252.
     const octets = new Uint8Array([
       ...utf8('titre_instru;statut;prix_unitaire\r\n'),
-      0x8c, ...utf8('uvre '), 0x96, ...utf8(' '), 0xe9, ...utf8('t'), 0xe9, ...utf8(';Exclusivit'), 0xe9, ...utf8(' c'), 0xe9, ...utf8('d'), 0xe9, ...utf8('e'),
+      0x8c,
+      ...utf8('uvre '),
+      0x96,
+      ...utf8(' '),
+      0xe9,
+      ...utf8('t'),
+      0xe9,
+      ...utf8(';Exclusivit'),
+      0xe9,
+      ...utf8(' c'),
+      0xe9,
+      ...utf8('d'),
+      0xe9,
+      ...utf8('e'),
       ...utf8(';1 000'),
     ]);
     const r = importer(octets);
     expect(r.encodage).toBe('windows-1252');
-    expect(r.fiches[0]).toMatchObject({ titre_instru: 'Œuvre – été', statut: 'Exclusivité cédée', prix_unitaire: 1000 });
+    expect(r.fiches[0]).toMatchObject({
+      titre_instru: 'Œuvre – été',
+      statut: 'Exclusivité cédée',
+      prix_unitaire: 1000,
+    });
     expect(JSON.stringify(r.fiches)).not.toContain('\uFFFD');
-    expect(messageImport(1, 0, 'windows-1252')).toMatch(/^1 ligne\(s\) importée\(s\) depuis le fichier CSV\. .*Windows-1252/);
+    expect(messageImport(1, 0, 'windows-1252')).toMatch(
+      /^1 ligne\(s\) importée\(s\) depuis le fichier CSV\. .*Windows-1252/,
+    );
     expect(messageImport(3, 0, 'utf-8')).toBe('3 ligne(s) importée(s) depuis le fichier CSV.');
   });
 
   it.each([
-    ['a header alone', utf8('\uFEFFnom_artiste;quantite\r\n \r\n'), 'Le fichier CSV ne contient aucune donnée à importer.'],
+    [
+      'a header alone',
+      utf8('\uFEFFnom_artiste;quantite\r\n \r\n'),
+      'Le fichier CSV ne contient aucune donnée à importer.',
+    ],
     ['an empty file', new Uint8Array(), 'Le fichier CSV ne contient aucune donnée à importer.'],
-    ['a picture', new Uint8Array([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 0x0d]), "Impossible de lire ce fichier CSV. Vérifiez l'encodage UTF-8 et les colonnes."],
-    ['UTF-16 text', new Uint8Array([0xff, 0xfe, 0x6e, 0, 0x6f, 0, 0x0a, 0, 0x31, 0]), "Impossible de lire ce fichier CSV. Vérifiez l'encodage UTF-8 et les colonnes."],
-    ['columns of another file', utf8('Date opération;Débit;Crédit\n01/12/2026;5000;0'), "Impossible de lire ce fichier CSV. Vérifiez l'encodage UTF-8 et les colonnes."],
+    [
+      'a picture',
+      new Uint8Array([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 0x0d]),
+      "Impossible de lire ce fichier CSV. Vérifiez l'encodage UTF-8 et les colonnes.",
+    ],
+    [
+      'UTF-16 text',
+      new Uint8Array([0xff, 0xfe, 0x6e, 0, 0x6f, 0, 0x0a, 0, 0x31, 0]),
+      "Impossible de lire ce fichier CSV. Vérifiez l'encodage UTF-8 et les colonnes.",
+    ],
+    [
+      'columns of another file',
+      utf8('Date opération;Débit;Crédit\n01/12/2026;5000;0'),
+      "Impossible de lire ce fichier CSV. Vérifiez l'encodage UTF-8 et les colonnes.",
+    ],
   ])('refuses %s with its message', (_cas, octets, message) => {
     expect(preparerImport(module1, octets)).toEqual({ ok: false, message });
   });
@@ -270,7 +346,11 @@ describe('saving the rows', () => {
     const r = await importerFiches(fiches, ecrivain, progression, 3);
     expect(r).toEqual({ importees: 6, refusees: 1, echec: false });
     expect(sauvees).toEqual([0, 1, 2, 4, 5, 6]);
-    expect(progression.mock.calls).toEqual([[3, 7], [6, 7], [7, 7]]);
+    expect(progression.mock.calls).toEqual([
+      [3, 7],
+      [6, 7],
+      [7, 7],
+    ]);
   });
 
   it('stops at a store failure and keeps the rows saved before it', async () => {
@@ -331,14 +411,18 @@ describe('hostile files', () => {
     // A row of many short cells, each under the value cap.
     const large = 'nom_artiste;quantite\n' + 'a;1\n'.repeat(4) + 'x;'.repeat(600_000) + '\n';
     expect(preparerImport(module1, utf8(large))).toEqual({ ok: false, message: messageLigneTropLongue(6) });
-    expect(preparerImport(module1, new Uint8Array(TAILLE_MAX_FICHIER + 1))).toEqual({ ok: false, message: MESSAGE_CSV_TROP_GROS });
+    expect(preparerImport(module1, new Uint8Array(TAILLE_MAX_FICHIER + 1))).toEqual({
+      ok: false,
+      message: MESSAGE_CSV_TROP_GROS,
+    });
     // A value just under the cap is read whole.
     const long = 'x'.repeat(TAILLE_MAX_VALEUR - 10);
     expect(importer('nom_artiste;quantite\n"' + long + '";1').fiches[0].nom_artiste).toBe(long);
   });
 
   it('reads a large file in slices that give the page a turn, with the same result', async () => {
-    const texte = 'nom_artiste;quantite\r\n' + Array.from({ length: 40_000 }, (_, i) => `"Artiste ""${i}""";${i}`).join('\r\n');
+    const texte =
+      'nom_artiste;quantite\r\n' + Array.from({ length: 40_000 }, (_, i) => `"Artiste ""${i}""";${i}`).join('\r\n');
     let tours = 0;
     const minuteur = setInterval(() => tours++, 0);
     const parts: number[] = [];
@@ -354,10 +438,30 @@ describe('hostile files', () => {
   });
 
   it('protects formula-like text cells on export and takes back exactly the same values', () => {
-    const textes = ['=1+1', '+242 06 555 44 33', '-fin', '@SOMME(A1)', '\tx', '\rx', "'=déjà", "'simple", 'normal', "=HYPERLINK(\"http://x\";\"y\")"];
-    const fiches = textes.map((t, i) => ({ ...exemples1[0], numero_contrat: 'P-' + i, nom_artiste: t, montant_verse: 0 }));
+    const textes = [
+      '=1+1',
+      '+242 06 555 44 33',
+      '-fin',
+      '@SOMME(A1)',
+      '\tx',
+      '\rx',
+      "'=déjà",
+      "'simple",
+      'normal',
+      '=HYPERLINK("http://x";"y")',
+    ];
+    const fiches = textes.map((t, i) => ({
+      ...exemples1[0],
+      numero_contrat: 'P-' + i,
+      nom_artiste: t,
+      montant_verse: 0,
+    }));
     const csv = texteCsv(module1, fiches);
-    const cellules = csv.slice(1).split('\r\n').slice(1).map((l) => lireCellules(l, ';')[3]);
+    const cellules = csv
+      .slice(1)
+      .split('\r\n')
+      .slice(1)
+      .map((l) => lireCellules(l, ';')[3]);
     expect(cellules.slice(0, 4)).toEqual(["'=1+1", "'+242 06 555 44 33", "'-fin", "'@SOMME(A1)"]);
     expect(cellules[6]).toBe("''=déjà");
     expect(cellules[7]).toBe("'simple");

@@ -179,7 +179,12 @@ function reperesDoublons(module: ModuleDescriptor) {
   const montant =
     module.colonnes.map((cle) => module.champs.find((c) => c.cle === cle)).find((c) => c && estChampMontant(c))?.cle ??
     module.champs.find((c) => estChampMontant(c))?.cle;
-  const texte = (v: unknown) => String(v ?? '').normalize('NFC').trim().replace(/\s+/g, ' ').toLowerCase();
+  const texte = (v: unknown) =>
+    String(v ?? '')
+      .normalize('NFC')
+      .trim()
+      .replace(/\s+/g, ' ')
+      .toLowerCase();
   return {
     numero: (f: ValeursFiche) => (numero && texte(f[numero]) !== '' ? texte(f[numero]) : null),
     empreinte: (f: ValeursFiche) =>
@@ -230,7 +235,12 @@ function decoder(octets: Uint8Array) {
   return decode.ok ? decode : { ok: false as const, message: MESSAGE_CSV_ILLISIBLE };
 }
 
-function analyser(module: ModuleDescriptor, lecture: LectureTableau, encodage: Encodage, o: OptionsImport): PreparationImport {
+function analyser(
+  module: ModuleDescriptor,
+  lecture: LectureTableau,
+  encodage: Encodage,
+  o: OptionsImport,
+): PreparationImport {
   if (!lecture.ok) return lecture;
   const { entetes, lignes, numeros } = lecture.tableau;
   if (lignes.length === 0) return { ok: false, message: MESSAGE_CSV_VIDE };
@@ -263,7 +273,12 @@ function analyser(module: ModuleDescriptor, lecture: LectureTableau, encodage: E
 
   const r: AnalyseImport = { encodage, colonnes: [], fiches: [], lignes: [], doublons: [], refusees: [] };
   const champDeColonne = new Map<number, FieldDescriptor>();
-  for (const [cle, cols] of colonnes) for (const c of cols) champDeColonne.set(c, module.champs.find((x) => x.cle === cle)!);
+  for (const [cle, cols] of colonnes)
+    for (const c of cols)
+      champDeColonne.set(
+        c,
+        module.champs.find((x) => x.cle === cle)!,
+      );
   r.colonnes = entetes.map((entete, i) => {
     const champ = champDeColonne.get(i);
     return { entete, champ: champ ? champ.libelle : null, calcule: champ?.type === 'calcule' };
@@ -323,7 +338,8 @@ export function messageImport(importees: number, refusees: number, encodage: Enc
   let m = importees + ' ligne(s) importée(s) depuis le fichier CSV.';
   if (refusees > 0) m += ' ' + refusees + ' ligne(s) refusée(s).';
   if (doublons > 0) m += ' ' + doublons + ' doublon(s) probable(s) ignoré(s).';
-  if (encodage === 'windows-1252') m += ' Fichier lu en Windows-1252 (encodage des tableurs en français) : accents conservés.';
+  if (encodage === 'windows-1252')
+    m += ' Fichier lu en Windows-1252 (encodage des tableurs en français) : accents conservés.';
   return m;
 }
 

@@ -146,7 +146,9 @@ export const MESSAGE_CSV_TROP_GROS =
 
 export function messageValeurTropLongue(ligne: number): string {
   return (
-    'Ligne ' + ligne + ' du fichier CSV : une valeur dépasse 128 Ko (guillemet jamais fermé ?). ' +
+    'Ligne ' +
+    ligne +
+    ' du fichier CSV : une valeur dépasse 128 Ko (guillemet jamais fermé ?). ' +
     "Import refusé, rien n'a été enregistré."
   );
 }
@@ -217,7 +219,8 @@ function* analyserTableau(texte: string): Generator<number, LectureTableau> {
       yield i;
       arret = i + PAS_LECTURE;
     }
-    if (cellule.length + i - morceau > TAILLE_MAX_VALEUR) return { ok: false, message: messageValeurTropLongue(ligneValeur) };
+    if (cellule.length + i - morceau > TAILLE_MAX_VALEUR)
+      return { ok: false, message: messageValeurTropLongue(ligneValeur) };
     if (i - debutRangee > TAILLE_MAX_LIGNE) return { ok: false, message: messageLigneTropLongue(ligneRangee) };
     const c = texte.charCodeAt(i);
     if (c === 34) {

@@ -12,7 +12,8 @@ import { preparerImport, protegerFormule, texteCsv } from '.';
 const dossier = mkdtempSync(join(tmpdir(), 'vorela-csv-python-'));
 afterAll(() => rmSync(dossier, { recursive: true, force: true }));
 
-const python = (script: string, ...args: string[]) => execFileSync('python3', ['-c', script, ...args], { encoding: 'utf8' });
+const python = (script: string, ...args: string[]) =>
+  execFileSync('python3', ['-c', script, ...args], { encoding: 'utf8' });
 
 const LIRE = `
 import csv, json, sys
@@ -35,7 +36,8 @@ function fichesDe(module: ModuleDescriptor): ValeursFiche[] {
   const exemples = module.exemples.map((e) => evaluerChampsCalcules(module, { ...e }));
   const difficile: ValeursFiche = { ...exemples[0] };
   for (const c of module.champs) {
-    if (c.type === 'texte' || c.type === 'textarea') difficile[c.cle] = `« ${c.cle} » ; "cité", suite\r\nligne 2\nligne 3`;
+    if (c.type === 'texte' || c.type === 'textarea')
+      difficile[c.cle] = `« ${c.cle} » ; "cité", suite\r\nligne 2\nligne 3`;
   }
   return [...exemples, difficile];
 }
@@ -65,7 +67,10 @@ describe("Python's csv module", () => {
 
   it('writes a comma-separated file that imports into the same records', () => {
     const fiches = fichesDe(module1);
-    const lignes = [module1.champs.map((c) => c.cle), ...fiches.map((f) => module1.champs.map((c) => texteCellule(f[c.cle])))];
+    const lignes = [
+      module1.champs.map((c) => c.cle),
+      ...fiches.map((f) => module1.champs.map((c) => texteCellule(f[c.cle]))),
+    ];
     const json = join(dossier, 'lignes.json');
     const fichier = join(dossier, 'python.csv');
     writeFileSync(json, JSON.stringify(lignes), 'utf8');

@@ -50,7 +50,12 @@ describe('DocumentPreview', () => {
     render(<Hote n={35} onOrientation={onOrientation} />);
     const vus: [string | null, number, boolean, boolean][] = [];
     for (let i = 0; i < 3; i++) {
-      vus.push([pageTexte(), lignesCorps(), !!document.querySelector('tfoot'), !!document.querySelector('.vorela-doc-signature')]);
+      vus.push([
+        pageTexte(),
+        lignesCorps(),
+        !!document.querySelector('tfoot'),
+        !!document.querySelector('.vorela-doc-signature'),
+      ]);
       if (i < 2) cliquer('Suiv.');
     }
     expect(vus).toEqual([
@@ -92,13 +97,19 @@ describe('DocumentPreview', () => {
 
   it('shares by saving the PDF under the share name, reusing the generated file', async () => {
     const genererPdf = vi.fn(async () => ({ base64: 'JVBERi0=' }));
-    const enregistrer = vi.fn(async () => ({ ok: true, chemin: '/Documents/VORELA/module1-portrait.pdf', message: '' }));
+    const enregistrer = vi.fn(async () => ({
+      ok: true,
+      chemin: '/Documents/VORELA/module1-portrait.pdf',
+      message: '',
+    }));
     render(<Hote n={1} genererPdf={genererPdf} enregistrer={enregistrer} nomPartage="module1-portrait.pdf" />);
     for (let i = 0; i < 2; i++) {
       cliquer('Partager');
       await act(async () => {});
     }
-    expect(screen.getByRole('status').textContent).toBe('Fichier prêt à partager : /Documents/VORELA/module1-portrait.pdf');
+    expect(screen.getByRole('status').textContent).toBe(
+      'Fichier prêt à partager : /Documents/VORELA/module1-portrait.pdf',
+    );
     expect(genererPdf).toHaveBeenCalledTimes(1);
     expect(enregistrer).toHaveBeenCalledWith('module1-portrait.pdf', 'application/pdf', 'JVBERi0=', false);
     genererPdf.mockRejectedValueOnce(new Error('moteur'));
@@ -111,11 +122,24 @@ describe('DocumentPreview', () => {
   });
 
   it('shows header, title, subtitle and footer but no table without headings', () => {
-    render(<DocumentPreview requete={{ ...requete(0, 'portrait'), entetes: [] }} typeDocument="liste" onOrientation={() => {}} onImprimer={() => {}} onEnregistrer={() => {}} onFermer={() => {}} />);
+    render(
+      <DocumentPreview
+        requete={{ ...requete(0, 'portrait'), entetes: [] }}
+        typeDocument="liste"
+        onOrientation={() => {}}
+        onImprimer={() => {}}
+        onEnregistrer={() => {}}
+        onFermer={() => {}}
+      />,
+    );
     expect(document.querySelector('table')).toBeNull();
-    expect(document.querySelector('.vorela-doc-feuille__sous-titre')!.textContent).toBe('Format Portrait (A4 vertical) (210 × 297 mm)');
+    expect(document.querySelector('.vorela-doc-feuille__sous-titre')!.textContent).toBe(
+      'Format Portrait (A4 vertical) (210 × 297 mm)',
+    );
     expect(document.querySelector('.vorela-doc-signature')).not.toBeNull();
-    expect(document.querySelector('.vorela-doc-feuille__pied')!.textContent).toBe('Mon EntrepriseA4 Portrait · Page 1 / 1');
+    expect(document.querySelector('.vorela-doc-feuille__pied')!.textContent).toBe(
+      'Mon EntrepriseA4 Portrait · Page 1 / 1',
+    );
   });
 
   it('takes the focus, keeps Tab inside, and gives the focus back when it closes', async () => {

@@ -86,7 +86,11 @@ export function DocumentPreview(p: ProprietesApercu) {
       if (!s) return;
       const hauteur = Math.max(taille.hauteur, f ? f.scrollHeight : 0);
       setHauteurContenu(hauteur);
-      const ajuste = zoomAjuste(mode, { largeur: s.clientWidth, hauteur: s.clientHeight }, { largeur: taille.largeur, hauteur });
+      const ajuste = zoomAjuste(
+        mode,
+        { largeur: s.clientWidth, hauteur: s.clientHeight },
+        { largeur: taille.largeur, hauteur },
+      );
       setZoom((z) => appliquerAjustement(z, ajuste));
     };
     const image = requestAnimationFrame(ajuster);
@@ -134,7 +138,12 @@ export function DocumentPreview(p: ProprietesApercu) {
         dernierPdf.current = { cle, base64: (await p.genererPdf(requete)).base64 };
       }
       const nom = p.nomPartage || 'document-vorela-' + orientation + '.pdf';
-      const resultat = await (p.enregistrer ?? enregistrerFichier)(nom, 'application/pdf', dernierPdf.current.base64, false);
+      const resultat = await (p.enregistrer ?? enregistrerFichier)(
+        nom,
+        'application/pdf',
+        dernierPdf.current.base64,
+        false,
+      );
       setMessage(resultat.ok ? 'Fichier prêt à partager : ' + (resultat.chemin || nom) : resultat.message);
     } catch (e) {
       console.error(e);
@@ -158,7 +167,12 @@ export function DocumentPreview(p: ProprietesApercu) {
     >
       <div class="vorela-doc-boite">
         <div class="vorela-doc-barre pas-impression">
-          <button type="button" class="vorela-bouton vorela-doc-petit" aria-label="Retour à l'écran précédent" onClick={p.onFermer}>
+          <button
+            type="button"
+            class="vorela-bouton vorela-doc-petit"
+            aria-label="Retour à l'écran précédent"
+            onClick={p.onFermer}
+          >
             <Icone nom="chevron-gauche" />
             <span>Retour</span>
           </button>
@@ -172,23 +186,57 @@ export function DocumentPreview(p: ProprietesApercu) {
         <div class="vorela-doc-barre vorela-doc-barre--zoom pas-impression">
           <div class="vorela-doc-groupe" role="group" aria-label="Orientation">
             {(['portrait', 'landscape'] as const).map((o) => (
-              <button key={o} type="button" class={bouton(orientation === o)} aria-pressed={orientation === o} onClick={() => o !== orientation && p.onOrientation(o)}>
+              <button
+                key={o}
+                type="button"
+                class={bouton(orientation === o)}
+                aria-pressed={orientation === o}
+                onClick={() => o !== orientation && p.onOrientation(o)}
+              >
                 {o === 'portrait' ? 'Portrait' : 'Paysage'}
               </button>
             ))}
           </div>
           <div class="vorela-doc-groupe" role="group" aria-label="Zoom">
-            <button type="button" class={bouton(false)} aria-label="Réduire le zoom" onClick={() => { setMode('manual'); setZoom((z) => zoomPas(z, -1)); }}>
+            <button
+              type="button"
+              class={bouton(false)}
+              aria-label="Réduire le zoom"
+              onClick={() => {
+                setMode('manual');
+                setZoom((z) => zoomPas(z, -1));
+              }}
+            >
               −
             </button>
-            <span class="vorela-doc-zoom" aria-live="polite">{Math.round(zoom * 100) + ' %'}</span>
-            <button type="button" class={bouton(false)} aria-label="Agrandir le zoom" onClick={() => { setMode('manual'); setZoom((z) => zoomPas(z, 1)); }}>
+            <span class="vorela-doc-zoom" aria-live="polite">
+              {Math.round(zoom * 100) + ' %'}
+            </span>
+            <button
+              type="button"
+              class={bouton(false)}
+              aria-label="Agrandir le zoom"
+              onClick={() => {
+                setMode('manual');
+                setZoom((z) => zoomPas(z, 1));
+              }}
+            >
               +
             </button>
-            <button type="button" class={bouton(mode === 'width')} title="Ajuster à la largeur" onClick={() => setMode('width')}>
+            <button
+              type="button"
+              class={bouton(mode === 'width')}
+              title="Ajuster à la largeur"
+              onClick={() => setMode('width')}
+            >
               Largeur
             </button>
-            <button type="button" class={bouton(mode === 'page')} title="Ajuster à la page entière" onClick={() => setMode('page')}>
+            <button
+              type="button"
+              class={bouton(mode === 'page')}
+              title="Ajuster à la page entière"
+              onClick={() => setMode('page')}
+            >
               Page
             </button>
             <button type="button" class={bouton(false)} onClick={() => setPleinEcran((v) => !v)}>
@@ -200,7 +248,12 @@ export function DocumentPreview(p: ProprietesApercu) {
               Préc.
             </button>
             <span class="vorela-doc-page">{'Page ' + (page + 1) + ' / ' + pages.length}</span>
-            <button type="button" class={bouton(false)} disabled={page >= pages.length - 1} onClick={() => setPage(page + 1)}>
+            <button
+              type="button"
+              class={bouton(false)}
+              disabled={page >= pages.length - 1}
+              onClick={() => setPage(page + 1)}
+            >
               Suiv.
             </button>
           </div>
@@ -210,7 +263,11 @@ export function DocumentPreview(p: ProprietesApercu) {
             <div
               ref={feuille}
               class="vorela-doc-echelle"
-              style={{ width: taille.largeur + 'px', minHeight: taille.hauteur + 'px', transform: 'scale(' + zoom + ')' }}
+              style={{
+                width: taille.largeur + 'px',
+                minHeight: taille.hauteur + 'px',
+                transform: 'scale(' + zoom + ')',
+              }}
             >
               <FeuilleApercu
                 requete={requete}
@@ -229,11 +286,19 @@ export function DocumentPreview(p: ProprietesApercu) {
             {message ?? p.statut ?? ''}
           </div>
           <div class="vorela-doc-groupe">
-            <button type="button" class={bouton(false)} onClick={() => void enCours("Ouverture de la boîte d'impression " + format + '…', p.onImprimer)}>
+            <button
+              type="button"
+              class={bouton(false)}
+              onClick={() => void enCours("Ouverture de la boîte d'impression " + format + '…', p.onImprimer)}
+            >
               <Icone nom="imprimer" />
               <span>Imprimer</span>
             </button>
-            <button type="button" class={bouton(true)} onClick={() => void enCours('Enregistrement du PDF ' + format + '…', p.onEnregistrer)}>
+            <button
+              type="button"
+              class={bouton(true)}
+              onClick={() => void enCours('Enregistrement du PDF ' + format + '…', p.onEnregistrer)}
+            >
               <Icone nom="exporter" />
               <span>Enregistrer PDF</span>
             </button>
@@ -244,7 +309,12 @@ export function DocumentPreview(p: ProprietesApercu) {
               </button>
             )}
             {p.onExterne && (
-              <button type="button" class={bouton(false)} title="Ouvrir dans une application PDF externe (facultatif)" onClick={() => void enCours('Enregistrement du PDF ' + format + '…', p.onExterne!)}>
+              <button
+                type="button"
+                class={bouton(false)}
+                title="Ouvrir dans une application PDF externe (facultatif)"
+                onClick={() => void enCours('Enregistrement du PDF ' + format + '…', p.onExterne!)}
+              >
                 Externe
               </button>
             )}

@@ -78,7 +78,9 @@ export function FeuilleApercu(p: ProprietesFeuille) {
       </div>
       <h2 class="vorela-doc-feuille__titre">{r.titre}</h2>
       {r.sousTitre && <div class="vorela-doc-feuille__sous-titre">{r.sousTitre}</div>}
-      <div class="vorela-doc-feuille__sous-titre">{SOUS_TITRE[p.orientation] + (n > 0 ? ' · ' + n + ' colonnes' : '')}</div>
+      <div class="vorela-doc-feuille__sous-titre">
+        {SOUS_TITRE[p.orientation] + (n > 0 ? ' · ' + n + ' colonnes' : '')}
+      </div>
       {n > 0 && (
         <table class={'vorela-doc-table' + (p.typeDocument === 'fiche' ? ' vorela-doc-table--fiche' : '')}>
           {r.largeursColonnes && r.largeursColonnes.length === n && (
@@ -112,7 +114,13 @@ export function FeuilleApercu(p: ProprietesFeuille) {
             <tfoot>
               <tr>
                 {totaux.map((t, j) => (
-                  <td key={j} style={{ textAlign: r.alignements?.[j] ?? (j === 0 ? 'left' : 'right'), padding: PADDING_DENSITE[densite(r)] }}>
+                  <td
+                    key={j}
+                    style={{
+                      textAlign: r.alignements?.[j] ?? (j === 0 ? 'left' : 'right'),
+                      padding: PADDING_DENSITE[densite(r)],
+                    }}
+                  >
                     {t}
                   </td>
                 ))}

@@ -93,7 +93,11 @@ const MESSAGES: { readonly [a in Action]: { reussite: string; echec: string; err
 };
 
 /** The workspace's message after a document action: its result, or the exception it raised. */
-export function messageDocument(action: Action, orientation: Orientation, issue: { ok: boolean; message?: string } | { erreur: unknown }): string {
+export function messageDocument(
+  action: Action,
+  orientation: Orientation,
+  issue: { ok: boolean; message?: string } | { erreur: unknown },
+): string {
   const libelle = LIBELLES_ORIENTATION[orientation];
   const m = MESSAGES[action];
   if ('erreur' in issue) return m.erreur + texteErreur(issue.erreur);

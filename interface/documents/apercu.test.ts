@@ -8,7 +8,12 @@ describe('viewer rules', () => {
     ['portrait', 16, [16]],
     ['portrait', 0, [0]],
   ] as const)('%s with %i rows gives pages of %o rows', (orientation, n, tailles) => {
-    expect(decouperPages(Array.from({ length: n }, (_, i) => i), orientation).map((p) => p.length)).toEqual(tailles);
+    expect(
+      decouperPages(
+        Array.from({ length: n }, (_, i) => i),
+        orientation,
+      ).map((p) => p.length),
+    ).toEqual(tailles);
   });
 
   it('keeps the page within the count', () => {

@@ -49,7 +49,10 @@ export function zoomAjuste(
   if (mode === 'manual') return null;
   const largeur = Math.max(240, scene.largeur - 20);
   const hauteur = Math.max(240, scene.hauteur - 20);
-  const z = mode === 'width' ? Math.min(1, largeur / feuille.largeur) : Math.min(1, largeur / feuille.largeur, hauteur / feuille.hauteur);
+  const z =
+    mode === 'width'
+      ? Math.min(1, largeur / feuille.largeur)
+      : Math.min(1, largeur / feuille.largeur, hauteur / feuille.hauteur);
   return borner(arrondi(z, 4));
 }
 

@@ -152,14 +152,19 @@ export function preparerCaracteres(
 ): { definition: Record<string, unknown>; manquants: () => string[] } {
   const roboto = ensemble(couverture.roboto);
   const secours = ensemble(couverture.secours);
-  const ctx: Contexte = { couvre: (face, code) => (face === 'roboto' ? roboto(code) : secours(code)), manquants: new Set() };
+  const ctx: Contexte = {
+    couvre: (face, code) => (face === 'roboto' ? roboto(code) : secours(code)),
+    manquants: new Set(),
+  };
   const resultat: Record<string, unknown> = { ...definition };
   for (const cle of ['content', 'header', 'footer', 'background']) {
     if (cle in definition) resultat[cle] = noeud(definition[cle], ctx);
   }
   const info = definition.info as Record<string, unknown> | undefined;
   if (info && typeof info === 'object') {
-    resultat.info = Object.fromEntries(Object.entries(info).map(([k, v]) => [k, typeof v === 'string' ? v.normalize('NFC') : v]));
+    resultat.info = Object.fromEntries(
+      Object.entries(info).map(([k, v]) => [k, typeof v === 'string' ? v.normalize('NFC') : v]),
+    );
   }
   return { definition: resultat, manquants: () => [...ctx.manquants] };
 }

@@ -56,7 +56,9 @@ export function nomSignataire(r: DocumentRequest): string {
 /** The body rows cut or padded to the number of headings. */
 export function lignesAjustees(r: DocumentRequest): string[][] {
   const n = r.entetes.length;
-  return r.lignes.map((l) => Array.from({ length: n }, (_, j) => (l[j] === undefined || l[j] === null ? '' : String(l[j]))));
+  return r.lignes.map((l) =>
+    Array.from({ length: n }, (_, j) => (l[j] === undefined || l[j] === null ? '' : String(l[j]))),
+  );
 }
 
 export function totauxAjustes(r: DocumentRequest): string[] | undefined {
@@ -69,6 +71,10 @@ export function densite(r: DocumentRequest): Densite {
 }
 
 /** Horizontal alignment of a cell: its style, else the column's alignment, else left. */
-export function alignementCellule(style: CellStyle | undefined, r: DocumentRequest, colonne: number): AlignementHorizontal {
+export function alignementCellule(
+  style: CellStyle | undefined,
+  r: DocumentRequest,
+  colonne: number,
+): AlignementHorizontal {
   return style?.h ?? r.alignements?.[colonne] ?? 'left';
 }

@@ -11,7 +11,11 @@ function requete(extra: Partial<DocumentRequest> = {}): DocumentRequest {
     dateDocument: '13/12/2026',
     structure: structureParDefaut(),
     entetes: ['A', 'B'],
-    lignes: [['1', '2'], ['3', '4'], ['5', '6']],
+    lignes: [
+      ['1', '2'],
+      ['3', '4'],
+      ['5', '6'],
+    ],
     signable: true,
     ...extra,
   };
@@ -19,7 +23,8 @@ function requete(extra: Partial<DocumentRequest> = {}): DocumentRequest {
 
 const contenu = (r: DocumentRequest) => construireDefinitionDocument(r).content as Noeud[];
 const table = (r: DocumentRequest) => contenu(r).find((n) => n.table) as Noeud;
-const signature = (r: DocumentRequest) => contenu(r).find((n) => n.unbreakable)?.columns[1].stack as Noeud[] | undefined;
+const signature = (r: DocumentRequest) =>
+  contenu(r).find((n) => n.unbreakable)?.columns[1].stack as Noeud[] | undefined;
 const textes = (stack: Noeud[]) => stack.map((n) => n.text ?? (n.columns ? 'images' : ''));
 const PNG = 'data:image/png;base64,iVBORw0KGgo=';
 
@@ -60,7 +65,10 @@ describe('page description', () => {
     expect(t.table.headerRows).toBe(1);
     expect(t.table.dontBreakRows).toBe(true);
     const corps = t.table.body as Noeud[][];
-    expect(corps[0].map((c) => [c.bold, c.color, c.fillColor])).toEqual([[true, '#FFFFFF', '#1D3F91'], [true, '#FFFFFF', '#1D3F91']]);
+    expect(corps[0].map((c) => [c.bold, c.color, c.fillColor])).toEqual([
+      [true, '#FFFFFF', '#1D3F91'],
+      [true, '#FFFFFF', '#1D3F91'],
+    ]);
     expect(corps.slice(1, 4).map((l) => l[0].fillColor)).toEqual([undefined, '#F8FAFC', undefined]);
     expect(corps[4].map((c) => [c.text, c.bold, c.fillColor, c.alignment])).toEqual([
       ['TOTAL (3)', true, '#E4E7EC', 'left'],
@@ -95,14 +103,23 @@ describe('page description', () => {
       }),
     );
     const [entete, premiere] = t.table.body as Noeud[][];
-    expect(entete.map((c) => [c.alignment, c.margin])).toEqual([['right', [0, 3, 0, 0]], ['left', undefined]]);
-    expect(premiere.map((c) => [c.alignment, c.margin])).toEqual([['center', [0, 0, 0, 8]], ['left', [0, 4, 0, 4]]]);
+    expect(entete.map((c) => [c.alignment, c.margin])).toEqual([
+      ['right', [0, 3, 0, 0]],
+      ['left', undefined],
+    ]);
+    expect(premiere.map((c) => [c.alignment, c.margin])).toEqual([
+      ['center', [0, 0, 0, 8]],
+      ['left', [0, 4, 0, 4]],
+    ]);
     expect(margeVerticale({ v: 'middle', pad: 'normal' })).toBeUndefined();
   });
 
   it('pads short rows and cuts long ones to the headings', () => {
     const corps = table(requete({ lignes: [['seul'], ['a', 'b', 'c']] })).table.body as Noeud[][];
-    expect(corps.slice(1).map((l) => l.map((c) => c.text))).toEqual([['seul', ''], ['a', 'b']]);
+    expect(corps.slice(1).map((l) => l.map((c) => c.text))).toEqual([
+      ['seul', ''],
+      ['a', 'b'],
+    ]);
   });
 
   it('prints no table without headings, and no signature when not signable', () => {
@@ -112,7 +129,12 @@ describe('page description', () => {
   });
 
   it('writes the header: name and lines on the left, logo only when shown, mentions, reference and date', () => {
-    const structure: OrganisationSettings = { ...structureParDefaut(), niveaux: ['Studio A'], afficherLogo: true, logoDataUrl: PNG };
+    const structure: OrganisationSettings = {
+      ...structureParDefaut(),
+      niveaux: ['Studio A'],
+      afficherLogo: true,
+      logoDataUrl: PNG,
+    };
     const entete = contenu(requete({ structure, reference: 'VEN-001' }))[1];
     expect(entete.columns[0].stack.map((n: Noeud) => n.text)).toEqual(['Mon Entreprise', 'Studio A']);
     expect(entete.columns[1]).toMatchObject({ width: 108, image: PNG, fit: [96, 54] });
@@ -124,24 +146,56 @@ describe('page description', () => {
     ]);
     const sansLogo = contenu(requete({ structure: { ...structure, logoDataUrl: undefined } }))[1];
     expect(sansLogo.columns[1].image).toBeUndefined();
-    expect(contenu(requete())[3]).toMatchObject({ text: 'ÉTAT — VENTES', fontSize: 13.5, bold: true, alignment: 'center' });
+    expect(contenu(requete())[3]).toMatchObject({
+      text: 'ÉTAT — VENTES',
+      fontSize: 13.5,
+      bold: true,
+      alignment: 'center',
+    });
   });
 
   it.each([
     ['defaults', {}, ['Fait à Brazzaville, le 13/12/2026', 'Le Responsable', 'Signature et cachet']],
-    ['empty city and function', { villeSignature: ' ', signataireFonction: '' }, ['Fait à ________, le 13/12/2026', 'Le Responsable', 'Signature et cachet']],
-    ['title and name', { signataireTitre: 'M.', signataireNom: 'Kaya' }, ['Fait à Brazzaville, le 13/12/2026', 'Le Responsable', 'Signature et cachet', 'M. Kaya']],
-    ['signature without seal', { apposerSignature: true, signatureDataUrl: PNG, apposerCachet: false, cachetDataUrl: PNG }, ['Fait à Brazzaville, le 13/12/2026', 'Le Responsable', 'images', 'Signature importée']],
-    ['flags on, nothing stored', { apposerSignature: true, apposerCachet: true }, ['Fait à Brazzaville, le 13/12/2026', 'Le Responsable', 'Signature et cachet']],
+    [
+      'empty city and function',
+      { villeSignature: ' ', signataireFonction: '' },
+      ['Fait à ________, le 13/12/2026', 'Le Responsable', 'Signature et cachet'],
+    ],
+    [
+      'title and name',
+      { signataireTitre: 'M.', signataireNom: 'Kaya' },
+      ['Fait à Brazzaville, le 13/12/2026', 'Le Responsable', 'Signature et cachet', 'M. Kaya'],
+    ],
+    [
+      'signature without seal',
+      { apposerSignature: true, signatureDataUrl: PNG, apposerCachet: false, cachetDataUrl: PNG },
+      ['Fait à Brazzaville, le 13/12/2026', 'Le Responsable', 'images', 'Signature importée'],
+    ],
+    [
+      'flags on, nothing stored',
+      { apposerSignature: true, apposerCachet: true },
+      ['Fait à Brazzaville, le 13/12/2026', 'Le Responsable', 'Signature et cachet'],
+    ],
   ] as const)('signature block: %s', (_, reglages, attendu) => {
     const stack = signature(requete({ structure: { ...structureParDefaut(), ...reglages } }))!;
     expect(textes(stack)).toEqual(attendu);
   });
 
   it('places only the stored and applied pictures, at their sizes', () => {
-    const structure = { ...structureParDefaut(), apposerSignature: true, signatureDataUrl: PNG, apposerCachet: true, cachetDataUrl: PNG };
-    const images = signature(requete({ structure }))!.find((n) => n.columns)!.columns.filter((c: Noeud) => c.image);
-    expect(images.map((c: Noeud) => c.fit)).toEqual([[105, 64], [72, 72]]);
+    const structure = {
+      ...structureParDefaut(),
+      apposerSignature: true,
+      signatureDataUrl: PNG,
+      apposerCachet: true,
+      cachetDataUrl: PNG,
+    };
+    const images = signature(requete({ structure }))!
+      .find((n) => n.columns)!
+      .columns.filter((c: Noeud) => c.image);
+    expect(images.map((c: Noeud) => c.fit)).toEqual([
+      [105, 64],
+      [72, 72],
+    ]);
     const seule = signature(requete({ structure: { ...structure, apposerSignature: false } }))!.find((n) => n.columns)!;
     expect(seule.columns.filter((c: Noeud) => c.image).map((c: Noeud) => c.fit)).toEqual([[72, 72]]);
   });

@@ -51,9 +51,22 @@ function entete(r: DocumentRequest): Noeud {
   const logo = logoAffiche(r);
   return {
     columns: [
-      { width: '*', stack: gauche.map((l) => ({ text: String(l) })), fontSize: 9.5, bold: true, color: BLEU, alignment: 'left' },
+      {
+        width: '*',
+        stack: gauche.map((l) => ({ text: String(l) })),
+        fontSize: 9.5,
+        bold: true,
+        color: BLEU,
+        alignment: 'left',
+      },
       logo ? { width: 108, image: logo, fit: [96, 54], alignment: 'center' } : { width: 108, text: '' },
-      { width: '*', stack: mentionsEntete(r).map((l) => ({ text: l })), fontSize: 8.5, color: '#334155', alignment: 'right' },
+      {
+        width: '*',
+        stack: mentionsEntete(r).map((l) => ({ text: l })),
+        fontSize: 8.5,
+        color: '#334155',
+        alignment: 'right',
+      },
     ],
     columnGap: 10,
     margin: [0, 0, 0, 10],
@@ -80,7 +93,13 @@ export function margeVerticale(style: CellStyle | undefined): [number, number, n
   return undefined;
 }
 
-function cellule(texte: string, style: CellStyle | undefined, r: DocumentRequest, colonne: number, extra: Noeud): Noeud {
+function cellule(
+  texte: string,
+  style: CellStyle | undefined,
+  r: DocumentRequest,
+  colonne: number,
+  extra: Noeud,
+): Noeud {
   const noeud: Noeud = { text: texte, alignment: alignementCellule(style, r, colonne), ...extra };
   const marge = margeVerticale(style);
   if (marge) noeud.margin = marge;
@@ -91,7 +110,9 @@ function tableau(r: DocumentRequest, orientation: Orientation): Noeud {
   const n = r.entetes.length;
   const pad = paddingPdf(densite(r), orientation);
   const corps: Noeud[][] = [
-    r.entetes.map((t, j) => cellule(String(t ?? ''), r.alignementsEntetes?.[j], r, j, { bold: true, color: '#FFFFFF', fillColor: BLEU })),
+    r.entetes.map((t, j) =>
+      cellule(String(t ?? ''), r.alignementsEntetes?.[j], r, j, { bold: true, color: '#FFFFFF', fillColor: BLEU }),
+    ),
   ];
   lignesAjustees(r).forEach((ligne, i) => {
     const fond = i % 2 === 1 ? { fillColor: ZEBRE } : {};
@@ -99,9 +120,14 @@ function tableau(r: DocumentRequest, orientation: Orientation): Noeud {
   });
   const totaux = totauxAjustes(r);
   if (totaux) {
-    corps.push(totaux.map((t, j) => ({ text: t, bold: true, fillColor: FOND_TOTAUX, alignment: r.alignements?.[j] ?? 'left' })));
+    corps.push(
+      totaux.map((t, j) => ({ text: t, bold: true, fillColor: FOND_TOTAUX, alignment: r.alignements?.[j] ?? 'left' })),
+    );
   }
-  const largeurs = r.largeursColonnes && r.largeursColonnes.length === n ? [...r.largeursColonnes] : Array.from({ length: n }, () => '*');
+  const largeurs =
+    r.largeursColonnes && r.largeursColonnes.length === n
+      ? [...r.largeursColonnes]
+      : Array.from({ length: n }, () => '*');
   const lignes = corps.length;
   return {
     table: { headerRows: 1, dontBreakRows: true, widths: largeurs, body: corps },
@@ -129,7 +155,11 @@ function blocSignature(r: DocumentRequest, largeurUtile: number): Noeud {
     const images: Noeud[] = [];
     if (signature) images.push({ width: 105, image: signature, fit: [105, 64], alignment: 'center' });
     if (cachet) images.push({ width: 72, image: cachet, fit: [72, 72], alignment: 'center' });
-    lignes.push({ columns: [{ width: '*', text: '' }, ...images, { width: '*', text: '' }], columnGap: 8, margin: [0, 2, 0, 6] });
+    lignes.push({
+      columns: [{ width: '*', text: '' }, ...images, { width: '*', text: '' }],
+      columnGap: 8,
+      margin: [0, 2, 0, 6],
+    });
     lignes.push({ text: 'Signature importée', fontSize: 7, italics: true, color: '#64748B' });
   } else {
     lignes.push({ text: 'Signature et cachet', fontSize: 8, color: '#5A6070', margin: [0, 18, 0, 32] });
@@ -157,8 +187,16 @@ export function construireDefinitionDocument(r: DocumentRequest): DefinitionDocu
   const orientation = orientationDe(r.orientation);
   const g = GEOMETRIES[orientation];
   const contenu: Noeud[] = [bandeau(g.largeurUtilePt), entete(r), doubleTrait(g.largeurUtilePt)];
-  contenu.push({ text: String(r.titre ?? '').toUpperCase(), fontSize: 13.5, bold: true, color: ENCRE, alignment: 'center', margin: [0, 0, 0, r.sousTitre ? 4 : 12] });
-  if (r.sousTitre) contenu.push({ text: r.sousTitre, fontSize: 9.5, color: '#334155', alignment: 'center', margin: [0, 0, 0, 12] });
+  contenu.push({
+    text: String(r.titre ?? '').toUpperCase(),
+    fontSize: 13.5,
+    bold: true,
+    color: ENCRE,
+    alignment: 'center',
+    margin: [0, 0, 0, r.sousTitre ? 4 : 12],
+  });
+  if (r.sousTitre)
+    contenu.push({ text: r.sousTitre, fontSize: 9.5, color: '#334155', alignment: 'center', margin: [0, 0, 0, 12] });
   if (r.entetes.length > 0) contenu.push(tableau(r, orientation));
   if (r.signable) contenu.push(blocSignature(r, g.largeurUtilePt));
   return {

@@ -31,7 +31,10 @@ export const MARGE_BAS_PT = 42;
 export const LIGNES_VIERGE: { readonly [o in Orientation]: number } = { portrait: 12, landscape: 10 };
 
 /** Short labels of the footers. */
-export const FORMAT_COURT: { readonly [o in Orientation]: string } = { portrait: 'A4 Portrait', landscape: 'A4 Paysage' };
+export const FORMAT_COURT: { readonly [o in Orientation]: string } = {
+  portrait: 'A4 Portrait',
+  landscape: 'A4 Paysage',
+};
 
 /** Cell padding of PDF tables in points: horizontal, then vertical. */
 export function paddingPdf(densite: Densite, orientation: Orientation): { horizontal: number; vertical: number } {

@@ -41,8 +41,18 @@ describe('pageImprimable', () => {
   });
 
   it.each([
-    ['portrait', 'size: A4 portrait; margin: 12mm', '@bottom-right { content: "A4 Portrait · Page " counter(page) " / " counter(pages)', 'font-size: 12px'],
-    ['landscape', 'size: A4 landscape; margin: 10mm', '@bottom-right { content: "A4 Paysage · Page " counter(page) " / " counter(pages)', 'font-size: 11px'],
+    [
+      'portrait',
+      'size: A4 portrait; margin: 12mm',
+      '@bottom-right { content: "A4 Portrait · Page " counter(page) " / " counter(pages)',
+      'font-size: 12px',
+    ],
+    [
+      'landscape',
+      'size: A4 landscape; margin: 10mm',
+      '@bottom-right { content: "A4 Paysage · Page " counter(page) " / " counter(pages)',
+      'font-size: 11px',
+    ],
   ] as const)('%s page rules and footer', (orientation, page, pied, taille) => {
     const html = pageImprimable(requete({ orientation }));
     expect(html).toContain('@page { ' + page + '; }');
@@ -51,7 +61,13 @@ describe('pageImprimable', () => {
   });
 
   it('places pictures only when applied, and never an address that is not a picture data URL', () => {
-    const structure = { ...structureParDefaut(), afficherLogo: true, logoDataUrl: PNG, apposerCachet: true, cachetDataUrl: 'javascript:alert(1)' };
+    const structure = {
+      ...structureParDefaut(),
+      afficherLogo: true,
+      logoDataUrl: PNG,
+      apposerCachet: true,
+      cachetDataUrl: 'javascript:alert(1)',
+    };
     const html = pageImprimable(requete({ structure }));
     expect(html).toContain(`<img src="${PNG}" alt="Logo"`);
     expect(html).not.toContain('javascript:');
@@ -61,10 +77,22 @@ describe('pageImprimable', () => {
   });
 
   it('writes the totals row in bold and the cell alignments', () => {
-    const html = pageImprimable(requete({ ligneTotaux: ['TOTAL (2)', '870 000 FCFA'], alignements: ['center', 'right'], densiteTableau: 'compact' }));
-    expect(html).toContain('<tr class="totaux"><td style="text-align:center;vertical-align:middle;padding:6px 9px"><b>TOTAL (2)</b></td>');
-    expect(html).toContain('<td class="insecable" style="text-align:right;vertical-align:middle;padding:6px 9px">435 000 FCFA</td>');
-    expect(html).toContain('<td class="insecable" style="text-align:right;vertical-align:middle;padding:6px 9px"><b>870 000 FCFA</b></td>');
+    const html = pageImprimable(
+      requete({
+        ligneTotaux: ['TOTAL (2)', '870 000 FCFA'],
+        alignements: ['center', 'right'],
+        densiteTableau: 'compact',
+      }),
+    );
+    expect(html).toContain(
+      '<tr class="totaux"><td style="text-align:center;vertical-align:middle;padding:6px 9px"><b>TOTAL (2)</b></td>',
+    );
+    expect(html).toContain(
+      '<td class="insecable" style="text-align:right;vertical-align:middle;padding:6px 9px">435 000 FCFA</td>',
+    );
+    expect(html).toContain(
+      '<td class="insecable" style="text-align:right;vertical-align:middle;padding:6px 9px"><b>870 000 FCFA</b></td>',
+    );
   });
 
   it.each([
@@ -82,9 +110,11 @@ describe('pageImprimable', () => {
     expect(html.includes('<td class="insecable" ') && html.includes('>' + valeur + '</td>')).toBe(insecable);
   });
 
-  it('prints the list report\'s period, filter and search under the title, escaped', () => {
+  it("prints the list report's period, filter and search under the title, escaped", () => {
     const html = pageImprimable(requete({ sousTitre: 'Période : novembre 2026 · Recherche : « <b>Koffi</b> »' }));
-    expect(html).toContain('<p class="sous-titre">Période : novembre 2026 · Recherche : « &lt;b&gt;Koffi&lt;/b&gt; »</p>');
+    expect(html).toContain(
+      '<p class="sous-titre">Période : novembre 2026 · Recherche : « &lt;b&gt;Koffi&lt;/b&gt; »</p>',
+    );
     expect(pageImprimable(requete())).not.toContain('class="sous-titre"');
   });
 });

@@ -42,7 +42,8 @@ function styleCelluleHtml(style: CellStyle | undefined, r: DocumentRequest, colo
 
 // An amount ("437 875 000 FCFA"), a date or a record number ("VEN-2026-0042"):
 // printed on one line, never split inside.
-const VALEUR_INSECABLE = /^(?:-?\d[\d \u00A0\u202F]*(?: [A-Za-z]{2,5})?|\d{2}\/\d{2}\/\d{4}|[A-Za-z0-9]+(?:-[A-Za-z0-9]+)+)$/;
+const VALEUR_INSECABLE =
+  /^(?:-?\d[\d \u00A0\u202F]*(?: [A-Za-z]{2,5})?|\d{2}\/\d{2}\/\d{4}|[A-Za-z0-9]+(?:-[A-Za-z0-9]+)+)$/;
 
 function classeValeur(t: unknown): string {
   return VALEUR_INSECABLE.test(String(t ?? '').trim()) ? ' class="insecable"' : '';
@@ -67,7 +68,10 @@ export function pageImprimable(r: DocumentRequest): string {
       (ligne, i) =>
         ((i + 1) % parPage === 0 && i + 1 < lignes.length ? '<tr class="fin-page">' : '<tr>') +
         ligne
-          .map((t, j) => `<td${classeValeur(t)} style="${styleCelluleHtml(r.alignementsCellules?.[i]?.[j], r, j)}">${echapperHtml(t)}</td>`)
+          .map(
+            (t, j) =>
+              `<td${classeValeur(t)} style="${styleCelluleHtml(r.alignementsCellules?.[i]?.[j], r, j)}">${echapperHtml(t)}</td>`,
+          )
           .join('') +
         '</tr>',
     )
@@ -76,7 +80,10 @@ export function pageImprimable(r: DocumentRequest): string {
   const ligneTotaux = totaux
     ? '<tr class="totaux">' +
       totaux
-        .map((t, j) => `<td${classeValeur(t)} style="text-align:${r.alignements?.[j] ?? 'left'};vertical-align:middle;padding:${PADDING_DENSITE[densite(r)]}"><b>${echapperHtml(t)}</b></td>`)
+        .map(
+          (t, j) =>
+            `<td${classeValeur(t)} style="text-align:${r.alignements?.[j] ?? 'left'};vertical-align:middle;padding:${PADDING_DENSITE[densite(r)]}"><b>${echapperHtml(t)}</b></td>`,
+        )
         .join('') +
       '</tr>'
     : '';
@@ -101,7 +108,9 @@ export function pageImprimable(r: DocumentRequest): string {
   const corpsDocument =
     r.entetes.length > 0
       ? `<table><thead><tr>${entetes}</tr></thead><tbody>\n${corps}\n${ligneTotaux}` +
-        (blocSignature ? `\n<tr class="ligne-signature"><td colspan="${r.entetes.length}">${blocSignature}</td></tr>` : '') +
+        (blocSignature
+          ? `\n<tr class="ligne-signature"><td colspan="${r.entetes.length}">${blocSignature}</td></tr>`
+          : '') +
         '</tbody></table>'
       : blocSignature;
 

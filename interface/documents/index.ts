@@ -17,7 +17,12 @@ export {
   requeteVierge,
 } from './modeles';
 export { echapperHtml, pageImprimable } from './imprimable';
-export { MESSAGE_FENETRE_IMPRESSION, MESSAGE_IMPRESSION_ENVOYEE, imprimerPage, type ResultatImpression } from './impression';
+export {
+  MESSAGE_FENETRE_IMPRESSION,
+  MESSAGE_IMPRESSION_ENVOYEE,
+  imprimerPage,
+  type ResultatImpression,
+} from './impression';
 export {
   executerAction,
   exporterPdf,

@@ -20,7 +20,15 @@ const structure = structureParDefaut();
 beforeAll(() => rendrePdf({ content: [''] }), 120_000);
 
 function vente(id: string, numero: string, total: unknown, reste: unknown = 0) {
-  return { id, numero_contrat: numero, date_vente: '01/12/2026', nom_artiste: 'Kaya', titre_instru: 'Nuit', montant_total: total, reste_a_payer: reste };
+  return {
+    id,
+    numero_contrat: numero,
+    date_vente: '01/12/2026',
+    nom_artiste: 'Kaya',
+    titre_instru: 'Nuit',
+    montant_total: total,
+    reste_a_payer: reste,
+  };
 }
 
 beforeEach(() => {
@@ -30,7 +38,13 @@ beforeEach(() => {
 afterEach(() => vi.useRealTimers());
 
 describe('record sheet', () => {
-  const fiche = { id: '0123456789abcdef', numero_contrat: '  VEN-7 ', nom_artiste: ' Kaya « Brazza » ', montant_total: 435000, reste_a_payer: '' };
+  const fiche = {
+    id: '0123456789abcdef',
+    numero_contrat: '  VEN-7 ',
+    nom_artiste: ' Kaya « Brazza » ',
+    montant_total: 435000,
+    reste_a_payer: '',
+  };
 
   it('portrait: one labelled row per field, money formatted, empty as "—", reference from the first column', () => {
     const r = requeteFiche(module1, fiche, structure, 'portrait');
@@ -67,21 +81,35 @@ describe('list report', () => {
   it.each([
     ['portrait', 6],
     ['landscape', 9],
-  ] as const)('%s keeps at most %i columns, completed with other fields in landscape (no textarea)', (orientation, max) => {
-    const colonnes = colonnesListe(module1, orientation);
-    expect(colonnes).toHaveLength(max);
-    expect(colonnes.slice(0, 6).map((c) => c.cle)).toEqual([...module1.colonnes]);
-    expect(colonnes.some((c) => c.type === 'textarea')).toBe(false);
-  });
+  ] as const)(
+    '%s keeps at most %i columns, completed with other fields in landscape (no textarea)',
+    (orientation, max) => {
+      const colonnes = colonnesListe(module1, orientation);
+      expect(colonnes).toHaveLength(max);
+      expect(colonnes.slice(0, 6).map((c) => c.cle)).toEqual([...module1.colonnes]);
+      expect(colonnes.some((c) => c.type === 'textarea')).toBe(false);
+    },
+  );
 
   it('one record: a reference and no totals', () => {
-    const r = requeteListe(module1, [vente('id-1', 'VEN-1', 1000)], structure, 'portrait', agencementParDefaut(), titre);
+    const r = requeteListe(
+      module1,
+      [vente('id-1', 'VEN-1', 1000)],
+      structure,
+      'portrait',
+      agencementParDefaut(),
+      titre,
+    );
     expect(r.reference).toBe('VEN-1');
     expect(r.ligneTotaux).toBeUndefined();
   });
 
   it('lists cancelled records but leaves them out of the total, and says so, as the key figures do', () => {
-    const fiches = [vente('a', 'VEN-1', 2_500_000, 500_000), { ...vente('b', 'VEN-2', 437_875_000, 0), statut: 'Annulée' }, vente('c', 'VEN-3', 1_000_000, 0)];
+    const fiches = [
+      vente('a', 'VEN-1', 2_500_000, 500_000),
+      { ...vente('b', 'VEN-2', 437_875_000, 0), statut: 'Annulée' },
+      vente('c', 'VEN-3', 1_000_000, 0),
+    ];
     const r = requeteListe(module1, fiches, structure, 'portrait', agencementParDefaut(), titre);
     expect(r.lignes).toHaveLength(3);
     expect(r.ligneTotaux).toEqual(['TOTAL (3) — hors 1 annulée(s)', '', '', '', '3 500 000 FCFA', '500 000 FCFA']);
@@ -115,7 +143,16 @@ describe('list report', () => {
 
   it('a module without money columns gets no totals', () => {
     const sansMontant: ModuleDescriptor = { ...module1, colonnes: ['numero_contrat', 'nom_artiste'] };
-    expect(requeteListe(sansMontant, [vente('a', '1', 1), vente('b', '2', 2)], structure, 'portrait', agencementParDefaut(), titre).ligneTotaux).toBeUndefined();
+    expect(
+      requeteListe(
+        sansMontant,
+        [vente('a', '1', 1), vente('b', '2', 2)],
+        structure,
+        'portrait',
+        agencementParDefaut(),
+        titre,
+      ).ligneTotaux,
+    ).toBeUndefined();
   });
 });
 
@@ -123,15 +160,28 @@ describe('blank form', () => {
   it.each([
     ['portrait', 5, 12],
     ['landscape', 8, 10],
-  ] as const)('%s: "Repère", %i field labels, "Reporté", "Réf. app", %i numbered rows', (orientation, champs, lignes) => {
-    const r = requeteVierge(module1, structure, orientation);
-    const nonCalcules = module1.champs.filter((c) => c.type !== 'calcule');
-    expect(r.entetes).toEqual(['Repère', ...nonCalcules.slice(0, champs).map((c) => c.libelle), 'Reporté', 'Réf. app']);
-    expect(r.lignes).toHaveLength(lignes);
-    expect(r.lignes[lignes - 1]).toEqual([String(lignes), ...Array(champs).fill(''), '[ ]', '']);
-    expect(r).toMatchObject({ titre: 'Fiche de saisie vierge — ' + module1.nom, signable: false, densiteTableau: 'normal', orientation });
-    expect(r.reference).toBeUndefined();
-  });
+  ] as const)(
+    '%s: "Repère", %i field labels, "Reporté", "Réf. app", %i numbered rows',
+    (orientation, champs, lignes) => {
+      const r = requeteVierge(module1, structure, orientation);
+      const nonCalcules = module1.champs.filter((c) => c.type !== 'calcule');
+      expect(r.entetes).toEqual([
+        'Repère',
+        ...nonCalcules.slice(0, champs).map((c) => c.libelle),
+        'Reporté',
+        'Réf. app',
+      ]);
+      expect(r.lignes).toHaveLength(lignes);
+      expect(r.lignes[lignes - 1]).toEqual([String(lignes), ...Array(champs).fill(''), '[ ]', '']);
+      expect(r).toMatchObject({
+        titre: 'Fiche de saisie vierge — ' + module1.nom,
+        signable: false,
+        densiteTableau: 'normal',
+        orientation,
+      });
+      expect(r.reference).toBeUndefined();
+    },
+  );
 });
 
 describe('file names and messages', () => {
@@ -139,15 +189,30 @@ describe('file names and messages', () => {
     expect(nomFichierDocument('module1', 'portrait', 1796095691987)).toBe('module1-portrait-1796095691987.pdf');
     expect(nomFichierVierge('module1', 'landscape')).toBe('fiche-vierge-module1-landscape.pdf');
     expect(nomFichierPartage('module2', 'portrait')).toBe('module2-portrait.pdf');
-    expect(['rapport', 'rapport.pdf', 'rapport.PDF', 'a.pdf.txt'].map(avecExtensionPdf)).toEqual(['rapport.pdf', 'rapport.pdf', 'rapport.PDF', 'a.pdf.txt.pdf']);
+    expect(['rapport', 'rapport.pdf', 'rapport.PDF', 'a.pdf.txt'].map(avecExtensionPdf)).toEqual([
+      'rapport.pdf',
+      'rapport.pdf',
+      'rapport.PDF',
+      'a.pdf.txt.pdf',
+    ]);
   });
 
   it.each([
-    ['export', 'portrait', { ok: true, message: 'Fichier enregistré dans : /x.pdf' }, 'Fichier enregistré dans : /x.pdf (Portrait (A4 vertical))'],
+    [
+      'export',
+      'portrait',
+      { ok: true, message: 'Fichier enregistré dans : /x.pdf' },
+      'Fichier enregistré dans : /x.pdf (Portrait (A4 vertical))',
+    ],
     ['export', 'landscape', { ok: true }, 'Export PDF terminé (Paysage (A4 horizontal)).'],
     ['export', 'portrait', { ok: false }, "Échec de l'export PDF."],
     ['export', 'portrait', { erreur: new Error('police absente') }, 'Erreur export PDF : police absente'],
-    ['impression', 'landscape', { ok: true, message: "Aperçu d'impression A4 envoyé vers l'imprimante." }, "Aperçu d'impression A4 envoyé vers l'imprimante. (Paysage (A4 horizontal))"],
+    [
+      'impression',
+      'landscape',
+      { ok: true, message: "Aperçu d'impression A4 envoyé vers l'imprimante." },
+      "Aperçu d'impression A4 envoyé vers l'imprimante. (Paysage (A4 horizontal))",
+    ],
     ['impression', 'portrait', { ok: true }, 'Impression prête (Portrait (A4 vertical)).'],
     ['impression', 'portrait', { ok: false }, 'Impression impossible.'],
     ['impression', 'portrait', { erreur: 'boom' }, 'Erreur impression : boom'],
@@ -160,7 +225,11 @@ describe('file names and messages', () => {
 
 describe('saving', () => {
   it('adds ".pdf", saves a PDF and passes the save result on', async () => {
-    const enregistrer = vi.fn(async () => ({ ok: true, chemin: '/home/x/Documents/VORELA/rapport.pdf', message: 'Fichier enregistré dans : /home/x/Documents/VORELA/rapport.pdf' }));
+    const enregistrer = vi.fn(async () => ({
+      ok: true,
+      chemin: '/home/x/Documents/VORELA/rapport.pdf',
+      message: 'Fichier enregistré dans : /home/x/Documents/VORELA/rapport.pdf',
+    }));
     const r = await exporterPdf(requeteVierge(module1, structure, 'portrait'), 'rapport', true, enregistrer);
     expect(r).toMatchObject({ ok: true, chemin: '/home/x/Documents/VORELA/rapport.pdf' });
     const [nom, mime, base64, ouvrir] = enregistrer.mock.calls[0] as unknown as [string, string, string, boolean];
@@ -169,11 +238,27 @@ describe('saving', () => {
   });
 
   it('says once, after the save, which characters no face can print', async () => {
-    const enregistrer = vi.fn(async () => ({ ok: true, chemin: '/d/f.pdf', message: 'Fichier enregistré dans : /d/f.pdf' }));
-    const r = requeteFiche(module1, { id: 'x', nom_artiste: 'Papa Wɛmba Jr 🎵', titre_instru: 'Ré♭ majeur 🎵 ☃' }, structure, 'portrait');
+    const enregistrer = vi.fn(async () => ({
+      ok: true,
+      chemin: '/d/f.pdf',
+      message: 'Fichier enregistré dans : /d/f.pdf',
+    }));
+    const r = requeteFiche(
+      module1,
+      { id: 'x', nom_artiste: 'Papa Wɛmba Jr 🎵', titre_instru: 'Ré♭ majeur 🎵 ☃' },
+      structure,
+      'portrait',
+    );
     const resultat = await exporterPdf(r, 'fiche', false, enregistrer);
-    expect(resultat.message).toBe('Fichier enregistré dans : /d/f.pdf Certains caractères ne peuvent pas être imprimés : 🎵 ☃.');
-    const propre = await exporterPdf(requeteFiche(module1, { id: 'x', nom_artiste: 'Papa Wɛmba Jr' }, structure, 'portrait'), 'fiche', false, enregistrer);
+    expect(resultat.message).toBe(
+      'Fichier enregistré dans : /d/f.pdf Certains caractères ne peuvent pas être imprimés : 🎵 ☃.',
+    );
+    const propre = await exporterPdf(
+      requeteFiche(module1, { id: 'x', nom_artiste: 'Papa Wɛmba Jr' }, structure, 'portrait'),
+      'fiche',
+      false,
+      enregistrer,
+    );
     expect(propre.message).toBe('Fichier enregistré dans : /d/f.pdf');
   });
 
@@ -188,7 +273,12 @@ describe('saving', () => {
 describe('pictures', () => {
   it('a picture the engine cannot embed (WebP here, where it cannot be redrawn) is left out instead of failing the document', async () => {
     const webp = 'data:image/webp;base64,UklGRhoAAABXRUJQVlA4TA0AAAAvAAAAEAcQERGIiP4HAA==';
-    const r = requeteFiche(module1, { id: 'x' }, { ...structure, apposerSignature: true, signatureDataUrl: webp }, 'portrait');
+    const r = requeteFiche(
+      module1,
+      { id: 'x' },
+      { ...structure, apposerSignature: true, signatureDataUrl: webp },
+      'portrait',
+    );
     const { base64, definition } = await genererPdf(r);
     expect(atob(base64).startsWith('%PDF-')).toBe(true);
     expect(JSON.stringify(definition.content)).toContain('Signature et cachet');

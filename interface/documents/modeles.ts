@@ -1,7 +1,16 @@
 // The three documents of a module — record sheet, list report, blank form —
 // as requests built from the descriptor, the records and the settings.
 
-import { STATUT_ANNULE, champStatut, dateDuJour, estChampMontant, formaterMontant, type FieldDescriptor, type ModuleDescriptor, type ValeursFiche } from '../catalogue';
+import {
+  STATUT_ANNULE,
+  champStatut,
+  dateDuJour,
+  estChampMontant,
+  formaterMontant,
+  type FieldDescriptor,
+  type ModuleDescriptor,
+  type ValeursFiche,
+} from '../catalogue';
 import { ID_ENTETE, styleCellule, type Orientation, type OrganisationSettings, type TableLayout } from '../store';
 import { GEOMETRIES, LIGNES_VIERGE } from './geometrie';
 import type { DocumentRequest } from './types';
@@ -69,7 +78,9 @@ export function requeteFiche(
 /** Columns of a list report: the list columns, completed in landscape with the other fields (multi-line ones excepted). */
 export function colonnesListe(module: ModuleDescriptor, orientation: Orientation): FieldDescriptor[] {
   const max = GEOMETRIES[orientation].maxColonnes;
-  const colonnes = module.colonnes.map((cle) => champ(module, cle)).filter((c): c is FieldDescriptor => c !== undefined);
+  const colonnes = module.colonnes
+    .map((cle) => champ(module, cle))
+    .filter((c): c is FieldDescriptor => c !== undefined);
   if (orientation === 'landscape') {
     for (const c of module.champs) {
       if (colonnes.length >= max) break;
@@ -101,7 +112,9 @@ export function requeteListe(
     dateDocument: dateDuJour(),
     structure,
     entetes: colonnes.map((c) => c.libelle),
-    lignes: fiches.map((f) => colonnes.map((c) => (estChampMontant(c) ? formaterMontant(f[c.cle], structure.devise) : texte(f[c.cle])))),
+    lignes: fiches.map((f) =>
+      colonnes.map((c) => (estChampMontant(c) ? formaterMontant(f[c.cle], structure.devise) : texte(f[c.cle]))),
+    ),
     alignements: alignementsEntetes.map((s) => s.h),
     alignementsEntetes,
     alignementsCellules: fiches.map((f) => colonnes.map((c) => styleCellule(agencement, texte(f.id), c.cle, c.type))),
@@ -119,17 +132,29 @@ export function requeteListe(
     requete.ligneTotaux = colonnes.map((c, j) => {
       if (j === 0) return 'TOTAL (' + fiches.length + ')' + (annulees > 0 ? ' — hors ' + annulees + ' annulée(s)' : '');
       if (!estChampMontant(c)) return '';
-      return formaterMontant(comptees.reduce((s, f) => s + nombre(f[c.cle]), 0), structure.devise);
+      return formaterMontant(
+        comptees.reduce((s, f) => s + nombre(f[c.cle]), 0),
+        structure.devise,
+      );
     });
   }
   return requete;
 }
 
 /** Blank form: the first non-computed fields, numbered empty rows to fill by hand. */
-export function requeteVierge(module: ModuleDescriptor, structure: OrganisationSettings, orientation: Orientation): DocumentRequest {
+export function requeteVierge(
+  module: ModuleDescriptor,
+  structure: OrganisationSettings,
+  orientation: Orientation,
+): DocumentRequest {
   const champs = module.champs.filter((c) => c.type !== 'calcule').slice(0, GEOMETRIES[orientation].maxChampsVierge);
   const entetes = ['Repère', ...champs.map((c) => c.libelle), 'Reporté', 'Réf. app'];
-  const lignes = Array.from({ length: LIGNES_VIERGE[orientation] }, (_, i) => [String(i + 1), ...champs.map(() => ''), '[ ]', '']);
+  const lignes = Array.from({ length: LIGNES_VIERGE[orientation] }, (_, i) => [
+    String(i + 1),
+    ...champs.map(() => ''),
+    '[ ]',
+    '',
+  ]);
   return {
     titre: 'Fiche de saisie vierge — ' + module.nom,
     dateDocument: dateDuJour(),

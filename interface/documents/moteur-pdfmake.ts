@@ -71,5 +71,8 @@ moteur.setUrlAccessPolicy(() => false);
 export async function rendre(definition: object): Promise<{ octets: Uint8Array; manquants: string[] }> {
   const prepare = preparerCaracteres(definition as Record<string, unknown>, couverture as unknown as CouverturePolices);
   const octets = await moteur.createPdf(prepare.definition).getBuffer();
-  return { octets: new Uint8Array(octets.buffer, octets.byteOffset, octets.byteLength), manquants: prepare.manquants() };
+  return {
+    octets: new Uint8Array(octets.buffer, octets.byteOffset, octets.byteLength),
+    manquants: prepare.manquants(),
+  };
 }

@@ -21,15 +21,23 @@ describe('rendrePdf', () => {
     const texte = 'Licence « Exclusivité » — 435 000 FCFA · Œuvre déjà payée… ✔ 12 €';
     const octets = await rendrePdf({
       pageSize: 'A4',
-      content: [texte, { text: 'Gras', bold: true }, { text: 'Italique', italics: true }, { text: 'Les deux', bold: true, italics: true }],
+      content: [
+        texte,
+        { text: 'Gras', bold: true },
+        { text: 'Italique', italics: true },
+        { text: 'Les deux', bold: true, italics: true },
+      ],
     });
     expect(new TextDecoder().decode(octets.subarray(0, 5))).toBe('%PDF-');
     const chemin = ecrire(octets);
     expect(execFileSync('pdftotext', ['-enc', 'UTF-8', chemin, '-'], { encoding: 'utf8' })).toContain(texte);
     const polices = execFileSync('pdffonts', [chemin], { encoding: 'utf8' }).trim().split('\n').slice(2);
-    expect(polices.map((l) => l.split(/\s+/)[0].replace(/^[A-Z]{6}\+/, '')).sort()).toEqual(
-      ['Roboto-Italic', 'Roboto-Medium', 'Roboto-MediumItalic', 'Roboto-Regular'],
-    );
+    expect(polices.map((l) => l.split(/\s+/)[0].replace(/^[A-Z]{6}\+/, '')).sort()).toEqual([
+      'Roboto-Italic',
+      'Roboto-Medium',
+      'Roboto-MediumItalic',
+      'Roboto-Regular',
+    ]);
     for (const ligne of polices) expect(ligne).toMatch(/ yes yes /);
   });
 
@@ -48,7 +56,14 @@ describe('rendrePdf', () => {
       content: [
         ...noms,
         { text: ['Gras ', { text: 'Wɛmba ♭', bold: true }], italics: true },
-        { table: { body: [['Artiste', 'Tonalité'], ['Fally Ipupa ɔ́', 'Do\u266F']] } },
+        {
+          table: {
+            body: [
+              ['Artiste', 'Tonalité'],
+              ['Fally Ipupa ɔ́', 'Do\u266F'],
+            ],
+          },
+        },
         'Émoji 🎵 et ☃ fin',
       ],
       footer: () => ({ text: 'Pied ♯ ɛ' }),
@@ -57,7 +72,8 @@ describe('rendrePdf', () => {
     const chemin = ecrire(octets);
     const texte = execFileSync('pdftotext', ['-enc', 'UTF-8', chemin, '-'], { encoding: 'utf8' });
     for (const nom of noms) expect(texte).toContain(nom.normalize('NFC'));
-    for (const bout of ['Wɛmba ♭', 'Fally Ipupa ɔ́', 'Do♯', 'Émoji ? et ? fin', 'Pied ♯ ɛ']) expect(texte).toContain(bout);
+    for (const bout of ['Wɛmba ♭', 'Fally Ipupa ɔ́', 'Do♯', 'Émoji ? et ? fin', 'Pied ♯ ɛ'])
+      expect(texte).toContain(bout);
     const polices = execFileSync('pdffonts', [chemin], { encoding: 'utf8' }).trim().split('\n').slice(2);
     expect(new Set(polices.map((l) => l.split(/\s+/)[0].replace(/^[A-Z]{6}\+/, '')))).toEqual(
       new Set(['Roboto-Regular', 'Roboto-Italic', 'Roboto-MediumItalic', 'DejaVuSans', 'DejaVuSans-BoldOblique']),

@@ -37,7 +37,9 @@ export function moteurDemande(): boolean {
  * A page description → the bytes of its PDF file, and the characters no
  * embedded face has (printed as "?"). Rendering failures reject.
  */
-export async function rendrePdfAvecRapport(definition: DefinitionDocument): Promise<{ octets: Uint8Array; manquants: string[] }> {
+export async function rendrePdfAvecRapport(
+  definition: DefinitionDocument,
+): Promise<{ octets: Uint8Array; manquants: string[] }> {
   const rendre = await chargerMoteur();
   return rendre(definition);
 }

@@ -78,7 +78,12 @@ export function Accueil(p: Props) {
       <h3 class="vorela-sous-titre">Accès rapide aux cinq modules</h3>
       <div class="vorela-acces-rapide">
         {CATALOGUE.map((m) => (
-          <button type="button" key={m.id} class="vorela-bouton vorela-acces-module" onClick={() => p.ouvrirModule(m.id)}>
+          <button
+            type="button"
+            key={m.id}
+            class="vorela-bouton vorela-acces-module"
+            onClick={() => p.ouvrirModule(m.id)}
+          >
             <Icone nom={m.icone} />
             <span class="libelle-long">{m.nom}</span>
             <span class="libelle-court">{m.nomCourt ?? m.nom}</span>

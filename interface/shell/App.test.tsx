@@ -20,7 +20,12 @@ function copiesEssai(liste: EntreeCopie[]): ServicesCopies & { restaurees: strin
     prendre: async () => liste[0],
     restaurer: async (entree) => {
       restaurees.push(entree.nom);
-      return { tablesRestaurees: 5, lignesRestaurees: entree.total, comptes: [compte('proprietaire')], structure: undefined };
+      return {
+        tablesRestaurees: 5,
+        lignesRestaurees: entree.total,
+        comptes: [compte('proprietaire')],
+        structure: undefined,
+      };
     },
     generation: () => 0,
     baseVide: async () => true,
@@ -89,7 +94,8 @@ beforeEach(() => {
 });
 afterEach(cleanup);
 
-const menuEntries = () => [...document.querySelectorAll('.vorela-menu-entree span, .vorela-lateral-entree span')].map((e) => e.textContent);
+const menuEntries = () =>
+  [...document.querySelectorAll('.vorela-menu-entree span, .vorela-lateral-entree span')].map((e) => e.textContent);
 
 describe('start-up faces', () => {
   it('turns a first start into a signed-in owner from step 1 alone', async () => {
@@ -121,8 +127,16 @@ describe('start-up faces', () => {
   });
 
   it('locks at start without a session marker and unlocks with the right PIN only', async () => {
-    render(<App services={fakeServices([compte('proprietaire')])} EspaceModule={EspaceEssai} EcranParametres={ParametresEssai} />);
-    expect(await screen.findByText('Saisissez votre code PIN à 6 chiffres pour accéder à vos données locales.')).toBeTruthy();
+    render(
+      <App
+        services={fakeServices([compte('proprietaire')])}
+        EspaceModule={EspaceEssai}
+        EcranParametres={ParametresEssai}
+      />,
+    );
+    expect(
+      await screen.findByText('Saisissez votre code PIN à 6 chiffres pour accéder à vos données locales.'),
+    ).toBeTruthy();
     const identifiant = screen.getByLabelText('Compte *');
     fireEvent.input(identifiant, { target: { value: 'awa' } });
     const pin = screen.getByLabelText('Code PIN (6 chiffres) *');
@@ -143,12 +157,25 @@ describe('start-up faces', () => {
 
 describe('start-up never takes a read failure for a first start', () => {
   it.each([
-    ['the accounts', (s: ServicesShell) => (s.lireComptes = async () => Promise.reject(new Error('UnknownError: base illisible')))],
-    ['the settings', (s: ServicesShell) => (s.lireParametres = async () => Promise.reject(new Error('UnknownError: base illisible')))],
-    ['the counts', (s: ServicesShell) => (s.compterFiches = async () => Promise.reject(new Error('UnknownError: base illisible')))],
+    [
+      'the accounts',
+      (s: ServicesShell) => (s.lireComptes = async () => Promise.reject(new Error('UnknownError: base illisible'))),
+    ],
+    [
+      'the settings',
+      (s: ServicesShell) => (s.lireParametres = async () => Promise.reject(new Error('UnknownError: base illisible'))),
+    ],
+    [
+      'the counts',
+      (s: ServicesShell) => (s.compterFiches = async () => Promise.reject(new Error('UnknownError: base illisible'))),
+    ],
   ])('a failure to read %s shows the error screen with the copies folder, and retries', async (_quoi, casser) => {
     const services = fakeServices([]);
-    const sain = { lireComptes: services.lireComptes, lireParametres: services.lireParametres, compterFiches: services.compterFiches };
+    const sain = {
+      lireComptes: services.lireComptes,
+      lireParametres: services.lireParametres,
+      compterFiches: services.compterFiches,
+    };
     casser(services);
     const copies = copiesEssai([]);
     services.copies = copies;
@@ -253,7 +280,12 @@ describe('workspace shell', () => {
   const ouvrirSession = async (role: string) => {
     sessionStorage.setItem('vorela-session-uid', 'c1');
     render(
-      <App services={fakeServices([compte(role)])} EspaceModule={EspaceEssai} EcranParametres={ParametresEssai} EcranEquipe={EquipeEssai} />,
+      <App
+        services={fakeServices([compte(role)])}
+        EspaceModule={EspaceEssai}
+        EcranParametres={ParametresEssai}
+        EcranEquipe={EquipeEssai}
+      />,
     );
     await screen.findByText('Tableau de bord — Mon Entreprise');
   };
@@ -284,7 +316,13 @@ describe('workspace shell', () => {
     await ouvrirSession('proprietaire');
     const fiche = { id: 'f1', version_enregistrement: 3, prix_unitaire: 1 };
     ajouterConflits([
-      { table: 'ventes_licences_beats', id: 'f1', local: fiche, distant: { ...fiche, prix_unitaire: 2 }, source: 'wifi' },
+      {
+        table: 'ventes_licences_beats',
+        id: 'f1',
+        local: fiche,
+        distant: { ...fiche, prix_unitaire: 2 },
+        source: 'wifi',
+      },
       { table: 'ventes_licences_beats', id: 'f2', local: fiche, distant: fiche, source: 'paquet' },
     ]);
     expect(await screen.findByText('Conflit de synchronisation (2 restants)')).toBeTruthy();
@@ -310,7 +348,9 @@ describe('workspace shell', () => {
     expect(menuEntries().includes('Équipe & Wi-Fi')).toBe(parametres);
     expect(menuEntries().includes('Équipe')).toBe(parametres);
     if (parametres) {
-      fireEvent.click([...document.querySelectorAll('.vorela-menu-entree')].find((e) => e.textContent === 'Équipe & Wi-Fi')!);
+      fireEvent.click(
+        [...document.querySelectorAll('.vorela-menu-entree')].find((e) => e.textContent === 'Équipe & Wi-Fi')!,
+      );
       expect(await screen.findByText("Écran de l'équipe")).toBeTruthy();
     }
   });

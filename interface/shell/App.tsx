@@ -68,7 +68,8 @@ export function App({ services, EspaceModule, EcranParametres, EcranEquipe }: Pr
   );
 
   if (face === 'chargement') return <p class="vorela-chargement">Chargement de VORELA Kadenzo...</p>;
-  if (face === 'secondaire' && session.infoMaitre) return <AppSecondaire info={session.infoMaitre} EspaceModule={EspaceModule} />;
+  if (face === 'secondaire' && session.infoMaitre)
+    return <AppSecondaire info={session.infoMaitre} EspaceModule={EspaceModule} />;
 
   if (face === 'erreur' || face === 'assistant' || face === 'verrou' || !compte) {
     return (
@@ -76,7 +77,11 @@ export function App({ services, EspaceModule, EcranParametres, EcranEquipe }: Pr
         <EnteteReduite />
         <main class="vorela-acces-conteneur">
           {face === 'erreur' ? (
-            <EcranErreurDemarrage detail={session.erreurDemarrage} dossierCopies={dossierCopies} reessayer={session.reessayer} />
+            <EcranErreurDemarrage
+              detail={session.erreurDemarrage}
+              dossierCopies={dossierCopies}
+              reessayer={session.reessayer}
+            />
           ) : face === 'assistant' && session.offreCopie && services.copies ? (
             <OffreCopie
               copie={session.offreCopie}
@@ -100,7 +105,6 @@ export function App({ services, EspaceModule, EcranParametres, EcranEquipe }: Pr
   }
 
   const permissions = permissionsDuRoleShell(compte.role);
-
 
   return (
     <div data-vorela-racine="">
@@ -192,7 +196,10 @@ export function App({ services, EspaceModule, EcranParametres, EcranEquipe }: Pr
               carteHaut={
                 services.partage &&
                 ((signaler) => (
-                  <CartePartage identifiant={compte.identifiant} message={(texte, erreur) => signaler({ texte, erreur })} />
+                  <CartePartage
+                    identifiant={compte.identifiant}
+                    message={(texte, erreur) => signaler({ texte, erreur })}
+                  />
                 ))
               }
               adresseBase={adresseBase}

@@ -90,8 +90,10 @@ export function AppSecondaire({ info, EspaceModule, session: donnee }: Props) {
     return () => window.clearInterval(minuterie);
   }, [connecte, session]);
 
-  useVeilleVerrouillage(connecte, INACTIVITE_MAX_SECONDAIRE_MS, (motif) =>
-    void session.deconnecter(motif === 'inactivite' ? MESSAGE_INACTIVITE_WIFI : MESSAGE_ARRIERE_PLAN_WIFI),
+  useVeilleVerrouillage(
+    connecte,
+    INACTIVITE_MAX_SECONDAIRE_MS,
+    (motif) => void session.deconnecter(motif === 'inactivite' ? MESSAGE_INACTIVITE_WIFI : MESSAGE_ARRIERE_PLAN_WIFI),
   );
 
   const services = useMemo(() => servicesEspaceSecondaires(session), [session]);

@@ -18,7 +18,11 @@ export function BarreLaterale({ nav }: { nav: NavigationShell }) {
   const { actif, ouvrirEcran, ouvrirModule } = nav;
   return (
     <nav class="vorela-barre-laterale" aria-label="Navigation principale">
-      <button type="button" class={`vorela-lateral-entree${actif({ ecran: 'accueil' })}`} onClick={() => ouvrirEcran('accueil', true)}>
+      <button
+        type="button"
+        class={`vorela-lateral-entree${actif({ ecran: 'accueil' })}`}
+        onClick={() => ouvrirEcran('accueil', true)}
+      >
         <Icone nom="accueil" />
         <span>Accueil</span>
       </button>
@@ -36,7 +40,12 @@ export function BarreLaterale({ nav }: { nav: NavigationShell }) {
         </button>
       ))}
       {ECRANS_LATERAUX.filter(([e]) => nav.ecranPermis(e)).map(([e, libelle, icone]) => (
-        <button key={e} type="button" class={`vorela-lateral-entree${actif({ ecran: e })}`} onClick={() => ouvrirEcran(e)}>
+        <button
+          key={e}
+          type="button"
+          class={`vorela-lateral-entree${actif({ ecran: e })}`}
+          onClick={() => ouvrirEcran(e)}
+        >
           <Icone nom={icone} />
           <span>{libelle}</span>
         </button>

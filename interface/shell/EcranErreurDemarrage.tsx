@@ -16,8 +16,8 @@ export function EcranErreurDemarrage({ detail, dossierCopies, reessayer }: Props
         Lecture des données impossible
       </h1>
       <p>
-        VORELA Kadenzo n'a pas pu lire les données enregistrées sur cet appareil. Rien n'a été modifié ni
-        remplacé. Fermez les autres fenêtres de l'application puis réessayez.
+        VORELA Kadenzo n'a pas pu lire les données enregistrées sur cet appareil. Rien n'a été modifié ni remplacé.
+        Fermez les autres fenêtres de l'application puis réessayez.
       </p>
       {detail && <p class="vorela-message vorela-message-erreur">Détail : {detail}</p>}
       {dossierCopies && (

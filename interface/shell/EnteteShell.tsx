@@ -36,7 +36,12 @@ export function EnteteShell(p: Props) {
     <header class="vorela-entete">
       <div class="vorela-entete-gauche">
         {p.nav.ecran !== 'accueil' && (
-          <button type="button" class="vorela-bouton-entete tablette-seulement" onClick={p.nav.revenirEnArriere} aria-label="Retour">
+          <button
+            type="button"
+            class="vorela-bouton-entete tablette-seulement"
+            onClick={p.nav.revenirEnArriere}
+            aria-label="Retour"
+          >
             <Icone nom="chevron-gauche" />
           </button>
         )}

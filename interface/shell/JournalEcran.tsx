@@ -51,7 +51,12 @@ function Empreinte({ hash }: { hash: string }) {
             )
           }
         >
-          <img class="vorela-icone" src={copie ? '/icones/check.svg' : '/icones/copier.svg'} alt="" aria-hidden="true" />
+          <img
+            class="vorela-icone"
+            src={copie ? '/icones/check.svg' : '/icones/copier.svg'}
+            alt=""
+            aria-hidden="true"
+          />
         </button>
       )}
     </span>
@@ -99,7 +104,12 @@ export function JournalEcran({ entrees, verifier, resultat, setResultat }: Props
             <img class="vorela-icone vorela-icone-erreur" src="/icones/alerte.svg" alt="" aria-hidden="true" />
             <span>
               {texteVerification(resultat)}
-              {anomalieHorsListe && <span class="vorela-journal-note"> Cette entrée est antérieure aux {entrees.length} dernières affichées.</span>}
+              {anomalieHorsListe && (
+                <span class="vorela-journal-note">
+                  {' '}
+                  Cette entrée est antérieure aux {entrees.length} dernières affichées.
+                </span>
+              )}
             </span>
           </p>
         ))}
@@ -120,10 +130,16 @@ export function JournalEcran({ entrees, verifier, resultat, setResultat }: Props
               const index = indexDe(position);
               const fautive = index !== undefined && index === anomalie;
               return (
-                <tr key={e.id} class={fautive ? 'vorela-journal-anomalie' : undefined} aria-current={fautive ? 'true' : undefined}>
+                <tr
+                  key={e.id}
+                  class={fautive ? 'vorela-journal-anomalie' : undefined}
+                  aria-current={fautive ? 'true' : undefined}
+                >
                   {index !== undefined && (
                     <td data-libelle="Index" class="vorela-journal-index">
-                      {fautive && <img class="vorela-icone vorela-icone-erreur" src="/icones/alerte.svg" alt="Anomalie" />}
+                      {fautive && (
+                        <img class="vorela-icone vorela-icone-erreur" src="/icones/alerte.svg" alt="Anomalie" />
+                      )}
                       {index}
                     </td>
                   )}

@@ -26,7 +26,10 @@ export interface ProprietesShell {
   compteurs: Record<string, number>;
   recompter: () => void;
   // Screens: each gets what it needs from the shell.
-  rendreAccueil: (nav: { ouvrirModule: (id: string) => void; ouvrirEcran: (e: Ecran, reset?: boolean) => void }) => ComponentChildren;
+  rendreAccueil: (nav: {
+    ouvrirModule: (id: string) => void;
+    ouvrirEcran: (e: Ecran, reset?: boolean) => void;
+  }) => ComponentChildren;
   rendreJournal: () => ComponentChildren;
   rendreParametres: () => ComponentChildren;
   // The team screen; absent, the screen is not offered.
@@ -65,7 +68,13 @@ export function Shell(p: ProprietesShell) {
   const moduleCourant = moduleParId(nav.moduleId) ?? CATALOGUE[0];
   const barreInferieureVisible =
     descripteurEcran(nav.ecran).afficherBarreInferieure && !(nav.ecran === 'module' && nav.sousVue !== 'liste');
-  const menus = { nav, theme: p.theme, basculerTheme: p.basculerTheme, verrouiller: p.verrouiller, collaborateur: p.collaborateur };
+  const menus = {
+    nav,
+    theme: p.theme,
+    basculerTheme: p.basculerTheme,
+    verrouiller: p.verrouiller,
+    collaborateur: p.collaborateur,
+  };
 
   return (
     <div
@@ -113,7 +122,11 @@ export function Shell(p: ProprietesShell) {
             />
           )}
           {nav.ecran === 'aide' && (
-            <HelpScreen modules={CATALOGUE} ouvrirModule={nav.ouvrirModule} ouvrirFormation={() => nav.ouvrirEcran('formation')} />
+            <HelpScreen
+              modules={CATALOGUE}
+              ouvrirModule={nav.ouvrirModule}
+              ouvrirFormation={() => nav.ouvrirEcran('formation')}
+            />
           )}
           {nav.ecran === 'apropos' && <AboutScreen />}
           {nav.ecran === 'module' && (

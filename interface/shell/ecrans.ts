@@ -45,7 +45,8 @@ export const ECRANS: readonly ScreenDescriptor[] = [
     afficherBarreInferieure: true,
     afficherBoutonAccueil: true,
     protectionSaisie: true,
-    comportementRetour: "dépile l'historique réel ou ferme la sous-vue ouverte (formulaire, fiche, PDF) en gardant le contexte",
+    comportementRetour:
+      "dépile l'historique réel ou ferme la sous-vue ouverte (formulaire, fiche, PDF) en gardant le contexte",
   },
   secondaire('parametres', 'Paramètres'),
   secondaire('equipe', 'Équipe & Wi-Fi local'),

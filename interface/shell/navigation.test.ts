@@ -30,7 +30,13 @@ describe('back history', () => {
   });
 
   it('closes the front-most layer first', () => {
-    const aucune = { calendrier: false, dialogueQuitter: false, dialogueSauvegarde: false, conflits: false, menus: false };
+    const aucune = {
+      calendrier: false,
+      dialogueQuitter: false,
+      dialogueSauvegarde: false,
+      conflits: false,
+      menus: false,
+    };
     expect(coucheAFermer(aucune)).toBeNull();
     expect(coucheAFermer({ ...aucune, menus: true, calendrier: true })).toBe('calendrier');
     expect(coucheAFermer({ ...aucune, menus: true, dialogueQuitter: true })).toBe('dialogueQuitter');

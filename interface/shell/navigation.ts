@@ -28,9 +28,7 @@ export function pousserHistorique(
 
 // What "Retour" does once nothing in front of the page (calendar, dialog,
 // menus, the workspace's own sub-views) claimed it.
-export type IssueRetour =
-  | { type: 'aller'; entree: NavigationEntry; historique: NavigationEntry[] }
-  | { type: 'rien' };
+export type IssueRetour = { type: 'aller'; entree: NavigationEntry; historique: NavigationEntry[] } | { type: 'rien' };
 
 export function depilerHistorique(historique: readonly NavigationEntry[], ecranCourant: Ecran): IssueRetour {
   if (historique.length > 0) {

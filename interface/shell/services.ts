@@ -40,7 +40,12 @@ export interface ServicesShell {
   // Sets the form display tokens for the device kind and the account.
   appliquerAffichage?(modeTelephone: boolean, compteId?: string): void;
   // Stores the version chosen in a sync conflict with its audit entry.
-  enregistrerResolutionConflit?(table: string, fiche: Record<string, unknown>, utilisateur: string, action: string): Promise<unknown>;
+  enregistrerResolutionConflit?(
+    table: string,
+    fiche: Record<string, unknown>,
+    utilisateur: string,
+    action: string,
+  ): Promise<unknown>;
   // The host's automatic copies of the store; absent in tests that do not need them.
   copies?: ServicesCopies;
   // Asks the web engine to keep the store under disk pressure (once, at start).

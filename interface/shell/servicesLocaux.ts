@@ -1,7 +1,14 @@
 // The shell's services on the main device: the local store, the credential
 // hash and the bridge helpers.
 
-import { creerApiWifi, deriverEmpreinte, detecterModeSecondaire, genererSelHex, indicesDeLaPage, nouvelUuid } from '../access';
+import {
+  creerApiWifi,
+  deriverEmpreinte,
+  detecterModeSecondaire,
+  genererSelHex,
+  indicesDeLaPage,
+  nouvelUuid,
+} from '../access';
 import { hotePresent } from '../bridge';
 import { structureDepuisAssistant, type DonneesAssistant } from '../access';
 import type { Compte } from '../access';

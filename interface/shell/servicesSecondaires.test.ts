@@ -19,7 +19,8 @@ describe('writes of a collaborator', () => {
   it('sends every save as a new operation, from the version the form opened on', async () => {
     const { s, envoyees } = session({ ok: true, horsLigne: true });
     const services = servicesEspaceSecondaires(s);
-    for (let i = 0; i < 2; i++) await services.enregistrerFiche('t', { id: 'r1', titre: 'Modifié', version_enregistrement: 3 }, 'awa');
+    for (let i = 0; i < 2; i++)
+      await services.enregistrerFiche('t', { id: 'r1', titre: 'Modifié', version_enregistrement: 3 }, 'awa');
     await services.enregistrerFiche('t', { titre: 'Nouveau' }, 'awa');
     const ops = envoyees.map((d) => d.record?.op_uuid);
     expect(new Set(ops).size).toBe(3);
@@ -32,6 +33,8 @@ describe('writes of a collaborator', () => {
     const { s } = session({ ok: false, message: 'Rôle Lecteur : accès strictement en lecture seule.' });
     const services = servicesEspaceSecondaires(s);
     await expect(services.supprimerFiches('t', ['r1'], 'awa')).rejects.toThrow(RefusEcriture);
-    await expect(services.enregistrerFiche('t', { titre: 'x' }, 'awa')).rejects.toThrow('Rôle Lecteur : accès strictement en lecture seule.');
+    await expect(services.enregistrerFiche('t', { titre: 'x' }, 'awa')).rejects.toThrow(
+      'Rôle Lecteur : accès strictement en lecture seule.',
+    );
   });
 });

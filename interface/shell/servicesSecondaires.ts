@@ -21,7 +21,9 @@ export function servicesEspaceSecondaires(session: SessionWifi): ServicesEspace 
       const existante = valeurs.id
         ? session.courant.tables[table]?.find((r) => String(r.id) === String(valeurs.id))
         : undefined;
-      const base = existante ? (version(valeurs.version_enregistrement) ?? version(existante.version_enregistrement) ?? 1) : undefined;
+      const base = existante
+        ? (version(valeurs.version_enregistrement) ?? version(existante.version_enregistrement) ?? 1)
+        : undefined;
       const { op_uuid: _ancien, ...champs } = valeurs;
       // Every save is a new operation: the stored record's op_uuid would make
       // the main device take it for a repeat of the earlier change.

@@ -8,7 +8,12 @@ import type { Face } from './useSessionApp';
 // the error face.
 export function useCopiesShell(services: ServicesShell, face: Face, nomOrganisme: string | undefined) {
   const [dossierCopies, setDossierCopies] = useState<string | null>(null);
-  const copiesAuto = useCopiesAuto(services.copies, face === 'espace' || face === 'verrou', face === 'espace', () => nomOrganisme ?? 'Mon Entreprise');
+  const copiesAuto = useCopiesAuto(
+    services.copies,
+    face === 'espace' || face === 'verrou',
+    face === 'espace',
+    () => nomOrganisme ?? 'Mon Entreprise',
+  );
 
   useEffect(() => {
     if (face !== 'erreur' || !services.copies?.disponible()) return;

@@ -25,7 +25,10 @@ export function useHistoriqueShell(
   garde.current = besoinGarde;
   useEffect(() => {
     if (typeof history === 'undefined') return;
-    const h = historiqueNavigateur(history, { retour: () => dernierRetour.current(), besoinGarde: () => garde.current });
+    const h = historiqueNavigateur(history, {
+      retour: () => dernierRetour.current(),
+      besoinGarde: () => garde.current,
+    });
     navigateur.current = h;
     let differe = 0;
     const surPop = (e: PopStateEvent) => {

@@ -5,7 +5,13 @@ import type { SousVue } from '../workspace';
 import { calendrierDateOuvert } from '../ui';
 import { dialogueSauvegardeOuvert, fermerDialogueSauvegarde, lireConflits, viderConflits } from '../backup';
 import type { Ecran } from './ecrans';
-import { coucheAFermer, depilerHistorique, memeEmplacement, pousserHistorique, type NavigationEntry } from './navigation';
+import {
+  coucheAFermer,
+  depilerHistorique,
+  memeEmplacement,
+  pousserHistorique,
+  type NavigationEntry,
+} from './navigation';
 import type { HistoriqueNavigateur } from './historiqueNavigateur';
 import { useHistoriqueShell } from './useHistoriqueShell';
 
@@ -92,7 +98,8 @@ export function useNavigationShell(o: OptionsNavigation) {
     if (!ecranPermis(ecran)) return;
     proteger(() =>
       setNavEtArriver((n) => {
-        if (!(reset || ecran === 'accueil') && !memeEmplacement(emplacement(n), { ecran })) navigateur.current?.naviguer();
+        if (!(reset || ecran === 'accueil') && !memeEmplacement(emplacement(n), { ecran }))
+          navigateur.current?.naviguer();
         return {
           ...n,
           ecran,

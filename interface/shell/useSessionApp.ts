@@ -117,21 +117,24 @@ export function useSessionApp(services: ServicesShell) {
     setEssai((n) => n + 1);
   }, []);
 
-  const verrouiller = useCallback((motif: string) => {
-    effacerMarqueurSession();
-    setRaison(motif);
-    setFace('verrou');
-    // Accounts may have been added or revoked since: the lock screen shows its
-    // account field once they are read again (the last list known if that fails).
-    setComptes(null);
-    services.lireComptes().then(
-      (tous) => {
-        comptesConnus.current = tous;
-        setComptes(tous);
-      },
-      () => setComptes(comptesConnus.current),
-    );
-  }, [services]);
+  const verrouiller = useCallback(
+    (motif: string) => {
+      effacerMarqueurSession();
+      setRaison(motif);
+      setFace('verrou');
+      // Accounts may have been added or revoked since: the lock screen shows its
+      // account field once they are read again (the last list known if that fails).
+      setComptes(null);
+      services.lireComptes().then(
+        (tous) => {
+          comptesConnus.current = tous;
+          setComptes(tous);
+        },
+        () => setComptes(comptesConnus.current),
+      );
+    },
+    [services],
+  );
 
   useVeilleVerrouillage(face === 'espace' && !!compte, INACTIVITE_MAX_MS, (m) =>
     verrouiller(m === 'inactivite' ? RAISON_INACTIVITE : RAISON_ARRIERE_PLAN),

@@ -29,7 +29,10 @@ function seqDe(e: Pick<AuditEntry, 'seq'>): number {
  * returns ties in primary-key order, which is random (UUIDs), so ties are
  * always re-sorted by `seq`.
  */
-export function comparerEntrees(a: Pick<AuditEntry, 'horodatage' | 'seq'>, b: Pick<AuditEntry, 'horodatage' | 'seq'>): number {
+export function comparerEntrees(
+  a: Pick<AuditEntry, 'horodatage' | 'seq'>,
+  b: Pick<AuditEntry, 'horodatage' | 'seq'>,
+): number {
   const ha = String(a.horodatage);
   const hb = String(b.horodatage);
   if (ha !== hb) return ha < hb ? -1 : 1;

@@ -6,7 +6,11 @@ import type { Compte } from './types';
 
 /** Every account, in key (`id`) order; the first is the one the lock screen falls back on. */
 export async function lireComptes(): Promise<Compte[]> {
-  return executer([TABLE_COMPTES], 'readonly', async (tx) => (await tx.objectStore(TABLE_COMPTES).getAll()) as Compte[]);
+  return executer(
+    [TABLE_COMPTES],
+    'readonly',
+    async (tx) => (await tx.objectStore(TABLE_COMPTES).getAll()) as Compte[],
+  );
 }
 
 /** Stores accounts (adding or replacing by `id`), all in one transaction. No audit entry: callers append theirs. */
@@ -35,7 +39,8 @@ export async function lireMeta(cle: string): Promise<unknown> {
  * record operations and `fusionnerTombstones`.
  */
 export async function ecrireMeta(cle: string, valeur: unknown): Promise<void> {
-  if (cle === CLE_TOMBSTONES) throw new Error('Les marqueurs de suppression ne s’écrivent que par les opérations du stockage.');
+  if (cle === CLE_TOMBSTONES)
+    throw new Error('Les marqueurs de suppression ne s’écrivent que par les opérations du stockage.');
   await executer([TABLE_META], 'readwrite', async (tx) => {
     await tx.objectStore(TABLE_META).put({ cle, valeur });
   });

@@ -64,7 +64,9 @@ export async function lireDonneesCopie(): Promise<DonneesCopie> {
     return {
       tables,
       comptes: await lireParLots(tx, TABLE_COMPTES),
-      journal: ((await lireParLots(tx, TABLE_JOURNAL)) as unknown as AuditEntry[]).sort(comparerEntrees) as unknown as Ligne[],
+      journal: ((await lireParLots(tx, TABLE_JOURNAL)) as unknown as AuditEntry[]).sort(
+        comparerEntrees,
+      ) as unknown as Ligne[],
       formation: await lireParLots(tx, TABLE_FORMATION),
       meta: await lireParLots(tx, TABLE_META),
       structure: estObjet(structure?.valeur) ? (structure!.valeur as Ligne) : undefined,
@@ -110,7 +112,11 @@ function lignes(payload: Ligne, cle: string, champ: string): Ligne[] {
  * journal is the copy's, unless the device's own already continues it (its
  * entries are never dropped then); either way the chain still verifies.
  */
-export async function restaurerCopie(payload: unknown, utilisateur: string, nomCopie: string): Promise<ResultatRestaurationCopie> {
+export async function restaurerCopie(
+  payload: unknown,
+  utilisateur: string,
+  nomCopie: string,
+): Promise<ResultatRestaurationCopie> {
   if (!estObjet(payload) || payload.application !== IDENTIFIANT_PAQUET) {
     throw new Error('Copie illisible : ce n’est pas une copie de VORELA Kadenzo.');
   }
@@ -146,7 +152,13 @@ export async function restaurerCopie(payload: unknown, utilisateur: string, nomC
     const derniere = journal[journal.length - 1];
     const continue_ = derniere !== undefined && (await tx.objectStore(TABLE_JOURNAL).get(derniere.id)) !== undefined;
     if (!continue_) await remplacer(TABLE_JOURNAL, journal as unknown as Ligne[]);
-    await ajouterJournalDans(tx, utilisateur, 'RESTAURATION_COPIE_AUTO', nomCopie, 'tables=' + tables.length + ';lignes=' + total);
+    await ajouterJournalDans(
+      tx,
+      utilisateur,
+      'RESTAURATION_COPIE_AUTO',
+      nomCopie,
+      'tables=' + tables.length + ';lignes=' + total,
+    );
   });
   return {
     tablesRestaurees: tables.length,

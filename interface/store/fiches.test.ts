@@ -45,9 +45,11 @@ describe('the store', () => {
       formation: 'id,apprenant_id,etat,module_id',
       ventes_licences_beats: 'id,cree_le,date_vente,est_exemple,est_formation,nom_artiste,numero_contrat,titre_instru',
       catalogue_instrumentales: 'id,bpm_tonalite,code_beat,cree_le,est_exemple,est_formation,genre_musical,titre_beat',
-      sessions_enregistrement: 'id,code_session,cree_le,date_session,est_exemple,est_formation,nom_artiste,objet_session',
+      sessions_enregistrement:
+        'id,code_session,cree_le,date_session,est_exemple,est_formation,nom_artiste,objet_session',
       artistes_partenaires: 'id,code_artiste,cree_le,est_exemple,est_formation,nom_scene,profil_contact,telephone',
-      caisse_beatmaking: 'id,cree_le,date_operation,est_exemple,est_formation,libelle_operation,numero_piece,type_operation',
+      caisse_beatmaking:
+        'id,cree_le,date_operation,est_exemple,est_formation,libelle_operation,numero_piece,type_operation',
     });
   });
 });
@@ -55,7 +57,12 @@ describe('the store', () => {
 describe('enregistrerFiche', () => {
   it('creates, then modifies with a new version, keeping cree_le and ignoring system fields given', async () => {
     const cree = await enregistrerFiche(T, { nom_artiste: 'Zako', id: '', op_uuid: '' }, 'awa');
-    expect(cree).toMatchObject({ nom_artiste: 'Zako', version_enregistrement: 1, est_exemple: false, est_formation: false });
+    expect(cree).toMatchObject({
+      nom_artiste: 'Zako',
+      version_enregistrement: 1,
+      est_exemple: false,
+      est_formation: false,
+    });
     expect(cree.id).toMatch(UUID);
     expect(cree.op_uuid).toMatch(UUID);
     expect(cree.cree_le).toMatch(ISO);
@@ -63,10 +70,24 @@ describe('enregistrerFiche', () => {
 
     const modif = await enregistrerFiche(
       T,
-      { id: cree.id, titre_instru: 'Sunset', version_enregistrement: 40, cree_le: 'x', modifie_le: 'y', est_formation: true },
+      {
+        id: cree.id,
+        titre_instru: 'Sunset',
+        version_enregistrement: 40,
+        cree_le: 'x',
+        modifie_le: 'y',
+        est_formation: true,
+      },
       'bob',
     );
-    expect(modif).toMatchObject({ id: cree.id, nom_artiste: 'Zako', titre_instru: 'Sunset', version_enregistrement: 2, cree_le: cree.cree_le, est_formation: false });
+    expect(modif).toMatchObject({
+      id: cree.id,
+      nom_artiste: 'Zako',
+      titre_instru: 'Sunset',
+      version_enregistrement: 2,
+      cree_le: cree.cree_le,
+      est_formation: false,
+    });
     expect(modif.modifie_le).toMatch(ISO);
     expect(modif.op_uuid).not.toBe(cree.op_uuid);
     expect(await ligne(T, cree.id)).toEqual(modif);
@@ -84,7 +105,9 @@ describe('enregistrerFiche', () => {
     expect(await ligne(T, 'f1')).toEqual(a);
     expect((await lireJournal()).length).toBe(1);
     // Another op on the same record is applied.
-    expect((await enregistrerFiche(T, { id: 'f1', op_uuid: 'op-2', nom_artiste: 'B' }, 'u')).version_enregistrement).toBe(2);
+    expect(
+      (await enregistrerFiche(T, { id: 'f1', op_uuid: 'op-2', nom_artiste: 'B' }, 'u')).version_enregistrement,
+    ).toBe(2);
   });
 
   it('removes the deletion marker of the record it saves, and only that one', async () => {
@@ -123,7 +146,9 @@ describe('enregistrerFiche', () => {
     const avant = { fiches: await tout(T), journal: await actions(), marques: await lireTombstones() };
     await expect(enregistrerFiche(T, { id: 'z', rappel: () => 1 }, 'u')).rejects.toThrow();
     expect({ fiches: await tout(T), journal: await actions(), marques: await lireTombstones() }).toEqual(avant);
-    await expect(enregistrerFiche('comptes', { id: 'x', role: 'proprietaire' }, 'u')).rejects.toThrow('Table de module inconnue : comptes');
+    await expect(enregistrerFiche('comptes', { id: 'x', role: 'proprietaire' }, 'u')).rejects.toThrow(
+      'Table de module inconnue : comptes',
+    );
     expect(await tout('comptes')).toEqual([]);
   });
 
@@ -138,7 +163,11 @@ describe('enregistrerFiche', () => {
 describe('enregistrerNouvellesFiches', () => {
   it('saves a batch as new records, each with its chained CREATION entry after the existing ones', async () => {
     await enregistrerFiche(T, { id: 'avant' }, 'u');
-    const fiches = await enregistrerNouvellesFiches(T, [{ n: 1, id: 'ignoré' }, { n: 2 }, { n: 3, est_exemple: true }], 'awa');
+    const fiches = await enregistrerNouvellesFiches(
+      T,
+      [{ n: 1, id: 'ignoré' }, { n: 2 }, { n: 3, est_exemple: true }],
+      'awa',
+    );
     expect(fiches.map((f) => [f.n, f.version_enregistrement, f.est_exemple, f.est_formation])).toEqual([
       [1, 1, false, false],
       [2, 1, false, false],
@@ -250,7 +279,11 @@ describe('examples', () => {
     expect(await effacerExemples('u')).toBe(14);
     expect((await tout(T)).map((f) => f.id).sort()).toEqual(['ex-module1-1', 'propre']);
     expect(await chargerExemples('u')).toBe(14);
-    expect(await ligne(T, 'ex-module1-1')).toMatchObject({ nom_artiste: 'Moi', est_exemple: false, version_enregistrement: 2 });
+    expect(await ligne(T, 'ex-module1-1')).toMatchObject({
+      nom_artiste: 'Moi',
+      est_exemple: false,
+      version_enregistrement: 2,
+    });
   });
 
   it('counts examples and ordinary records but never training records', async () => {
@@ -267,20 +300,37 @@ describe('restaurerTables', () => {
     await enregistrerFiche(T, { id: 'local' }, 'u');
     await supprimerFiches(T, ['gone'], 'u');
     const journalAvant = (await lireJournal()).length;
-    const sauvegarde = [{ id: 'r1', version_enregistrement: 7, op_uuid: 'o', est_exemple: false, est_formation: true, nom_artiste: 'Z' }, { id: 'r2' }];
-    const r = await restaurerTables({ [T]: sauvegarde, autre_table: [{ id: 'x' }], [module2.table]: 'pas une liste', structure: { nomOrganisme: 'Studio Z' } }, 'awa');
+    const sauvegarde = [
+      { id: 'r1', version_enregistrement: 7, op_uuid: 'o', est_exemple: false, est_formation: true, nom_artiste: 'Z' },
+      { id: 'r2' },
+    ];
+    const r = await restaurerTables(
+      {
+        [T]: sauvegarde,
+        autre_table: [{ id: 'x' }],
+        [module2.table]: 'pas une liste',
+        structure: { nomOrganisme: 'Studio Z' },
+      },
+      'awa',
+    );
     expect(r).toEqual({ tablesRestaurees: 1, lignesRestaurees: 2, structure: { nomOrganisme: 'Studio Z' } });
     expect(await tout(T)).toEqual(sauvegarde);
     for (const table of TABLES_MODULES.slice(1)) expect((await tout(table)).length).toBe(3);
     expect((await lireParametres()).nomOrganisme).toBe('Studio Z');
     expect((await lireParametres()).villeSignature).toBe('Brazzaville');
     expect((await lireTombstones()).length).toBe(1);
-    expect((await actions()).slice(journalAvant)).toEqual([['RESTAURATION_SAUVEGARDE', 'base_locale', 'tables=1;lignes=2']]);
+    expect((await actions()).slice(journalAvant)).toEqual([
+      ['RESTAURATION_SAUVEGARDE', 'base_locale', 'tables=1;lignes=2'],
+    ]);
   });
 
   it('restores every table in catalogue order and counts empty arrays', async () => {
     const sauvegarde = Object.fromEntries(CATALOGUE.map((m, i) => [m.table, i === 0 ? [] : [{ id: m.id + '-1' }]]));
-    expect(await restaurerTables(sauvegarde, 'u')).toEqual({ tablesRestaurees: 5, lignesRestaurees: 4, structure: undefined });
+    expect(await restaurerTables(sauvegarde, 'u')).toEqual({
+      tablesRestaurees: 5,
+      lignesRestaurees: 4,
+      structure: undefined,
+    });
     expect(await actions()).toEqual([['RESTAURATION_SAUVEGARDE', 'base_locale', 'tables=5;lignes=4']]);
   });
 

@@ -150,9 +150,18 @@ export async function enregistrerNouvellesFiches(
       ecritures.push(ecriture);
       fiches.push(fiche);
     }
-    noterChangement(tx, table, fiches.map((f) => f.id));
+    noterChangement(
+      tx,
+      table,
+      fiches.map((f) => f.id),
+    );
     if (precedente) {
-      const actes = fiches.map((f) => ({ utilisateur, action: 'CREATION', cible: table + ':' + f.id, details: 'version=1' }));
+      const actes = fiches.map((f) => ({
+        utilisateur,
+        action: 'CREATION',
+        cible: table + ':' + f.id,
+        details: 'version=1',
+      }));
       await ajouterJournauxDans(tx, actes, precedente);
     }
     await Promise.all(ecritures);
@@ -244,14 +253,18 @@ export async function effacerExemples(utilisateur: string): Promise<number> {
  * order, each record checked to be an object with an id. Throws on the
  * first record that is not; reads nothing else.
  */
-export function tablesDuPayload(payload: { [cle: string]: unknown }): { table: string; fiches: { [cle: string]: unknown }[] }[] {
+export function tablesDuPayload(payload: {
+  [cle: string]: unknown;
+}): { table: string; fiches: { [cle: string]: unknown }[] }[] {
   const tables: { table: string; fiches: { [cle: string]: unknown }[] }[] = [];
   for (const module of CATALOGUE) {
     const contenu = payload[module.table];
     if (!Array.isArray(contenu)) continue;
     for (const f of contenu) {
       if (!estObjet(f) || typeof f.id !== 'string' || f.id === '') {
-        throw new Error('Sauvegarde illisible : la table « ' + module.table + ' » contient un enregistrement sans identifiant.');
+        throw new Error(
+          'Sauvegarde illisible : la table « ' + module.table + ' » contient un enregistrement sans identifiant.',
+        );
       }
     }
     tables.push({ table: module.table, fiches: contenu });

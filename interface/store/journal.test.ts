@@ -35,7 +35,9 @@ describe('appending', () => {
     expect(e.hash_courant).toBe(sha(ZEROS + '|2026-11-29T14:03:07.512Z|proprietaire|MAJ_PARAMETRES|structure|'));
     const f = await ajouterJournal('awa', 'ARRET_WIFI_LOCAL', 'serveur_lan', 'arrete');
     expect(f.hash_precedent).toBe(e.hash_courant);
-    expect(f.hash_courant).toBe(sha([e.hash_courant, f.horodatage, 'awa', 'ARRET_WIFI_LOCAL', 'serveur_lan', 'arrete'].join('|')));
+    expect(f.hash_courant).toBe(
+      sha([e.hash_courant, f.horodatage, 'awa', 'ARRET_WIFI_LOCAL', 'serveur_lan', 'arrete'].join('|')),
+    );
     expect(await lireJournal()).toEqual([e, f]);
   });
 
@@ -125,14 +127,26 @@ describe('verifierJournal', () => {
 describe('chain functions', () => {
   it('orders by horodatage, then by append position', () => {
     const e = (horodatage: string, seq: number) => ({ horodatage, seq });
-    const triees = [e('2026-01-01T00:00:00.001Z', 2), e('2026-01-01T00:00:00.000Z', 9), e('2026-01-01T00:00:00.001Z', 1)].sort(comparerEntrees);
-    expect(triees).toEqual([e('2026-01-01T00:00:00.000Z', 9), e('2026-01-01T00:00:00.001Z', 1), e('2026-01-01T00:00:00.001Z', 2)]);
+    const triees = [
+      e('2026-01-01T00:00:00.001Z', 2),
+      e('2026-01-01T00:00:00.000Z', 9),
+      e('2026-01-01T00:00:00.001Z', 1),
+    ].sort(comparerEntrees);
+    expect(triees).toEqual([
+      e('2026-01-01T00:00:00.000Z', 9),
+      e('2026-01-01T00:00:00.001Z', 1),
+      e('2026-01-01T00:00:00.001Z', 2),
+    ]);
   });
 
   it('finds entries put out of order', async () => {
     const journal = await journalDe(4);
     expect(verifierChaine(journal)).toEqual({ intact: true, total: 4 });
-    expect(verifierChaine([journal[0], journal[2], journal[1], journal[3]])).toEqual({ intact: false, total: 4, anomalieIndex: 1 });
+    expect(verifierChaine([journal[0], journal[2], journal[1], journal[3]])).toEqual({
+      intact: false,
+      total: 4,
+      anomalieIndex: 1,
+    });
     expect(verifierChaine(journal.slice(1))).toEqual({ intact: false, total: 3, anomalieIndex: 0 });
   });
 });

@@ -25,7 +25,8 @@ let indiceDernier: string | undefined;
 export async function derniereEntree(tx: Transaction): Promise<AuditEntry | undefined> {
   const index = tx.objectStore(TABLE_JOURNAL).index(INDEX_HORODATAGE);
   let candidates: AuditEntry[] = [];
-  if (indiceDernier !== undefined) candidates = (await index.getAll(IDBKeyRange.lowerBound(indiceDernier))) as AuditEntry[];
+  if (indiceDernier !== undefined)
+    candidates = (await index.getAll(IDBKeyRange.lowerBound(indiceDernier))) as AuditEntry[];
   if (candidates.length === 0) {
     const curseur = await index.openCursor(null, 'prev');
     if (!curseur) return undefined;
@@ -115,7 +116,12 @@ export async function ajouterJournauxDans(
  * Used for administrative acts; the record operations append inside their
  * own transaction.
  */
-export function ajouterJournal(utilisateur: string, action: string, cible: string, details: string): Promise<AuditEntry> {
+export function ajouterJournal(
+  utilisateur: string,
+  action: string,
+  cible: string,
+  details: string,
+): Promise<AuditEntry> {
   return executer([TABLE_JOURNAL], 'readwrite', (tx) => ajouterJournalDans(tx, utilisateur, action, cible, details));
 }
 

@@ -76,7 +76,12 @@ export function structureSurDefauts(stockee: unknown): OrganisationSettings {
  */
 export function appliquerPays(structure: OrganisationSettings, code: string): OrganisationSettings {
   const pays = paysParCode(code);
-  return { ...structure, paysCode: pays.code, devise: pays.deviseAffichee, mentionsDroite: pays.nom + '\n' + ligneDevise(pays) };
+  return {
+    ...structure,
+    paysCode: pays.code,
+    devise: pays.deviseAffichee,
+    mentionsDroite: pays.nom + '\n' + ligneDevise(pays),
+  };
 }
 
 /** The settings of the device: the stored record "structure" over the defaults. */
@@ -120,6 +125,12 @@ export async function initialiserAppareil(compte: Compte, structure: Organisatio
     if ((await tx.objectStore(TABLE_COMPTES).count()) > 0) throw new Error(MESSAGE_APPAREIL_DEJA_INITIALISE);
     await tx.objectStore(TABLE_COMPTES).put(compte);
     await tx.objectStore(TABLE_PARAMETRES).put({ cle: CLE_STRUCTURE, valeur: structure });
-    return ajouterJournalDans(tx, compte.identifiant, 'INITIALISATION', 'appareil_maitre', String(structure.nomOrganisme ?? ''));
+    return ajouterJournalDans(
+      tx,
+      compte.identifiant,
+      'INITIALISATION',
+      'appareil_maitre',
+      String(structure.nomOrganisme ?? ''),
+    );
   });
 }

@@ -228,10 +228,17 @@ function modifierAgencement(moduleId: string, changer: (a: TableLayout) => Table
 
 /** Sets the density of a module's tables; overrides stay. */
 export function definirDensiteTable(moduleId: string, densite: Densite): TableLayout {
-  return modifierAgencement(moduleId, (a) => ({ ...a, densiteGlobale: DENSITES.includes(densite) ? densite : 'normal' }));
+  return modifierAgencement(moduleId, (a) => ({
+    ...a,
+    densiteGlobale: DENSITES.includes(densite) ? densite : 'normal',
+  }));
 }
 
-function fusionnerStyle(styles: { [cle: string]: CellStyle }, cle: string, ajout: CellStyle): { [cle: string]: CellStyle } {
+function fusionnerStyle(
+  styles: { [cle: string]: CellStyle },
+  cle: string,
+  ajout: CellStyle,
+): { [cle: string]: CellStyle } {
   const copie = normaliserStyles(styles);
   const style = normaliserStyle({ ...(propre(copie, cle) as CellStyle | undefined), ...normaliserStyle(ajout) });
   if (style) affecter(copie, cle, style);
@@ -245,7 +252,10 @@ export function definirStyleColonne(moduleId: string, cle: string, style: CellSt
 
 /** Merges an override into a single cell's; the header row uses `ID_ENTETE` as record id. */
 export function definirStyleCellule(moduleId: string, ficheId: string, cle: string, style: CellStyle): TableLayout {
-  return modifierAgencement(moduleId, (a) => ({ ...a, cellules: fusionnerStyle(a.cellules, cleCellule(ficheId, cle), style) }));
+  return modifierAgencement(moduleId, (a) => ({
+    ...a,
+    cellules: fusionnerStyle(a.cellules, cleCellule(ficheId, cle), style),
+  }));
 }
 
 /** Gives the module's tables the default layout again. */
@@ -323,7 +333,12 @@ function borne(prefs: Objet, telephone: boolean, personnalise: boolean): FormDis
   const defaut = affichageParDefaut(telephone);
   return {
     hauteurChampPx: borner(prefs.hauteurChampPx, HAUTEUR_CHAMP_MIN, HAUTEUR_CHAMP_MAX, defaut.hauteurChampPx),
-    espacementLibellePx: borner(prefs.espacementLibellePx, ESPACEMENT_LIBELLE_MIN, ESPACEMENT_LIBELLE_MAX, defaut.espacementLibellePx),
+    espacementLibellePx: borner(
+      prefs.espacementLibellePx,
+      ESPACEMENT_LIBELLE_MIN,
+      ESPACEMENT_LIBELLE_MAX,
+      defaut.espacementLibellePx,
+    ),
     personnaliseParUtilisateur: personnalise,
     versionSchema: 2,
   };
@@ -358,7 +373,9 @@ export function lireAffichageFormulaire(telephone: boolean, compteId?: string | 
 }
 
 /** Sets the style tokens `--vorela-field-height` and `--vorela-label-gap` of the whole interface. */
-export function appliquerJetonsAffichage(prefs: Pick<FormDisplayPreferences, 'hauteurChampPx' | 'espacementLibellePx'>): void {
+export function appliquerJetonsAffichage(
+  prefs: Pick<FormDisplayPreferences, 'hauteurChampPx' | 'espacementLibellePx'>,
+): void {
   const style = globalThis.document?.documentElement?.style;
   if (!style) return;
   style.setProperty('--vorela-field-height', prefs.hauteurChampPx + 'px');

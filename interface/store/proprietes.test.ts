@@ -53,7 +53,8 @@ async function chaqueFicheASonEntree(): Promise<string[]> {
   for (const [table, fiches] of Object.entries(await lireToutesFiches())) {
     for (const f of fiches) {
       if (f.est_formation) continue;
-      const ok = f.op_uuid === 'op-' + f.id ? chargement : entrees.has(`${table}:${f.id}#version=${f.version_enregistrement}`);
+      const ok =
+        f.op_uuid === 'op-' + f.id ? chargement : entrees.has(`${table}:${f.id}#version=${f.version_enregistrement}`);
       if (!ok) orphelines.push(`${table}:${f.id} v${f.version_enregistrement}`);
     }
   }
@@ -115,7 +116,8 @@ it('keeps the store equal to its model and the chain verifiable over random sequ
         for (const m of CATALOGUE) {
           m.exemples.forEach((_, n) => {
             const ki = cle(m.table, idExemple(m, n + 1));
-            if (!modele.has(ki)) modele.set(ki, { version: 1, op: 'op-' + idExemple(m, n + 1), exemple: true, formation: false });
+            if (!modele.has(ki))
+              modele.set(ki, { version: 1, op: 'op-' + idExemple(m, n + 1), exemple: true, formation: false });
           });
         }
         entrees++;
@@ -132,7 +134,11 @@ it('keeps the store equal to its model and the chain verifiable over random sequ
           entrees++;
         } else {
           const fiches = (await lireToutesFiches())[table];
-          instantanes.push({ table, fiches, modele: [...modele].filter(([ki]) => ki.startsWith(table + '|')).map(([ki, m]) => [ki, { ...m }]) });
+          instantanes.push({
+            table,
+            fiches,
+            modele: [...modele].filter(([ki]) => ki.startsWith(table + '|')).map(([ki, m]) => [ki, { ...m }]),
+          });
         }
       } else if (op === 7) {
         const venues = [
@@ -160,10 +166,19 @@ it('keeps the store equal to its model and the chain verifiable over random sequ
       const stockees = await lireToutesFiches();
       const vues = new Map<string, Modele>();
       for (const [t, fiches] of Object.entries(stockees)) {
-        for (const f of fiches) vues.set(cle(t, f.id), { version: f.version_enregistrement, op: f.op_uuid, exemple: f.est_exemple, formation: f.est_formation });
+        for (const f of fiches)
+          vues.set(cle(t, f.id), {
+            version: f.version_enregistrement,
+            op: f.op_uuid,
+            exemple: f.est_exemple,
+            formation: f.est_formation,
+          });
       }
       expect(Object.fromEntries(vues), trace).toEqual(Object.fromEntries(modele));
-      expect((await lireTombstones()).map((t) => cle(t.table, t.id)), trace).toEqual(marques);
+      expect(
+        (await lireTombstones()).map((t) => cle(t.table, t.id)),
+        trace,
+      ).toEqual(marques);
       expect(await verifierJournal(), trace).toEqual({ intact: true, total: entrees });
       expect(await chaqueFicheASonEntree(), trace).toEqual([]);
     }

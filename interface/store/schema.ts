@@ -2,14 +2,7 @@
 // catalogue, in catalogue order.
 
 import { CATALOGUE, type ModuleDescriptor } from '../catalogue';
-import {
-  INDEX_HORODATAGE,
-  TABLE_COMPTES,
-  TABLE_FORMATION,
-  TABLE_JOURNAL,
-  TABLE_META,
-  TABLE_PARAMETRES,
-} from './noms';
+import { INDEX_HORODATAGE, TABLE_COMPTES, TABLE_FORMATION, TABLE_JOURNAL, TABLE_META, TABLE_PARAMETRES } from './noms';
 
 /** One table: its inbound primary key and its secondary indexes (each on the field of the same name). */
 export interface DescriptionTable {
@@ -28,7 +21,9 @@ export function tableDeModule(module: Pick<ModuleDescriptor, 'table' | 'colonnes
 }
 
 /** Every table of the store, schema version 1. */
-export function schemaBase(catalogue: readonly Pick<ModuleDescriptor, 'table' | 'colonnes'>[] = CATALOGUE): DescriptionTable[] {
+export function schemaBase(
+  catalogue: readonly Pick<ModuleDescriptor, 'table' | 'colonnes'>[] = CATALOGUE,
+): DescriptionTable[] {
   return [
     { nom: TABLE_COMPTES, cle: 'id', index: ['identifiant', 'role', 'actif'] },
     { nom: TABLE_PARAMETRES, cle: 'cle', index: [] },

@@ -27,9 +27,14 @@ export function BlocInvitation(p: Props) {
           <p>
             {etatLien === 'arrete'
               ? "Le partage Wi-Fi est arrêté : ce lien et ce QR Code ne s'ouvriront sur les téléphones qu'une fois le partage activé."
-              : "Aucun réseau Wi-Fi détecté sur cet appareil : connectez-le au Wi-Fi du studio, puis activez le partage."}
+              : 'Aucun réseau Wi-Fi détecté sur cet appareil : connectez-le au Wi-Fi du studio, puis activez le partage.'}
           </p>
-          <button type="button" class="vorela-bouton vorela-bouton-principal" onClick={p.activerPartage} disabled={p.activation}>
+          <button
+            type="button"
+            class="vorela-bouton vorela-bouton-principal"
+            onClick={p.activerPartage}
+            disabled={p.activation}
+          >
             Activer le partage Wi-Fi
           </button>
         </div>
@@ -58,7 +63,9 @@ export function BlocInvitation(p: Props) {
       </div>
       <figure class={'vorela-equipe-qr' + (etatLien !== 'actif' ? ' vorela-equipe-qr--inactif' : '')}>
         <img src={image} width={176} height={176} alt={'QR Code invitation ' + invitation.code} />
-        <figcaption>{etatLien === 'actif' ? 'Scanner pour rejoindre' : 'Inactif tant que le partage est arrêté'}</figcaption>
+        <figcaption>
+          {etatLien === 'actif' ? 'Scanner pour rejoindre' : 'Inactif tant que le partage est arrêté'}
+        </figcaption>
       </figure>
     </section>
   );

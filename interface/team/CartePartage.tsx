@@ -22,11 +22,15 @@ export function CartePartage(p: ProprietesCartePartage) {
   const [attente, setAttente] = useState(false);
   const [bloquees, setBloquees] = useState(partage.enAttente());
   const [refus, setRefus] = useState(partage.snapshotRefuse);
-  useEffect(() => partage.abonner((e) => {
-    setEtat(e);
-    setBloquees(partage.enAttente());
-    setRefus(partage.snapshotRefuse);
-  }), []);
+  useEffect(
+    () =>
+      partage.abonner((e) => {
+        setEtat(e);
+        setBloquees(partage.enAttente());
+        setRefus(partage.snapshotRefuse);
+      }),
+    [],
+  );
   const dire = (t: string, erreur = false) => (p.message ? p.message(t, erreur) : setMessageLocal(t));
 
   const basculer = async () => {
@@ -45,7 +49,10 @@ export function CartePartage(p: ProprietesCartePartage) {
         navigateur ou QR Code sur le même réseau Wi-Fi.
       </p>
       <p>
-        <span class={`vorela-badge-partage${etat.actif ? ' actif' : ''}`} data-partage={etat.actif ? 'actif' : 'arrete'}>
+        <span
+          class={`vorela-badge-partage${etat.actif ? ' actif' : ''}`}
+          data-partage={etat.actif ? 'actif' : 'arrete'}
+        >
           {etat.actif ? 'Actif · ' + etat.url_base : 'Serveur Wi-Fi arrêté'}
         </span>
       </p>
@@ -78,8 +85,8 @@ export function CartePartage(p: ProprietesCartePartage) {
           <h3>Appareils secondaires connectés ({etat.sessions.length})</h3>
           {etat.sessions.length === 0 ? (
             <p>
-              Aucun collaborateur connecté pour le moment. Créez un collaborateur ci-dessous et partagez-lui son QR Code ou
-              son lien d'invitation (15 min).
+              Aucun collaborateur connecté pour le moment. Créez un collaborateur ci-dessous et partagez-lui son QR Code
+              ou son lien d'invitation (15 min).
             </p>
           ) : (
             <div class="vorela-partage-table">

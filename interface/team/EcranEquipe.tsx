@@ -31,7 +31,8 @@ export interface MessageEquipe {
 }
 
 /** A slot's content, or a function given the screen's message line. */
-export type EmplacementEquipe = ComponentChildren | ((signaler: (m: MessageEquipe | null) => void) => ComponentChildren);
+export type EmplacementEquipe =
+  ComponentChildren | ((signaler: (m: MessageEquipe | null) => void) => ComponentChildren);
 
 export interface ProprietesEcranEquipe {
   /** The signed-in account: actor of the audit entries, signatory of invitations. */
@@ -84,7 +85,11 @@ export function EcranEquipe(p: ProprietesEcranEquipe) {
 
   // The address changed while an invitation is shown (sharing started, the network changed): its link follows.
   useEffect(() => {
-    if (base) setInvitation((i) => i && (i.lien_local === lienInvitation(base, i.code) ? i : { ...i, lien_local: lienInvitation(base, i.code) }));
+    if (base)
+      setInvitation(
+        (i) =>
+          i && (i.lien_local === lienInvitation(base, i.code) ? i : { ...i, lien_local: lienInvitation(base, i.code) }),
+      );
   }, [base]);
 
   const info = (texte: string) => setMessage({ texte, erreur: false });
@@ -110,7 +115,14 @@ export function EcranEquipe(p: ProprietesEcranEquipe) {
       const r = await creerCollaborateur(s, champs, p.compte);
       if (!r.ok) return refus(r.message);
       setInvitation(r.invitation);
-      setChamps((c) => ({ ...c, nomComplet: '', identifiant: '', motDePasse: '', pin: '', telephone: paysParCode(p.paysCode).indicatif + ' ' }));
+      setChamps((c) => ({
+        ...c,
+        nomComplet: '',
+        identifiant: '',
+        motDePasse: '',
+        pin: '',
+        telephone: paysParCode(p.paysCode).indicatif + ' ',
+      }));
       info(r.message);
     });
 
@@ -179,9 +191,18 @@ export function EcranEquipe(p: ProprietesEcranEquipe) {
           <BlocInvitation
             invitation={invitation}
             texte={texte}
-            copierLien={siJoignable(() => void s.copier(invitation.lien_local).then(() => info("Lien d'invitation exact copié dans le presse-papiers.")))}
-            copierTexte={siJoignable(() => void s.copier(texte).then(() => info("Message d'invitation copié dans le presse-papiers.")))}
-            envoyerWhatsApp={siJoignable(() => void s.ouvrirWhatsApp(texte, numeroWhatsApp(invitation.telephone_whatsapp, p.paysCode)))}
+            copierLien={siJoignable(
+              () =>
+                void s
+                  .copier(invitation.lien_local)
+                  .then(() => info("Lien d'invitation exact copié dans le presse-papiers.")),
+            )}
+            copierTexte={siJoignable(
+              () => void s.copier(texte).then(() => info("Message d'invitation copié dans le presse-papiers.")),
+            )}
+            envoyerWhatsApp={siJoignable(
+              () => void s.ouvrirWhatsApp(texte, numeroWhatsApp(invitation.telephone_whatsapp, p.paysCode)),
+            )}
             etatLien={joignable.etat}
             activerPartage={() => void activerPartage()}
             activation={activation}

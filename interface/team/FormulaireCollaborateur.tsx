@@ -14,7 +14,8 @@ interface Props {
 }
 
 export function FormulaireCollaborateur({ champs, changer, soumettre, occupe }: Props) {
-  const texte = (cle: keyof ChampsCreation) => (e: Event) => changer({ [cle]: (e.currentTarget as HTMLInputElement).value });
+  const texte = (cle: keyof ChampsCreation) => (e: Event) =>
+    changer({ [cle]: (e.currentTarget as HTMLInputElement).value });
   return (
     <form
       class="vorela-equipe-formulaire"

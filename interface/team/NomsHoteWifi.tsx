@@ -13,7 +13,14 @@ export const MESSAGE_NOMS_ENREGISTRES = 'Noms du poste enregistrés.';
 
 /** The names typed, one list: separated by commas, semicolons or spaces, lower-cased, without duplicates. */
 export function listeNoms(saisie: string): string[] {
-  return [...new Set(saisie.split(/[\s,;]+/).map((n) => n.trim().toLowerCase()).filter((n) => /^[a-z0-9.-]+$/.test(n)))];
+  return [
+    ...new Set(
+      saisie
+        .split(/[\s,;]+/)
+        .map((n) => n.trim().toLowerCase())
+        .filter((n) => /^[a-z0-9.-]+$/.test(n)),
+    ),
+  ];
 }
 
 export function NomsHoteWifi(p: { identifiant: string }) {
@@ -30,7 +37,10 @@ export function NomsHoteWifi(p: { identifiant: string }) {
     e.preventDefault();
     try {
       const structure = await lireParametres();
-      await enregistrerParametres({ ...structure, [CLE_NOMS_HOTE]: listeNoms(saisie) } as typeof structure, p.identifiant || 'proprietaire');
+      await enregistrerParametres(
+        { ...structure, [CLE_NOMS_HOTE]: listeNoms(saisie) } as typeof structure,
+        p.identifiant || 'proprietaire',
+      );
       await partage.pousserSnapshot().catch(() => {});
       setMessage(MESSAGE_NOMS_ENREGISTRES);
     } catch (erreur) {

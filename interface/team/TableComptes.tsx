@@ -57,7 +57,9 @@ export function TableComptes({ comptes, occupe, inviter, basculer }: Props) {
                     <Pastille texte="Personnalisé" couleur="vert" />
                   )}
                 </td>
-                <td data-libelle="Statut">{c.actif ? <Pastille texte="Actif" couleur="vert" /> : <Pastille texte="Révoqué" couleur="rouge" />}</td>
+                <td data-libelle="Statut">
+                  {c.actif ? <Pastille texte="Actif" couleur="vert" /> : <Pastille texte="Révoqué" couleur="rouge" />}
+                </td>
                 <td class="vorela-equipe-actions" data-libelle="Actions">
                   {maitre ? (
                     <span class="vorela-equipe-maitre">Maître</span>

@@ -33,11 +33,17 @@ const estRoleCollaborateur = (r: string): r is RoleCollaborateur => ROLES_COLLAB
 
 /** The refusal message of a creation, or null when it may go ahead. */
 export function refusCreation(s: SaisieCollaborateur, comptes: readonly Compte[]): string | null {
-  if (!s.nomComplet.trim() || !s.identifiant.trim() || s.motDePasse.length < MOT_DE_PASSE_MIN || !/^\d{6}$/.test(s.pin)) {
+  if (
+    !s.nomComplet.trim() ||
+    !s.identifiant.trim() ||
+    s.motDePasse.length < MOT_DE_PASSE_MIN ||
+    !/^\d{6}$/.test(s.pin)
+  ) {
     return MESSAGE_SAISIE_INCOMPLETE;
   }
   const identifiant = s.identifiant.trim().toLowerCase();
-  if (comptes.some((c) => String(c.identifiant).trim().toLowerCase() === identifiant)) return MESSAGE_IDENTIFIANT_EXISTANT;
+  if (comptes.some((c) => String(c.identifiant).trim().toLowerCase() === identifiant))
+    return MESSAGE_IDENTIFIANT_EXISTANT;
   return null;
 }
 

@@ -52,7 +52,14 @@ describe('creerInvitation', () => {
   ])('a random integer %i gives the code %s', (n, code) => expect(codeDepuisEntier(n)).toBe(code));
 
   it('draws its code from the secure generator', () => {
-    const codes = new Set(Array.from({ length: 50 }, () => creerInvitation({ collaborateurId: 'x', identifiant: 'x', nomComplet: 'x', telephone: '', adresseBase: '' }).code));
+    const codes = new Set(
+      Array.from(
+        { length: 50 },
+        () =>
+          creerInvitation({ collaborateurId: 'x', identifiant: 'x', nomComplet: 'x', telephone: '', adresseBase: '' })
+            .code,
+      ),
+    );
     for (const c of codes) expect(c).toMatch(/^\d{6}$/);
     expect(codes.size).toBeGreaterThan(40);
   });
@@ -61,13 +68,25 @@ describe('creerInvitation', () => {
 describe('verifierInvitation', () => {
   it.each([
     ['valid at the exact expiry instant', 'active', '123456', EXPIRE, null],
-    ['expired one millisecond later', 'active', '123456', EXPIRE + 1, 'Cette invitation de 15 minutes a expiré. Demandez-en une nouvelle au propriétaire.'],
+    [
+      'expired one millisecond later',
+      'active',
+      '123456',
+      EXPIRE + 1,
+      'Cette invitation de 15 minutes a expiré. Demandez-en une nouvelle au propriétaire.',
+    ],
     ['a code typed with blanks', 'active', '  123456 ', CREE, null],
     ['a wrong code', 'active', '123457', CREE, "Code d'invitation incorrect."],
     ['used, within the 15 minutes', 'consommee', '123456', CREE, 'Cette invitation a déjà été utilisée.'],
     ['cancelled, before the used check', 'annulee', '123456', CREE, 'Cette invitation a été annulée.'],
     ['used wins over expired', 'consommee', '123456', EXPIRE + 1, 'Cette invitation a déjà été utilisée.'],
-    ['expired wins over a wrong code', 'active', '000000', EXPIRE + 1, 'Cette invitation de 15 minutes a expiré. Demandez-en une nouvelle au propriétaire.'],
+    [
+      'expired wins over a wrong code',
+      'active',
+      '000000',
+      EXPIRE + 1,
+      'Cette invitation de 15 minutes a expiré. Demandez-en une nouvelle au propriétaire.',
+    ],
     ['reserved by a join is still checked by time and code', 'reservee', '123456', CREE, null],
   ])('%s', (_, statut, saisie, maintenant, raison) => {
     const r = verifierInvitation(invitation('123456', statut), saisie, maintenant);
@@ -157,11 +176,19 @@ describe('messageInvitation', () => {
 
 describe('join link address', () => {
   it.each([
-    [{ actif: true, ip: '192.168.1.20', port: 47821, url_base: 'http://192.168.1.20:47821' }, 'http://192.168.1.20:47821', 'actif'],
+    [
+      { actif: true, ip: '192.168.1.20', port: 47821, url_base: 'http://192.168.1.20:47821' },
+      'http://192.168.1.20:47821',
+      'actif',
+    ],
     // Made before sharing starts: already the network address and the sharing port, marked as not working yet.
     [{ actif: false, ip: '192.168.1.20', port: 47820, url_base: '' }, 'http://192.168.1.20:47820', 'arrete'],
     [{ actif: false, ip: '127.0.0.1', port: 47820, url_base: '' }, 'http://127.0.0.1:47820', 'sans-reseau'],
-    [{ actif: true, ip: '127.0.0.1', port: 47820, url_base: 'http://127.0.0.1:47820' }, 'http://127.0.0.1:47820', 'sans-reseau'],
+    [
+      { actif: true, ip: '127.0.0.1', port: 47820, url_base: 'http://127.0.0.1:47820' },
+      'http://127.0.0.1:47820',
+      'sans-reseau',
+    ],
     [{ actif: false, ip: '169.254.3.4', port: 47820, url_base: '' }, 'http://127.0.0.1:47820', 'sans-reseau'],
     [{ actif: false, ip: '', port: 47820, url_base: '' }, 'http://127.0.0.1:47820', 'sans-reseau'],
   ])('%j → %s (%s)', (etat, base, lien) => {

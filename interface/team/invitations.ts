@@ -73,7 +73,8 @@ export function adresseJoignable(e: { actif: boolean; ip: string; port: number; 
   base: string;
   etat: EtatLien;
 } {
-  if (!adresseReseau(e.ip)) return { base: e.actif && e.url_base ? e.url_base : 'http://127.0.0.1:' + e.port, etat: 'sans-reseau' };
+  if (!adresseReseau(e.ip))
+    return { base: e.actif && e.url_base ? e.url_base : 'http://127.0.0.1:' + e.port, etat: 'sans-reseau' };
   if (e.actif && e.url_base) return { base: e.url_base, etat: 'actif' };
   return { base: 'http://' + e.ip + ':' + e.port, etat: 'arrete' };
 }
@@ -111,7 +112,11 @@ export function creerInvitation(
 export type ResultatValidite = { valide: true } | { valide: false; raison: string };
 
 /** Cancelled, used, expired (still valid at the very instant), then the code. */
-export function verifierInvitation(inv: Invitation, codeSaisi: string, maintenant: number = Date.now()): ResultatValidite {
+export function verifierInvitation(
+  inv: Invitation,
+  codeSaisi: string,
+  maintenant: number = Date.now(),
+): ResultatValidite {
   if (inv.statut === 'annulee') return { valide: false, raison: MESSAGE_ANNULEE };
   if (inv.statut === 'consommee') return { valide: false, raison: MESSAGE_DEJA_UTILISEE };
   const expire = Date.parse(inv.expire_le);
@@ -136,14 +141,17 @@ export const MESSAGE_CODE_6_CHIFFRES = "Saisissez le code d'invitation à 6 chif
 export const MESSAGE_AUCUN_CODE = "Aucun code d'invitation correspondant trouvé sur cet appareil maître.";
 
 export type ResultatControle =
-  | { ok: false; message: string }
-  | { ok: true; invitation: Invitation; liste: Invitation[]; message: string };
+  { ok: false; message: string } | { ok: true; invitation: Invitation; liste: Invitation[]; message: string };
 
 /**
  * The owner's manual check of a code: the newest invitation with that code is
  * judged; when it passes, every invitation with that code is marked used.
  */
-export function controlerCode(liste: readonly Invitation[], saisie: string, maintenant: number = Date.now()): ResultatControle {
+export function controlerCode(
+  liste: readonly Invitation[],
+  saisie: string,
+  maintenant: number = Date.now(),
+): ResultatControle {
   const code = saisie.trim();
   if (!/^\d{6}$/.test(code)) return { ok: false, message: MESSAGE_CODE_6_CHIFFRES };
   const invitation = liste.find((i) => i.code === code);
@@ -167,7 +175,12 @@ export function heureLocale(iso: string): string {
 }
 
 /** The WhatsApp text of an invitation: eighteen lines, asterisks for bold. */
-export function messageInvitation(nomApplication: string, inv: Invitation, nomWifi: string, nomProprietaire: string): string {
+export function messageInvitation(
+  nomApplication: string,
+  inv: Invitation,
+  nomWifi: string,
+  nomProprietaire: string,
+): string {
   return [
     "*VORELA | Invitation à rejoindre l'équipe*",
     '',

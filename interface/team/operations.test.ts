@@ -50,7 +50,9 @@ describe('creating a collaborator', () => {
   it('stores the account (lower-case identifier, both hashes under one salt) and its invitation, audited', async () => {
     const r = await creerCollaborateur(services, SAISIE, PROPRIETAIRE);
     if (!r.ok) throw new Error(r.message);
-    expect(r.message).toBe(`Collaborateur créé (premier accès protégé). Invitation ${r.invitation.code} valable 15 minutes prête.`);
+    expect(r.message).toBe(
+      `Collaborateur créé (premier accès protégé). Invitation ${r.invitation.code} valable 15 minutes prête.`,
+    );
     const awa = (await lireComptes()).find((c) => c.id !== 'p1')!;
     expect(awa).toMatchObject({
       identifiant: 'awa.beats',
@@ -85,7 +87,10 @@ describe('creating a collaborator', () => {
   ])('refuses %s and stores nothing', async (_, changement, message) => {
     await creerCollaborateur(services, SAISIE, PROPRIETAIRE);
     const avant = [await lireComptes(), await lireMeta(CLE_INVITATIONS), await actions()];
-    expect(await creerCollaborateur(services, { ...SAISIE, ...changement }, PROPRIETAIRE)).toEqual({ ok: false, message });
+    expect(await creerCollaborateur(services, { ...SAISIE, ...changement }, PROPRIETAIRE)).toEqual({
+      ok: false,
+      message,
+    });
     expect([await lireComptes(), await lireMeta(CLE_INVITATIONS), await actions()]).toEqual(avant);
   });
 });
@@ -97,7 +102,9 @@ describe('invitations, checks and access', () => {
     horloge += 60_000;
     const encore = await inviterDeNouveau(services, r.compte);
     if (!encore.ok) throw new Error(encore.message);
-    expect(encore.message).toBe(`Nouvelle invitation 15 minutes générée pour Awa Mbemba : code ${encore.invitation.code}.`);
+    expect(encore.message).toBe(
+      `Nouvelle invitation 15 minutes générée pour Awa Mbemba : code ${encore.invitation.code}.`,
+    );
     expect(encore.invitations.map((i) => i.code)).toEqual([encore.invitation.code, r.invitation.code]);
 
     horloge = encore.invitation.expire_le_ms;
@@ -122,10 +129,16 @@ describe('invitations, checks and access', () => {
   it('revokes and re-activates a collaborator, never the owner', async () => {
     const r = await creerCollaborateur(services, SAISIE, PROPRIETAIRE);
     if (!r.ok) throw new Error(r.message);
-    expect(await basculerAcces(services, r.compte, PROPRIETAIRE)).toEqual({ ok: true, message: 'Accès de awa.beats révoqué immédiatement.' });
+    expect(await basculerAcces(services, r.compte, PROPRIETAIRE)).toEqual({
+      ok: true,
+      message: 'Accès de awa.beats révoqué immédiatement.',
+    });
     const revoque = (await lireComptes()).find((c) => c.id === r.compte.id)!;
     expect(revoque.actif).toBe(false);
-    expect(await basculerAcces(services, revoque, PROPRIETAIRE)).toEqual({ ok: true, message: 'Compte awa.beats réactivé.' });
+    expect(await basculerAcces(services, revoque, PROPRIETAIRE)).toEqual({
+      ok: true,
+      message: 'Compte awa.beats réactivé.',
+    });
     expect((await lireComptes()).find((c) => c.id === r.compte.id)!.actif).toBe(true);
     expect(await basculerAcces(services, PROPRIETAIRE, PROPRIETAIRE)).toMatchObject({ ok: false });
     expect((await lireComptes()).find((c) => c.id === 'p1')!.actif).toBe(true);
@@ -136,4 +149,3 @@ describe('invitations, checks and access', () => {
     expect(signaux).toEqual([false, true, true]);
   });
 });
-

@@ -81,7 +81,10 @@ export async function inviterDeNouveau(
   };
 }
 
-export async function validerCodeManuel(s: ServicesEquipe, saisie: string): Promise<Resultat<{ invitations: Invitation[] }>> {
+export async function validerCodeManuel(
+  s: ServicesEquipe,
+  saisie: string,
+): Promise<Resultat<{ invitations: Invitation[] }>> {
   const controle = controlerCode(await s.lireInvitations(), saisie, s.maintenant());
   if (!controle.ok) return controle;
   await s.enregistrerInvitations(controle.liste);
@@ -98,7 +101,12 @@ export async function basculerAcces(s: ServicesEquipe, cible: Compte, courant: C
   if (stocke.role === 'proprietaire') return { ok: false, message: '' };
   const actif = !cible.actif;
   await s.enregistrerCompte({ ...stocke, actif });
-  await s.ajouterJournal(acteur(courant), actif ? 'REACTIVATION_COLLAB' : 'REVOCATION_COLLAB', cible.identifiant, cible.role);
+  await s.ajouterJournal(
+    acteur(courant),
+    actif ? 'REACTIVATION_COLLAB' : 'REVOCATION_COLLAB',
+    cible.identifiant,
+    cible.role,
+  );
   s.signalerChangement({ cycleImmediat: true });
   return {
     ok: true,

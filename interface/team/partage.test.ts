@@ -16,7 +16,14 @@ function monter(tirages: ResultatTirage[], refusSnapshot: { message: string } = 
   let revision = 2;
   const commandes: CommandesPartage = {
     hotePresent: () => true,
-    demarrer: async () => ({ actif: true, ip: '10.0.0.2', port: 47820, url_base: 'http://10.0.0.2:47820', sessions: [], revision }),
+    demarrer: async () => ({
+      actif: true,
+      ip: '10.0.0.2',
+      port: 47820,
+      url_base: 'http://10.0.0.2:47820',
+      sessions: [],
+      revision,
+    }),
     arreter: async () => void appels.push('arreter'),
     etat: async () => ({ actif: false, ip: '', port: 0, url_base: '', sessions: [], revision }),
     pousser: async () => {
@@ -55,13 +62,27 @@ function monter(tirages: ResultatTirage[], refusSnapshot: { message: string } = 
   return { partage, appels, ecrits, journal, derniere: () => revision };
 }
 
-const up = (table: string, id: string, utilisateur?: string): MutationTiree => ({ type: 'upsert', table, record: { id }, utilisateur });
-const tirage = (mutations: MutationTiree[], revision: number): ResultatTirage => ({ mutations, comptes_maj: null, invitations_maj: null, sessions: [], revision });
+const up = (table: string, id: string, utilisateur?: string): MutationTiree => ({
+  type: 'upsert',
+  table,
+  record: { id },
+  utilisateur,
+});
+const tirage = (mutations: MutationTiree[], revision: number): ResultatTirage => ({
+  mutations,
+  comptes_maj: null,
+  invitations_maj: null,
+  sessions: [],
+  revision,
+});
 
 describe('the sharing cycle', () => {
   it('applies changes in order under the collaborator, and keeps a failing one with those after it', async () => {
     const suite = monter([
-      tirage([up('t', 'a', 'awa'), up('inconnue', 'x', 'awa'), { type: 'delete', table: 't', id: 'a' }, { type: 'autre' }], 5),
+      tirage(
+        [up('t', 'a', 'awa'), up('inconnue', 'x', 'awa'), { type: 'delete', table: 't', id: 'a' }, { type: 'autre' }],
+        5,
+      ),
       tirage([up('t', 'b')], 7),
     ]);
     await suite.partage.basculer('patron');
@@ -69,7 +90,9 @@ describe('the sharing cycle', () => {
     expect(suite.ecrits).toEqual(['awa:t:a']);
     const attente = suite.partage.enAttente();
     expect(attente.mutations).toHaveLength(3);
-    expect(attente.raison).toBe('Modification de awa sur « inconnue » non appliquée : Table de module inconnue : inconnue');
+    expect(attente.raison).toBe(
+      'Modification de awa sur « inconnue » non appliquée : Table de module inconnue : inconnue',
+    );
 
     // The next cycle tries the held ones first, then the new ones: the failing one still blocks.
     await suite.partage.cyclePartage();
@@ -113,14 +136,17 @@ describe('the sharing cycle', () => {
     expect(debut.ok).toBe(true);
     expect(debut.message.endsWith(note)).toBe(true);
     const session = { token: 'a'.repeat(64), identifiant: 'awa', device_label: 'Android', role: 'operateur' } as never;
-    expect(await partage.revoquer(session, 'patron')).toBe("Appareil « awa (Android) » déconnecté et révoqué immédiatement." + note);
+    expect(await partage.revoquer(session, 'patron')).toBe(
+      'Appareil « awa (Android) » déconnecté et révoqué immédiatement.' + note,
+    );
     const fin = await partage.basculer('');
     expect(fin).toMatchObject({ ok: true, etat: { actif: false } });
     expect(fin.message.endsWith(note)).toBe(true);
   });
 
   it('says when the host refuses the snapshot, and pushes it again at every cycle until it is taken', async () => {
-    const MESSAGE = 'Snapshot JSON invalide : invalid string: surrogate U+D800..U+DBFF must be followed by U+DC00..U+DFFF';
+    const MESSAGE =
+      'Snapshot JSON invalide : invalid string: surrogate U+D800..U+DBFF must be followed by U+DC00..U+DFFF';
     const refus = { message: MESSAGE };
     const { partage, appels } = monter([], refus);
     await partage.basculer('patron');

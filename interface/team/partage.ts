@@ -162,12 +162,16 @@ export class Partage {
         message:
           'Partage Wi-Fi local actif sur ' +
           etat.url_base +
-          '. Vos collaborateurs peuvent scanner le QR Code ou ouvrir le lien d\'invitation.' +
+          ". Vos collaborateurs peuvent scanner le QR Code ou ouvrir le lien d'invitation." +
           nonJournalise,
         etat,
       };
     } catch (e) {
-      return { ok: false, message: 'Impossible de basculer le serveur Wi-Fi local : ' + erreurTexte(e), etat: this.etatCourant };
+      return {
+        ok: false,
+        message: 'Impossible de basculer le serveur Wi-Fi local : ' + erreurTexte(e),
+        etat: this.etatCourant,
+      };
     }
   }
 
@@ -237,7 +241,8 @@ export class Partage {
           appliquees++;
         }
       } catch (e) {
-        const raison = 'Modification de ' + utilisateur + ' sur « ' + (table || '?') + ' » non appliquée : ' + erreurTexte(e);
+        const raison =
+          'Modification de ' + utilisateur + ' sur « ' + (table || '?') + ' » non appliquée : ' + erreurTexte(e);
         this.garder({ mutations: mutations.slice(i), raison });
         return { appliquees };
       }

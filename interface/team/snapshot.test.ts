@@ -30,7 +30,16 @@ describe('construireSnapshot', () => {
       expect(texte).toBe(await creerConstructeurSnapshot(source)());
     }
     const snap = JSON.parse(await construire());
-    expect(Object.keys(snap)).toEqual(['app_nom', 'app_version', 'identifiant_paquet', 'structure', 'comptes', 'invitations', 'tables', 'tombstones']);
+    expect(Object.keys(snap)).toEqual([
+      'app_nom',
+      'app_version',
+      'identifiant_paquet',
+      'structure',
+      'comptes',
+      'invitations',
+      'tables',
+      'tombstones',
+    ]);
     expect(snap.tables[T].map((f: { id: string }) => f.id)).toEqual(['z']);
   });
 
@@ -42,6 +51,8 @@ describe('construireSnapshot', () => {
     });
     const snap = JSON.parse(await construire());
     expect(snap.tables[T]).toEqual([]);
-    expect(snap.invitations).toEqual([{ code: '123456', expire_le: '2026-12-13T10:15:00.000Z', expire_le_ms: Date.parse('2026-12-13T10:15:00.000Z') }]);
+    expect(snap.invitations).toEqual([
+      { code: '123456', expire_le: '2026-12-13T10:15:00.000Z', expire_le_ms: Date.parse('2026-12-13T10:15:00.000Z') },
+    ]);
   });
 });

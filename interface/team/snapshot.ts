@@ -75,7 +75,8 @@ export function creerConstructeurSnapshot(source: SourceSnapshot) {
           else textes.delete(id);
         }
         // Store order (by id) for new records, as a full read gives.
-        if ([...changes].some((id) => lues.has(id))) textes = new Map([...textes].sort((a, b) => (a[0] < b[0] ? -1 : a[0] > b[0] ? 1 : 0)));
+        if ([...changes].some((id) => lues.has(id)))
+          textes = new Map([...textes].sort((a, b) => (a[0] < b[0] ? -1 : a[0] > b[0] ? 1 : 0)));
       }
     } else {
       textes = new Map();
@@ -96,7 +97,11 @@ export function creerConstructeurSnapshot(source: SourceSnapshot) {
 
   /** The snapshot as JSON text, keys in the order the server's readers expect. */
   async function construireSnapshot(): Promise<string> {
-    const structure = await morceau('structure', [TABLE_PARAMETRES], async () => (await lireParametres()) ?? source.structureCourante());
+    const structure = await morceau(
+      'structure',
+      [TABLE_PARAMETRES],
+      async () => (await lireParametres()) ?? source.structureCourante(),
+    );
     const comptes = await morceau('comptes', [TABLE_COMPTES], lireComptes);
     // The list in memory can change without a write: never cached.
     const stockees = await lireMeta(CLE_INVITATIONS);
@@ -109,14 +114,23 @@ export function creerConstructeurSnapshot(source: SourceSnapshot) {
     }
     const tombstones = await morceau('tombstones', [TABLE_META], lireTombstones);
     return (
-      '{"app_nom":' + JSON.stringify(NOM_APPLICATION) +
-      ',"app_version":' + JSON.stringify(VERSION_APPLICATION) +
-      ',"identifiant_paquet":' + JSON.stringify(IDENTIFIANT_PAQUET) +
-      ',"structure":' + structure +
-      ',"comptes":' + comptes +
-      ',"invitations":' + invitations +
-      ',"tables":{' + tables.join(',') + '}' +
-      ',"tombstones":' + tombstones +
+      '{"app_nom":' +
+      JSON.stringify(NOM_APPLICATION) +
+      ',"app_version":' +
+      JSON.stringify(VERSION_APPLICATION) +
+      ',"identifiant_paquet":' +
+      JSON.stringify(IDENTIFIANT_PAQUET) +
+      ',"structure":' +
+      structure +
+      ',"comptes":' +
+      comptes +
+      ',"invitations":' +
+      invitations +
+      ',"tables":{' +
+      tables.join(',') +
+      '}' +
+      ',"tombstones":' +
+      tombstones +
       '}'
     );
   }

@@ -29,7 +29,10 @@ export function AboutScreen() {
       <div class="vorela-editeur" data-carte-editeur="">
         <p class="vorela-editeur__titre">Éditeur officiel</p>
         <p class="vorela-editeur__slogan">{EDITEUR.slogan}</p>
-        <Signataire variante="editeur" tailles={{ signatureHauteur: 82, signatureLargeurMax: 148, sceau: 98, ecart: 14 }} />
+        <Signataire
+          variante="editeur"
+          tailles={{ signatureHauteur: 82, signatureLargeurMax: 148, sceau: 98, ecart: 14 }}
+        />
       </div>
     </section>
   );

@@ -46,8 +46,19 @@ export function FenetreTitre({ demande, fermer, telecharger }: Props) {
   };
 
   return (
-    <div class="vorela-voile" role="presentation" onClick={(e) => e.target === e.currentTarget && fermer()} onKeyDown={garderFocus}>
-      <div ref={boite} class="vorela-dialogue vorela-titre-fenetre" role="dialog" aria-modal="true" aria-label="Titre officiel VORELA">
+    <div
+      class="vorela-voile"
+      role="presentation"
+      onClick={(e) => e.target === e.currentTarget && fermer()}
+      onKeyDown={garderFocus}
+    >
+      <div
+        ref={boite}
+        class="vorela-dialogue vorela-titre-fenetre"
+        role="dialog"
+        aria-modal="true"
+        aria-label="Titre officiel VORELA"
+      >
         <div class="vorela-titre-fenetre__barre">
           <h2>{demande.typeTitre === 'diplome' ? 'Diplôme officiel VORELA' : 'Certificat de réussite VORELA'}</h2>
           <button type="button" class="vorela-bouton" ref={boutonFermer} onClick={fermer}>

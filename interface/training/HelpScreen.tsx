@@ -35,11 +35,23 @@ export function HelpScreen({ modules, ouvrirModule, ouvrirFormation }: Propriete
       </div>
 
       <div class="vorela-aide__sujets" role="group" aria-label="Sujets d'aide">
-        <button type="button" class={bouton(SUJET_DEMARRAGE)} aria-pressed={sujet === SUJET_DEMARRAGE} onClick={() => setSujet(SUJET_DEMARRAGE)}>
+        <button
+          type="button"
+          class={bouton(SUJET_DEMARRAGE)}
+          aria-pressed={sujet === SUJET_DEMARRAGE}
+          onClick={() => setSujet(SUJET_DEMARRAGE)}
+        >
           Prise en main
         </button>
         {modules.map((m) => (
-          <button key={m.id} type="button" class={bouton(m.id)} aria-pressed={sujet === m.id} title={m.nom} onClick={() => setSujet(m.id)}>
+          <button
+            key={m.id}
+            type="button"
+            class={bouton(m.id)}
+            aria-pressed={sujet === m.id}
+            title={m.nom}
+            onClick={() => setSujet(m.id)}
+          >
             <Icone nom={m.icone} taille={15} inverse={sujet === m.id} />
             {m.nomCourt ?? m.nom}
           </button>
@@ -53,15 +65,16 @@ export function HelpScreen({ modules, ouvrirModule, ouvrirFormation }: Propriete
           <article class="vorela-carte vorela-aide__carte">
             <h3>1. Travail 100 % hors ligne et données locales</h3>
             <p>
-              Toutes vos données sont enregistrées directement sur votre appareil. Aucune connexion Internet n'est requise pour
-              saisir, rechercher, filtrer, imprimer ou exporter vos documents PDF et CSV.
+              Toutes vos données sont enregistrées directement sur votre appareil. Aucune connexion Internet n'est
+              requise pour saisir, rechercher, filtrer, imprimer ou exporter vos documents PDF et CSV.
             </p>
           </article>
           <article class="vorela-carte vorela-aide__carte">
             <h3>2. Sauvegardes chiffrées et sécurité</h3>
             <p>
-              Dans <strong>Paramètres</strong>, exportez régulièrement une sauvegarde chiffrée AES-256-GCM protégée par votre phrase
-              secrète. Verrouillez votre session en un clic avec le bouton cadenas dans la barre supérieure.
+              Dans <strong>Paramètres</strong>, exportez régulièrement une sauvegarde chiffrée AES-256-GCM protégée par
+              votre phrase secrète. Verrouillez votre session en un clic avec le bouton cadenas dans la barre
+              supérieure.
             </p>
           </article>
         </div>
@@ -80,18 +93,20 @@ function SujetModule({ module, ouvrir }: { module: ModuleDescriptor; ouvrir: () 
       </p>
       <ol class="vorela-aide__etapes">
         <li>
-          Touchez le bouton carré <strong>« + »</strong> en haut à droite de la liste pour ouvrir le formulaire de création.
+          Touchez le bouton carré <strong>« + »</strong> en haut à droite de la liste pour ouvrir le formulaire de
+          création.
         </li>
         <li>
           Renseignez les champs obligatoires : <strong>{s.champs.join(', ')}</strong>.
         </li>
         <li>
-          Cliquez sur <strong>Ouvrir</strong> sur n'importe quelle ligne pour consulter la fiche complète, modifier, partager sur
-          WhatsApp, afficher l'<strong>Aperçu A4</strong>, <strong>Imprimer</strong> ou <strong>Exporter en PDF</strong>.
+          Cliquez sur <strong>Ouvrir</strong> sur n'importe quelle ligne pour consulter la fiche complète, modifier,
+          partager sur WhatsApp, afficher l'<strong>Aperçu A4</strong>, <strong>Imprimer</strong> ou{' '}
+          <strong>Exporter en PDF</strong>.
         </li>
         <li>
-          Utilisez <strong>Fiche vierge</strong> pour imprimer un relevé papier à remplir sur le terrain puis reporter sans doublon,
-          ou <strong>CSV</strong> pour exporter / importer vos tableaux.
+          Utilisez <strong>Fiche vierge</strong> pour imprimer un relevé papier à remplir sur le terrain puis reporter
+          sans doublon, ou <strong>CSV</strong> pour exporter / importer vos tableaux.
         </li>
       </ol>
       <button type="button" class="vorela-bouton vorela-bouton-principal" onClick={ouvrir}>

@@ -11,13 +11,24 @@ export interface TaillesSignataire {
   ecart: number;
 }
 
-export function Signataire({ tailles, lieu, variante }: { tailles: TaillesSignataire; lieu?: string; variante: 'titre' | 'editeur' }) {
+export function Signataire({
+  tailles,
+  lieu,
+  variante,
+}: {
+  tailles: TaillesSignataire;
+  lieu?: string;
+  variante: 'titre' | 'editeur';
+}) {
   return (
     <div class={'vorela-signataire vorela-signataire--' + variante}>
       {lieu && <p class="vorela-signataire__lieu">{lieu}</p>}
       <p class="vorela-signataire__pour">POUR {EDITEUR.marque}</p>
       <p class="vorela-signataire__titre">{EDITEUR.signataireTitre}</p>
-      <div class="vorela-signataire__images" style={{ gap: tailles.ecart + 'px', minHeight: Math.max(tailles.sceau, 96) + 'px' }}>
+      <div
+        class="vorela-signataire__images"
+        style={{ gap: tailles.ecart + 'px', minHeight: Math.max(tailles.sceau, 96) + 'px' }}
+      >
         <img
           src={EDITEUR.images.signature}
           alt={'Signature de ' + EDITEUR.signataireNom}

@@ -6,7 +6,13 @@ import { dateDuJour, type ModuleDescriptor } from '../catalogue';
 import { CarteQuiz } from './CarteQuiz';
 import { FenetreTitre } from './FenetreTitre';
 import { Icone } from '../ui';
-import { lireProgression, passerEvaluation, stockageLocal, type Progression, type StockageFormation } from './evaluation';
+import {
+  lireProgression,
+  passerEvaluation,
+  stockageLocal,
+  type Progression,
+  type StockageFormation,
+} from './evaluation';
 import {
   SEUIL_REUSSITE,
   badgeModule,
@@ -19,7 +25,8 @@ import {
 } from './quiz';
 import './training.css';
 
-export const MESSAGE_LECTURE_FORMATION = 'Lecture des résultats de formation impossible. Réessayez ou redémarrez l’application.';
+export const MESSAGE_LECTURE_FORMATION =
+  'Lecture des résultats de formation impossible. Réessayez ou redémarrez l’application.';
 export const MESSAGE_TITRE_GENERE = 'Titre PDF généré.';
 
 export interface ProprietesFormation {
@@ -70,7 +77,14 @@ export function TrainingScreen(p: ProprietesFormation) {
     setNotation(true);
     try {
       const issue = await passerEvaluation(
-        { module: moduleQuiz, quiz: construireQuiz(moduleQuiz), reponses, apprenant: p.apprenant, maintenant: new Date(), aujourdhui: dateDuJour() },
+        {
+          module: moduleQuiz,
+          quiz: construireQuiz(moduleQuiz),
+          reponses,
+          apprenant: p.apprenant,
+          maintenant: new Date(),
+          aujourdhui: dateDuJour(),
+        },
         stockage,
       );
       setMessage(issue.message);
@@ -146,7 +160,11 @@ export function TrainingScreen(p: ProprietesFormation) {
                 {etat?.note !== undefined ? `${etat.note}/20` : 'À évaluer'}
               </p>
               <div class="vorela-actions">
-                <button type="button" class="vorela-bouton vorela-bouton-principal" onClick={() => p.demarrerEntrainement(m.id)}>
+                <button
+                  type="button"
+                  class="vorela-bouton vorela-bouton-principal"
+                  onClick={() => p.demarrerEntrainement(m.id)}
+                >
                   <Icone nom="formation" inverse />
                   S'entraîner en mode formation
                 </button>
@@ -162,7 +180,11 @@ export function TrainingScreen(p: ProprietesFormation) {
                   Passer l'évaluation (/20)
                 </button>
                 {estReussi(etat) && (
-                  <button type="button" class="vorela-bouton" onClick={() => setTitre(demandeCertificat(m, p.apprenant, etat, dateDuJour()))}>
+                  <button
+                    type="button"
+                    class="vorela-bouton"
+                    onClick={() => setTitre(demandeCertificat(m, p.apprenant, etat, dateDuJour()))}
+                  >
                     <Icone nom="certificat" />
                     Certificat officiel
                   </button>
@@ -176,7 +198,9 @@ export function TrainingScreen(p: ProprietesFormation) {
       {progression && p.modules.length > 0 && reussis === p.modules.length && (
         <div class="vorela-carte vorela-formation__diplome">
           <strong>Diplôme officiel VORELA de fin de formation acquis</strong>
-          <p>Tous les {p.modules.length} modules ont atteint le seuil de {SEUIL_REUSSITE}/20.</p>
+          <p>
+            Tous les {p.modules.length} modules ont atteint le seuil de {SEUIL_REUSSITE}/20.
+          </p>
           <button
             type="button"
             class="vorela-bouton vorela-bouton-principal"

@@ -6,7 +6,11 @@ import { describe, expect, it } from 'vitest';
 import { definitionCertificat } from './certificat';
 import type { CertificateRequest } from './quiz';
 
-const images = { logo: 'data:image/png;base64,TE9HTw==', signature: 'data:image/png;base64,U0lH', sceau: 'data:image/png;base64,U0NFQVU=' };
+const images = {
+  logo: 'data:image/png;base64,TE9HTw==',
+  signature: 'data:image/png;base64,U0lH',
+  sceau: 'data:image/png;base64,U0NFQVU=',
+};
 const certificat: CertificateRequest = {
   typeTitre: 'certificat',
   apprenant: 'Awa Mbemba',
@@ -16,7 +20,13 @@ const certificat: CertificateRequest = {
   dateReussite: '01/12/2026',
   dateDelivrance: '02/12/2026',
 };
-const diplome: CertificateRequest = { typeTitre: 'diplome', apprenant: 'Awa Mbemba', reference: 'DIPL-KDZ-0042', dateReussite: '12/12/2026', dateDelivrance: '12/12/2026' };
+const diplome: CertificateRequest = {
+  typeTitre: 'diplome',
+  apprenant: 'Awa Mbemba',
+  reference: 'DIPL-KDZ-0042',
+  dateReussite: '12/12/2026',
+  dateDelivrance: '12/12/2026',
+};
 
 /** Every text of a definition, in document order. */
 function textes(noeud: unknown): string[] {
@@ -24,7 +34,13 @@ function textes(noeud: unknown): string[] {
   if (Array.isArray(noeud)) return noeud.flatMap(textes);
   if (noeud && typeof noeud === 'object') {
     const o = noeud as Record<string, unknown>;
-    return [...textes(o.text), ...textes(o.stack), ...textes(o.columns), ...textes(o.content), ...textes((o.table as any)?.body)];
+    return [
+      ...textes(o.text),
+      ...textes(o.stack),
+      ...textes(o.columns),
+      ...textes(o.content),
+      ...textes((o.table as any)?.body),
+    ];
   }
   return [];
 }
@@ -47,7 +63,7 @@ describe('definitionCertificat', () => {
       'CERTIFICAT OFFICIEL DE RÉUSSITE DE MODULE',
       'Décerné à',
       'Awa Mbemba',
-      'VORELA certifie que Awa Mbemba a réussi avec succès le module « Sessions studio » de la formation officielle à l\'utilisation de VORELA Kadenzo, avec la note vérifiée de 16/20 (seuil requis : 14/20).',
+      "VORELA certifie que Awa Mbemba a réussi avec succès le module « Sessions studio » de la formation officielle à l'utilisation de VORELA Kadenzo, avec la note vérifiée de 16/20 (seuil requis : 14/20).",
       'VORELA Kadenzo (v1.0.1)',
       'Module validé',
       'Sessions studio — Note 16/20',
@@ -97,7 +113,9 @@ describe('the rendered title', () => {
     expect(texte).toContain('Marie-Christelle Nkounkou-Mabiala Tchicaya');
     expect(texte).toContain('Page 1 / 1');
     // The three pictures are embedded.
-    expect(execFileSync('pdfimages', ['-list', chemin], { encoding: 'utf8' }).trim().split('\n').length - 2).toBeGreaterThanOrEqual(3);
+    expect(
+      execFileSync('pdfimages', ['-list', chemin], { encoding: 'utf8' }).trim().split('\n').length - 2,
+    ).toBeGreaterThanOrEqual(3);
     rmSync(dossier, { recursive: true, force: true });
   });
 });

@@ -19,7 +19,9 @@ const LARGEUR_SIGNATURE = 270;
 const produitVersion = `${PRODUIT.nom} (v${PRODUIT.version})`;
 
 export function titreLigne(d: CertificateRequest): string {
-  return d.typeTitre === 'diplome' ? 'DIPLÔME OFFICIEL VORELA DE FIN DE FORMATION' : 'CERTIFICAT OFFICIEL DE RÉUSSITE DE MODULE';
+  return d.typeTitre === 'diplome'
+    ? 'DIPLÔME OFFICIEL VORELA DE FIN DE FORMATION'
+    : 'CERTIFICAT OFFICIEL DE RÉUSSITE DE MODULE';
 }
 
 export function declarationTitre(d: CertificateRequest): string {
@@ -100,7 +102,12 @@ export function definitionCertificat(d: CertificateRequest, images: ImagesTitre)
             stack: [
               { text: EDITEUR.marque, fontSize: 16, bold: true, color: ACCENT },
               { text: EDITEUR.slogan, fontSize: 8.5, italics: true, color: '#475569' },
-              { text: 'WhatsApp officiel : ' + EDITEUR.numeroSupport, fontSize: 8.5, color: '#334155', margin: [0, 3, 0, 0] },
+              {
+                text: 'WhatsApp officiel : ' + EDITEUR.numeroSupport,
+                fontSize: 8.5,
+                color: '#334155',
+                margin: [0, 3, 0, 0],
+              },
             ],
           },
           { width: 130, stack: [{ image: images.logo, fit: [120, 60], alignment: 'center' }] },
@@ -117,7 +124,10 @@ export function definitionCertificat(d: CertificateRequest, images: ImagesTitre)
         margin: [0, 0, 0, 14],
       },
       // Double rule.
-      { canvas: [trait(0, LARGEUR_UTILE, 0.9, 1.8, ACCENT), trait(0, LARGEUR_UTILE, 3.9, 0.9, OR)], margin: [0, 0, 0, 26] },
+      {
+        canvas: [trait(0, LARGEUR_UTILE, 0.9, 1.8, ACCENT), trait(0, LARGEUR_UTILE, 3.9, 0.9, OR)],
+        margin: [0, 0, 0, 26],
+      },
       { text: titreLigne(d), alignment: 'center', fontSize: 17, bold: true, color: ACCENT, margin: [0, 0, 0, 14] },
       { text: 'Décerné à', alignment: 'center', fontSize: 11, color: GRIS_TEXTE, margin: [0, 0, 0, 6] },
       { text: d.apprenant, alignment: 'center', fontSize: 20, bold: true, color: '#111318', margin: [0, 0, 0, 18] },

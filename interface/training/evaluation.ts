@@ -3,7 +3,14 @@
 
 import type { ModuleDescriptor } from '../catalogue';
 import { compterFichesFormation, lireResultatsFormation, majResultatFormation, type ResultatFormation } from '../store';
-import { idResultat, noterEvaluation, resultatsApprenant, type EtatModule, type QuizQuestion, type Reponses } from './quiz';
+import {
+  idResultat,
+  noterEvaluation,
+  resultatsApprenant,
+  type EtatModule,
+  type QuizQuestion,
+  type Reponses,
+} from './quiz';
 
 /** Where results are kept; the local store by default, a fake in tests. */
 export interface StockageFormation {
@@ -12,7 +19,11 @@ export interface StockageFormation {
   compterFichesFormation: () => Promise<Record<string, number>>;
 }
 
-export const stockageLocal: StockageFormation = { lireResultatsFormation, majResultatFormation, compterFichesFormation };
+export const stockageLocal: StockageFormation = {
+  lireResultatsFormation,
+  majResultatFormation,
+  compterFichesFormation,
+};
 
 export interface Progression {
   resultats: Record<string, EtatModule>;
@@ -20,8 +31,14 @@ export interface Progression {
   entrainements: Record<string, number>;
 }
 
-export async function lireProgression(apprenant: string, stockage: StockageFormation = stockageLocal): Promise<Progression> {
-  const [lignes, entrainements] = await Promise.all([stockage.lireResultatsFormation(), stockage.compterFichesFormation()]);
+export async function lireProgression(
+  apprenant: string,
+  stockage: StockageFormation = stockageLocal,
+): Promise<Progression> {
+  const [lignes, entrainements] = await Promise.all([
+    stockage.lireResultatsFormation(),
+    stockage.compterFichesFormation(),
+  ]);
   return { resultats: resultatsApprenant(lignes, apprenant), entrainements };
 }
 
@@ -34,11 +51,19 @@ export interface IssueEvaluation {
 
 /** Marks the answers and, when every question is answered, stores the learner's new row. */
 export async function passerEvaluation(
-  p: { module: ModuleDescriptor; quiz: readonly QuizQuestion[]; reponses: Reponses; apprenant: string; maintenant: Date; aujourdhui: string },
+  p: {
+    module: ModuleDescriptor;
+    quiz: readonly QuizQuestion[];
+    reponses: Reponses;
+    apprenant: string;
+    maintenant: Date;
+    aujourdhui: string;
+  },
   stockage: StockageFormation = stockageLocal,
 ): Promise<IssueEvaluation> {
   const notation = noterEvaluation({ ...p, maintenantMs: p.maintenant.getTime() });
   if (!notation.ok) return { notee: false, message: notation.message };
-  const resultat = (await stockage.majResultatFormation(idResultat(p.apprenant, p.module.id), notation.calculer)) ?? undefined;
+  const resultat =
+    (await stockage.majResultatFormation(idResultat(p.apprenant, p.module.id), notation.calculer)) ?? undefined;
   return { notee: true, message: notation.message, resultat };
 }

@@ -22,7 +22,11 @@ export async function pdfCertificat(demande: CertificateRequest): Promise<Result
     contenu = await rendrePdfBase64(definition);
   } catch (e) {
     console.error(e);
-    return { ok: false, message: 'Génération du PDF impossible : ' + (e instanceof Error ? e.message : String(e)), definition };
+    return {
+      ok: false,
+      message: 'Génération du PDF impossible : ' + (e instanceof Error ? e.message : String(e)),
+      definition,
+    };
   }
   const r = await enregistrerFichier(nomFichierTitre(demande), 'application/pdf', contenu);
   return { ok: r.ok, chemin: r.chemin, message: r.message, definition };

@@ -22,15 +22,25 @@ describe('construireQuiz', () => {
     expect(quiz.map((q) => q.bonneIndex)).toEqual([0, 1, 1, 0, 1]);
     expect(quiz.every((q) => q.options.length === 3)).toBe(true);
     expect(quiz[0].enonce).toBe(`Quel objet métier principal gère le module « ${module.nom} » ?`);
-    expect(quiz[0].options).toEqual([module.objetCentral, 'Un compte cloud distant', "Un réglage d'imprimante système"]);
+    expect(quiz[0].options).toEqual([
+      module.objetCentral,
+      'Un compte cloud distant',
+      "Un réglage d'imprimante système",
+    ]);
     expect(quiz[1].options).toEqual(['Clé API distante', q2, 'Mot de passe serveur']);
     expect(quiz[2].options).toEqual(['Aucun document', q3, 'Une page web externe']);
     expect(quiz[3].options[0]).toBe("Dans un espace d'entraînement isolé qui ne modifie jamais les données réelles");
-    expect(quiz[4].options[1]).toBe("Imprimer une Fiche vierge depuis la liste puis reporter sans doublon dans l'application");
+    expect(quiz[4].options[1]).toBe(
+      "Imprimer une Fiche vierge depuis la liste puis reporter sans doublon dans l'application",
+    );
   });
 
   it('falls back to the first field, then "Référence", and to "Document <nom> A4"', () => {
-    const sansObligatoire = { ...module3, champs: module3.champs.map((c) => ({ ...c, obligatoire: false })), documents: [] };
+    const sansObligatoire = {
+      ...module3,
+      champs: module3.champs.map((c) => ({ ...c, obligatoire: false })),
+      documents: [],
+    };
     const q = construireQuiz(sansObligatoire);
     expect(q[1].options[1]).toBe(module3.champs[0].libelle);
     expect(q[2].options[1]).toBe(`Document ${module3.nom} A4`);
@@ -42,7 +52,11 @@ describe('help topic of a module', () => {
   it('lists the mandatory labels, else the first four labels; "Document A4" without a document', () => {
     expect(sujetModule(CATALOGUE[0]).champs[0]).toBe('N° licence');
     expect(sujetModule(CATALOGUE[0]).document).toBe('Contrat officiel de licence instrumentale et reçu de cession A4');
-    const libre: ModuleDescriptor = { ...module3, champs: module3.champs.map((c) => ({ ...c, obligatoire: false })), documents: [] };
+    const libre: ModuleDescriptor = {
+      ...module3,
+      champs: module3.champs.map((c) => ({ ...c, obligatoire: false })),
+      documents: [],
+    };
     const sujet = sujetModule(libre);
     expect(sujet.champs).toEqual(module3.champs.slice(0, 4).map((c) => c.libelle));
     expect(sujet.document).toBe('Document A4');
@@ -72,7 +86,9 @@ describe('marking an evaluation (stored in the "formation" table)', () => {
 
   it('4 right: 16/20, passed, reference CERT-KDZ-MODULE3- + 4 digits, today as both dates', async () => {
     const issue = await evaluer(4, '12/12/2026', 1_765_500_007_194);
-    expect(issue.message).toBe(`Évaluation réussie pour « ${module3.nom} » : 16/20 (4/5 bonnes réponses). Certificat officiel débloqué !`);
+    expect(issue.message).toBe(
+      `Évaluation réussie pour « ${module3.nom} » : 16/20 (4/5 bonnes réponses). Certificat officiel débloqué !`,
+    );
     const [ligne] = await tout('formation');
     expect(ligne).toEqual({
       id: 'Awa Mbemba::module3',
@@ -89,7 +105,9 @@ describe('marking an evaluation (stored in the "formation" table)', () => {
 
   it('3 right: 12/20, the threshold message, "À reprendre", no date', async () => {
     const issue = await evaluer(3, '12/12/2026', 1_000_000_001_234);
-    expect(issue.message).toBe('Note obtenue : 12/20 (3/5). Le seuil requis est de 14/20 — relisez le guide et réessayez.');
+    expect(issue.message).toBe(
+      'Note obtenue : 12/20 (3/5). Le seuil requis est de 14/20 — relisez le guide et réessayez.',
+    );
     const [ligne] = await tout('formation');
     expect(ligne).toMatchObject({ etat: 'en_cours', note: 12, reference: 'CERT-KDZ-MODULE3-1234' });
     expect(ligne.date_reussite).toBeUndefined();
@@ -99,7 +117,9 @@ describe('marking an evaluation (stored in the "formation" table)', () => {
   it('20 then 8 keeps 20, "reussi", the first date and the first reference; the message reports 8/20', async () => {
     await evaluer(5, '01/12/2026', 1_000_000_000_001);
     const issue = await evaluer(2, '12/12/2026', 1_000_000_009_999);
-    expect(issue.message).toBe('Note obtenue : 8/20 (2/5). Le seuil requis est de 14/20 — relisez le guide et réessayez.');
+    expect(issue.message).toBe(
+      'Note obtenue : 8/20 (2/5). Le seuil requis est de 14/20 — relisez le guide et réessayez.',
+    );
     expect((await tout('formation'))[0]).toMatchObject({
       note: 20,
       etat: 'reussi',
@@ -124,7 +144,10 @@ describe('marking an evaluation (stored in the "formation" table)', () => {
   it('an unanswered question blocks the marking and stores nothing', async () => {
     const r = { ...reponses(module3, 5), q4: undefined };
     const issue = await evaluer(5, '12/12/2026', 1, 'Awa Mbemba', r);
-    expect(issue).toEqual({ notee: false, message: "Répondez à l'ensemble des 5 questions avant de valider votre évaluation." });
+    expect(issue).toEqual({
+      notee: false,
+      message: "Répondez à l'ensemble des 5 questions avant de valider votre évaluation.",
+    });
     expect(await tout('formation')).toEqual([]);
   });
 
@@ -151,9 +174,9 @@ describe('title requests', () => {
     const a = demandeDiplome('Awa', '12/12/2026', 1_765_500_001_111);
     const b = demandeDiplome('Awa', '12/12/2026', 1_765_500_004_321);
     expect([a.reference, b.reference]).toEqual(['DIPL-KDZ-1111', 'DIPL-KDZ-4321']);
-    expect([nomFichierTitre(a), nomFichierTitre(demandeCertificat(module3, 'Awa', { reference: 'CERT-KDZ-MODULE3-0042' }, ''))]).toEqual([
-      'Diplome-VORELA-DIPL-KDZ-1111.pdf',
-      'Certificat-VORELA-CERT-KDZ-MODULE3-0042.pdf',
-    ]);
+    expect([
+      nomFichierTitre(a),
+      nomFichierTitre(demandeCertificat(module3, 'Awa', { reference: 'CERT-KDZ-MODULE3-0042' }, '')),
+    ]).toEqual(['Diplome-VORELA-DIPL-KDZ-1111.pdf', 'Certificat-VORELA-CERT-KDZ-MODULE3-0042.pdf']);
   });
 });

@@ -61,7 +61,7 @@ export function construireQuiz(module: ModuleDescriptor): QuizQuestion[] {
     },
     {
       id: 'q3',
-      enonce: 'Quel document officiel ce module permet-il d\'éditer ?',
+      enonce: "Quel document officiel ce module permet-il d'éditer ?",
       options: ['Aucun document', nomPremierDocument(module) ?? `Document ${module.nom} A4`, 'Une page web externe'],
       bonneIndex: 1,
     },
@@ -90,7 +90,9 @@ export function construireQuiz(module: ModuleDescriptor): QuizQuestion[] {
 
 /** The last four digits of a time in milliseconds. */
 function quatreChiffres(ms: number): string {
-  return String(Math.floor(Math.abs(ms))).padStart(4, '0').slice(-4);
+  return String(Math.floor(Math.abs(ms)))
+    .padStart(4, '0')
+    .slice(-4);
 }
 
 export function referenceCertificat(moduleId: string, ms: number): string {
@@ -137,7 +139,9 @@ export type Badge = { libelle: 'À commencer' | 'Réussi' | 'À reprendre'; coul
 
 export function badgeModule(etat: EtatModule | undefined): Badge {
   if (etat?.note === undefined) return { libelle: 'À commencer', couleur: 'orange' };
-  return etat.note >= SEUIL_REUSSITE ? { libelle: 'Réussi', couleur: 'vert' } : { libelle: 'À reprendre', couleur: 'orange' };
+  return etat.note >= SEUIL_REUSSITE
+    ? { libelle: 'Réussi', couleur: 'vert' }
+    : { libelle: 'À reprendre', couleur: 'orange' };
 }
 
 export const estReussi = (etat: EtatModule | undefined) => etat?.note !== undefined && etat.note >= SEUIL_REUSSITE;
@@ -196,7 +200,12 @@ export function noterEvaluation(p: {
 }
 
 /** The certificate request of a passed module's card. */
-export function demandeCertificat(module: ModuleDescriptor, apprenant: string, etat: EtatModule | undefined, aujourdhui: string): CertificateRequest {
+export function demandeCertificat(
+  module: ModuleDescriptor,
+  apprenant: string,
+  etat: EtatModule | undefined,
+  aujourdhui: string,
+): CertificateRequest {
   return {
     typeTitre: 'certificat',
     apprenant,
@@ -210,7 +219,13 @@ export function demandeCertificat(module: ModuleDescriptor, apprenant: string, e
 
 /** The diploma request: today's dates and a reference made afresh from the clock. */
 export function demandeDiplome(apprenant: string, aujourdhui: string, maintenantMs: number): CertificateRequest {
-  return { typeTitre: 'diplome', apprenant, reference: referenceDiplome(maintenantMs), dateReussite: aujourdhui, dateDelivrance: aujourdhui };
+  return {
+    typeTitre: 'diplome',
+    apprenant,
+    reference: referenceDiplome(maintenantMs),
+    dateReussite: aujourdhui,
+    dateDelivrance: aujourdhui,
+  };
 }
 
 /** File name of a saved title. */

@@ -6,11 +6,22 @@ import { dateDuJour, type FieldDescriptor } from '../catalogue';
 import { ChampDate, calendrierDateOuvert } from './ChampDate';
 import { grilleMois, vueInitiale } from './calendrier';
 
-const DATE_COMMANDE: FieldDescriptor = { cle: 'date_vente', libelle: 'Date commande', type: 'date', obligatoire: true, court: true };
+const DATE_COMMANDE: FieldDescriptor = {
+  cle: 'date_vente',
+  libelle: 'Date commande',
+  type: 'date',
+  obligatoire: true,
+  court: true,
+};
 const FACULTATIVE: FieldDescriptor = { cle: 'date_x', libelle: 'Date de relance', type: 'date' };
 
 /** A form holding the value, as the record form does. */
-function Formulaire(props: { champ?: FieldDescriptor; initiale?: string; erreurFormulaire?: string; espion?: (v: string) => void }) {
+function Formulaire(props: {
+  champ?: FieldDescriptor;
+  initiale?: string;
+  erreurFormulaire?: string;
+  espion?: (v: string) => void;
+}) {
   const [valeur, setValeur] = useState(props.initiale ?? '');
   return (
     <div>
@@ -198,8 +209,18 @@ describe('ChampDate: the calendar panel', () => {
     ouvrir();
     const mois = [...(screen.getByLabelText('Mois') as HTMLSelectElement).options].map((o) => o.textContent);
     expect(mois).toEqual([
-      'Janvier', 'Février', 'Mars', 'Avril', 'Mai', 'Juin',
-      'Juillet', 'Août', 'Septembre', 'Octobre', 'Novembre', 'Décembre',
+      'Janvier',
+      'Février',
+      'Mars',
+      'Avril',
+      'Mai',
+      'Juin',
+      'Juillet',
+      'Août',
+      'Septembre',
+      'Octobre',
+      'Novembre',
+      'Décembre',
     ]);
     const annees = [...(screen.getByLabelText('Année') as HTMLSelectElement).options].map((o) => Number(o.value));
     expect(annees[0]).toBe(1920);

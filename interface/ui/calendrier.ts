@@ -72,7 +72,5 @@ export function jourSelectionne(valeur: string, vue: VueMois): number | null {
 
 /** JJ/MM/AAAA of a day of the shown month. */
 export function texteJour(vue: VueMois, jour: number): string {
-  return (
-    String(jour).padStart(2, '0') + '/' + String(vue.mois + 1).padStart(2, '0') + '/' + String(vue.annee)
-  );
+  return String(jour).padStart(2, '0') + '/' + String(vue.mois + 1).padStart(2, '0') + '/' + String(vue.annee);
 }

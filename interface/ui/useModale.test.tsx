@@ -15,35 +15,60 @@ afterEach(cleanup);
 
 const rien = () => {};
 const DIALOGUES: [string, () => VNode][] = [
-  ['unsaved changes', () => <DialogueQuitter nav={{ continuerSaisie: rien, quitterSansEnregistrer: rien } as unknown as NavigationShell} />],
+  [
+    'unsaved changes',
+    () => (
+      <DialogueQuitter nav={{ continuerSaisie: rien, quitterSansEnregistrer: rien } as unknown as NavigationShell} />
+    ),
+  ],
   [
     'sync conflict',
     () => {
       const fiche = { id: 'f1', version_enregistrement: 2, nom_artiste: 'Koffi' };
-      ajouterConflits([{ table: 'ventes_licences_beats', id: 'f1', local: fiche, distant: { ...fiche, nom_artiste: 'Fally' }, source: 'wifi' }]);
+      ajouterConflits([
+        {
+          table: 'ventes_licences_beats',
+          id: 'f1',
+          local: fiche,
+          distant: { ...fiche, nom_artiste: 'Fally' },
+          source: 'wifi',
+        },
+      ]);
       return <ModaleConflitsSync utilisateur="patron" enregistrer={async () => {}} />;
     },
   ],
-  ['certificate', () => <FenetreTitre demande={demandeCertificat(module3, 'Awa', undefined, '13/12/2026')} fermer={rien} telecharger={async () => ''} />],
+  [
+    'certificate',
+    () => (
+      <FenetreTitre
+        demande={demandeCertificat(module3, 'Awa', undefined, '13/12/2026')}
+        fermer={rien}
+        telecharger={async () => ''}
+      />
+    ),
+  ],
 ];
 
 describe('useModale', () => {
-  it.each(DIALOGUES)('the %s dialog takes the focus, keeps Tab inside and gives the focus back', async (_nom, dialogue) => {
-    const dehors = document.createElement('button');
-    document.body.appendChild(dehors);
-    dehors.focus();
-    const { unmount, getByRole } = render(dialogue());
-    const boite = getByRole('dialog');
-    expect(boite.contains(document.activeElement)).toBe(true);
-    const boutons = [...boite.querySelectorAll<HTMLElement>('button:not([disabled])')];
-    boutons[boutons.length - 1].focus();
-    fireEvent.keyDown(document.activeElement!, { key: 'Tab' });
-    expect(document.activeElement).toBe(boutons[0]);
-    fireEvent.keyDown(boutons[0], { key: 'Tab', shiftKey: true });
-    expect(document.activeElement).toBe(boutons[boutons.length - 1]);
-    unmount();
-    await new Promise((ok) => setTimeout(ok, 10));
-    expect(document.activeElement).toBe(dehors);
-    dehors.remove();
-  });
+  it.each(DIALOGUES)(
+    'the %s dialog takes the focus, keeps Tab inside and gives the focus back',
+    async (_nom, dialogue) => {
+      const dehors = document.createElement('button');
+      document.body.appendChild(dehors);
+      dehors.focus();
+      const { unmount, getByRole } = render(dialogue());
+      const boite = getByRole('dialog');
+      expect(boite.contains(document.activeElement)).toBe(true);
+      const boutons = [...boite.querySelectorAll<HTMLElement>('button:not([disabled])')];
+      boutons[boutons.length - 1].focus();
+      fireEvent.keyDown(document.activeElement!, { key: 'Tab' });
+      expect(document.activeElement).toBe(boutons[0]);
+      fireEvent.keyDown(boutons[0], { key: 'Tab', shiftKey: true });
+      expect(document.activeElement).toBe(boutons[boutons.length - 1]);
+      unmount();
+      await new Promise((ok) => setTimeout(ok, 10));
+      expect(document.activeElement).toBe(dehors);
+      dehors.remove();
+    },
+  );
 });

@@ -16,7 +16,10 @@ const focalisables = (boite: HTMLElement) => [...boite.querySelectorAll<HTMLElem
  * first button) is focused at opening. Returns the key handler to put on the
  * layer that holds the dialog.
  */
-export function useModale(boite: RefObject<HTMLElement | null>, cible?: () => HTMLElement | null | undefined): (e: KeyboardEvent) => void {
+export function useModale(
+  boite: RefObject<HTMLElement | null>,
+  cible?: () => HTMLElement | null | undefined,
+): (e: KeyboardEvent) => void {
   useEffect(() => {
     const avant = document.activeElement as HTMLElement | null;
     const premier = cible?.() ?? boite.current?.querySelector<HTMLElement>('button:not([disabled])') ?? null;

@@ -108,7 +108,9 @@ export function ApercuImport(p: ApercuImportProps) {
                 Ligne {r.ligne} — {r.raison}
               </li>
             ))}
-            {analyse.refusees.length > REFUS_MONTRES && <li>… et {analyse.refusees.length - REFUS_MONTRES} autre(s).</li>}
+            {analyse.refusees.length > REFUS_MONTRES && (
+              <li>… et {analyse.refusees.length - REFUS_MONTRES} autre(s).</li>
+            )}
           </ul>
         </>
       )}

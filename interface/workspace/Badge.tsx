@@ -7,9 +7,7 @@ export function Badge({ statut, petit = false }: { statut: string; petit?: boole
   return (
     <span
       class={
-        'vorela-ws-badge' +
-        (couleur ? ' vorela-ws-badge--' + couleur : '') +
-        (petit ? ' vorela-ws-badge--petit' : '')
+        'vorela-ws-badge' + (couleur ? ' vorela-ws-badge--' + couleur : '') + (petit ? ' vorela-ws-badge--petit' : '')
       }
     >
       {statut}

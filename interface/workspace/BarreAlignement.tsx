@@ -72,8 +72,20 @@ export function BarreAlignement(p: BarreAlignementProps) {
         {libelleCible(p.cible)}
       </div>
       <Groupe titre="Portée" choix={PORTEES} actif={p.portee} desactive={sansCible} onChoix={p.onPortee} />
-      <Groupe titre="Horizontal" choix={HORIZONTAL} actif={p.style?.h ?? null} desactive={sansCible} onChoix={p.onHorizontal} />
-      <Groupe titre="Vertical" choix={VERTICAL} actif={p.style?.v ?? null} desactive={sansCible} onChoix={p.onVertical} />
+      <Groupe
+        titre="Horizontal"
+        choix={HORIZONTAL}
+        actif={p.style?.h ?? null}
+        desactive={sansCible}
+        onChoix={p.onHorizontal}
+      />
+      <Groupe
+        titre="Vertical"
+        choix={VERTICAL}
+        actif={p.style?.v ?? null}
+        desactive={sansCible}
+        onChoix={p.onVertical}
+      />
       <Groupe titre="Marges" choix={MARGES} actif={p.style?.pad ?? p.densite} onChoix={p.onMarges} />
       <div class="vorela-ws-alignement__fin">
         <button type="button" class="vorela-bouton vorela-ws-petit" onClick={p.onReinitialiser}>

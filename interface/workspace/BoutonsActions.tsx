@@ -2,7 +2,12 @@
 
 import type { ActionAffichee } from './useEspaceModule';
 
-export function BoutonsActions(p: { actions: readonly ActionAffichee[]; telephone?: boolean; compact?: boolean; classe?: string }) {
+export function BoutonsActions(p: {
+  actions: readonly ActionAffichee[];
+  telephone?: boolean;
+  compact?: boolean;
+  classe?: string;
+}) {
   return (
     <>
       {p.actions.map((a) => {
@@ -13,7 +18,12 @@ export function BoutonsActions(p: { actions: readonly ActionAffichee[]; telephon
             key={a.id}
             type="button"
             data-action={a.id}
-            class={'vorela-bouton' + (p.compact ? ' vorela-ws-petit' : '') + (iconeSeule ? ' vorela-ws-icone-seule' : '') + (p.classe ? ' ' + p.classe : '')}
+            class={
+              'vorela-bouton' +
+              (p.compact ? ' vorela-ws-petit' : '') +
+              (iconeSeule ? ' vorela-ws-icone-seule' : '') +
+              (p.classe ? ' ' + p.classe : '')
+            }
             aria-label={iconeSeule || texte !== a.libelle ? a.libelle : undefined}
             title={iconeSeule || texte !== a.libelle ? a.libelle : undefined}
             disabled={a.inactive}

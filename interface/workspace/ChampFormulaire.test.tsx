@@ -67,7 +67,9 @@ describe('numeric boxes', () => {
 describe('other inputs', () => {
   it('offer "Sélectionner..." before the options and a telephone box for telephone keys', () => {
     render(<Essai champ={champ(module1, 'statut')} initiale="Annulée" stocke={[]} />);
-    const options = [...screen.getByRole('combobox', { name: 'État licence *' }).querySelectorAll('option')].map((o) => o.textContent);
+    const options = [...screen.getByRole('combobox', { name: 'État licence *' }).querySelectorAll('option')].map(
+      (o) => o.textContent,
+    );
     expect(options[0]).toBe('Sélectionner...');
     expect(options.slice(1)).toEqual(champ(module1, 'statut').options);
     cleanup();

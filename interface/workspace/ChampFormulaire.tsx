@@ -49,7 +49,13 @@ export function ChampFormulaire({ champ, valeur, devise, erreur, avertissement, 
       const options = champ.options ?? [];
       const v = texte(valeur);
       saisie = (
-        <select {...communs} class="vorela-ws-saisie" value={v} title={v || undefined} onChange={(e) => onChange(e.currentTarget.value)}>
+        <select
+          {...communs}
+          class="vorela-ws-saisie"
+          value={v}
+          title={v || undefined}
+          onChange={(e) => onChange(e.currentTarget.value)}
+        >
           <option value="">Sélectionner...</option>
           {options.map((o) => (
             <option key={o} value={o}>

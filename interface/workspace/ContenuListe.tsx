@@ -26,7 +26,11 @@ export function ContenuListe({ c, devise }: { c: ControleurEspace; devise: strin
     return (
       <div class="vorela-ws-vide vorela-carte">
         <p>Aucun résultat ne correspond à votre recherche ou à vos filtres.</p>
-        <button type="button" class="vorela-bouton" onClick={() => c.changerCritere({ recherche: '', filtreStatut: FILTRE_TOUS, periode: PERIODE_TOUT })}>
+        <button
+          type="button"
+          class="vorela-bouton"
+          onClick={() => c.changerCritere({ recherche: '', filtreStatut: FILTRE_TOUS, periode: PERIODE_TOUT })}
+        >
           Effacer les filtres
         </button>
       </div>

@@ -30,7 +30,12 @@ export function Dialogue(props: { titre: string; id: string; children: Component
   );
 }
 
-export function DialogueSuppression(props: { libelle: string; enCours: boolean; onAnnuler: () => void; onConfirmer: () => void }) {
+export function DialogueSuppression(props: {
+  libelle: string;
+  enCours: boolean;
+  onAnnuler: () => void;
+  onConfirmer: () => void;
+}) {
   return (
     <Dialogue titre="Confirmer la suppression" id="vorela-ws-suppression-titre">
       <p>
@@ -41,7 +46,12 @@ export function DialogueSuppression(props: { libelle: string; enCours: boolean; 
         <button type="button" class="vorela-bouton" onClick={props.onAnnuler} disabled={props.enCours}>
           Annuler
         </button>
-        <button type="button" class="vorela-bouton vorela-bouton-danger" onClick={props.onConfirmer} disabled={props.enCours}>
+        <button
+          type="button"
+          class="vorela-bouton vorela-bouton-danger"
+          onClick={props.onConfirmer}
+          disabled={props.enCours}
+        >
           Confirmer la suppression
         </button>
       </div>
@@ -49,7 +59,11 @@ export function DialogueSuppression(props: { libelle: string; enCours: boolean; 
   );
 }
 
-export function DialogueModifications(props: { onContinuer: () => void; onAbandonner: () => void; onEnregistrer: () => void }) {
+export function DialogueModifications(props: {
+  onContinuer: () => void;
+  onAbandonner: () => void;
+  onEnregistrer: () => void;
+}) {
   return (
     <Dialogue titre="Modifications non enregistrées" id="vorela-ws-modifications-titre">
       <p>
@@ -85,7 +99,11 @@ export interface FeuilleActionsProps {
 
 export function FeuilleActions(p: FeuilleActionsProps) {
   return (
-    <div class="vorela-voile vorela-ws-voile-feuille" role="presentation" onClick={(e) => e.target === e.currentTarget && p.onFermer()}>
+    <div
+      class="vorela-voile vorela-ws-voile-feuille"
+      role="presentation"
+      onClick={(e) => e.target === e.currentTarget && p.onFermer()}
+    >
       <div class="vorela-ws-feuille" role="dialog" aria-modal="true" aria-labelledby="vorela-ws-feuille-titre">
         <div class="vorela-ws-feuille__barre">
           <button type="button" class="vorela-bouton vorela-ws-petit" onClick={p.onFermer}>

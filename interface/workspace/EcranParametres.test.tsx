@@ -22,7 +22,13 @@ function monter(telephone = false) {
     const [parametres, setParametres] = useState(structureParDefaut());
     courant.valeur = parametres;
     return (
-      <EcranParametres parametres={parametres} setParametres={setParametres} identifiant="patron" compteId="c1" modeTelephone={telephone} />
+      <EcranParametres
+        parametres={parametres}
+        setParametres={setParametres}
+        identifiant="patron"
+        compteId="c1"
+        modeTelephone={telephone}
+      />
     );
   }
   render(
@@ -58,7 +64,9 @@ describe('the settings screen', () => {
     const { enregistres, courant } = monter();
     const png = new Uint8Array([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 1, 2, 3]);
     const choisir = (libelle: string, octets: Uint8Array) =>
-      fireEvent.change(screen.getByLabelText(libelle), { target: { files: [new File([octets as BlobPart], 'x.png', { type: 'image/png' })] } });
+      fireEvent.change(screen.getByLabelText(libelle), {
+        target: { files: [new File([octets as BlobPart], 'x.png', { type: 'image/png' })] },
+      });
     choisir('Importer ma signature', png);
     expect(await screen.findByText('Visuel importé et activé pour vos documents A4.')).toBeTruthy();
     expect(courant.valeur.signatureDataUrl).toMatch(/^data:image\/png;base64,iVBORw0KGg/);
@@ -79,14 +87,21 @@ describe('the settings screen', () => {
     const ligne = screen.getByText('États récapitulatifs & tableaux').parentElement!;
     fireEvent.click(ligne.querySelector('[role=radio][aria-checked=false]')!);
     expect(screen.getByText('Orientation des états récapitulatifs enregistrée : Portrait.')).toBeTruthy();
-    expect(JSON.parse(localStorage.getItem('vorela-doc-orientation-v1')!)).toMatchObject({ liste: 'portrait', derniere: 'portrait', fiche: 'portrait' });
+    expect(JSON.parse(localStorage.getItem('vorela-doc-orientation-v1')!)).toMatchObject({
+      liste: 'portrait',
+      derniere: 'portrait',
+      fiche: 'portrait',
+    });
     fireEvent.click(screen.getByRole('button', { name: 'Rétablir les recommandations (Portrait / Paysage)' }));
     expect(localStorage.getItem('vorela-doc-orientation-v1')).toBeNull();
 
     fireEvent.input(screen.getByLabelText('Hauteur (44 px)'), { target: { value: '50' } });
     expect(screen.getByText('Hauteur (50 px)')).toBeTruthy();
     expect(document.documentElement.style.getPropertyValue('--vorela-field-height')).toBe('50px');
-    expect(JSON.parse(localStorage.getItem('vorela-form-affichage-c1')!)).toMatchObject({ hauteurChampPx: 50, espacementLibellePx: 8 });
+    expect(JSON.parse(localStorage.getItem('vorela-form-affichage-c1')!)).toMatchObject({
+      hauteurChampPx: 50,
+      espacementLibellePx: 8,
+    });
     fireEvent.click(screen.getByRole('button', { name: 'Rétablir les valeurs par défaut' }));
     expect(screen.getByText('Hauteur (44 px)')).toBeTruthy();
   });
@@ -94,10 +109,14 @@ describe('the settings screen', () => {
   it('speaks dp on phones and reports example counts', async () => {
     const { services } = monter(true);
     expect(screen.getByText('Écart libellé (2 dp)')).toBeTruthy();
-    expect(screen.getByRole('navigation', { name: 'Sections des paramètres' }).textContent).toBe('IdentitéVisuels A4OrientationAffichage');
+    expect(screen.getByRole('navigation', { name: 'Sections des paramètres' }).textContent).toBe(
+      'IdentitéVisuels A4OrientationAffichage',
+    );
     fireEvent.click(screen.getByRole('button', { name: 'Générer des exemples' }));
     expect(await screen.findByText('15 exemples créés.')).toBeTruthy();
-    await waitFor(() => expect((screen.getByRole('button', { name: 'Effacer les exemples' }) as HTMLButtonElement).disabled).toBe(false));
+    await waitFor(() =>
+      expect((screen.getByRole('button', { name: 'Effacer les exemples' }) as HTMLButtonElement).disabled).toBe(false),
+    );
     fireEvent.click(screen.getByRole('button', { name: 'Effacer les exemples' }));
     // Deleting records asks first; "Annuler" deletes nothing.
     const dialogue = screen.getByRole('dialog', { name: 'Effacer les exemples ?' });

@@ -93,7 +93,12 @@ export function EcranParametres(p: EcranParametresProps) {
         {message && (
           <div class="vorela-message vorela-message-info vorela-ws-message vorela-ws-toast">
             <span>{message}</span>
-            <button type="button" class="vorela-bouton vorela-ws-petit" aria-label="Fermer le message" onClick={() => setMessage(null)}>
+            <button
+              type="button"
+              class="vorela-bouton vorela-ws-petit"
+              aria-label="Fermer le message"
+              onClick={() => setMessage(null)}
+            >
               Fermer
             </button>
           </div>

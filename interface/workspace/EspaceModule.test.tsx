@@ -1,7 +1,14 @@
 // @vitest-environment happy-dom
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/preact';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { evaluerChampsCalcules, idExemple, module1, module5, type ModuleDescriptor, type ValeursFiche } from '../catalogue';
+import {
+  evaluerChampsCalcules,
+  idExemple,
+  module1,
+  module5,
+  type ModuleDescriptor,
+  type ValeursFiche,
+} from '../catalogue';
 import { permissionsDuRole } from '../access';
 import { EspaceModule, type ProprietesEspaceModule } from './EspaceModule';
 import type { ActionEspace, ContexteAction } from './actions';
@@ -95,7 +102,8 @@ const retour = () => {
   return e.defaultPrevented;
 };
 
-const saisir = (libelle: string | RegExp, valeur: string) => fireEvent.input(screen.getByLabelText(libelle), { target: { value: valeur } });
+const saisir = (libelle: string | RegExp, valeur: string) =>
+  fireEvent.input(screen.getByLabelText(libelle), { target: { value: valeur } });
 
 let magasin: Magasin;
 beforeEach(() => {
@@ -118,7 +126,10 @@ describe('the list', () => {
     expect(screen.getByText('3 éléments (exemples)')).toBeTruthy();
     expect(screen.getAllByText('EXEMPLE')).toHaveLength(3);
     // Default sort: date_vente descending.
-    const premieres = screen.getAllByRole('row').slice(1).map((r) => r.querySelector('td[data-cle="date_vente"]')?.textContent);
+    const premieres = screen
+      .getAllByRole('row')
+      .slice(1)
+      .map((r) => r.querySelector('td[data-cle="date_vente"]')?.textContent);
     expect(premieres).toEqual(['29/11/2026', '28/11/2026', '27/11/2026']);
   });
 
@@ -177,7 +188,12 @@ describe('the record form', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Enregistrer' }));
     expect(await screen.findByText('Enregistrement créé avec succès.')).toBeTruthy();
     const [stockee] = magasin.table(module1.table).values();
-    expect(stockee).toMatchObject({ montant_total: 130000, reste_a_payer: 0, est_exemple: false, utilisateur: 'proprietaire' });
+    expect(stockee).toMatchObject({
+      montant_total: 130000,
+      reste_a_payer: 0,
+      est_exemple: false,
+      utilisateur: 'proprietaire',
+    });
     expect(rapports.donnees).toBe(1);
     expect(rapports.sale.at(-1)).toBe(false);
     expect(localStorage.getItem('vorela-draft-module1-op')).toBeNull();
@@ -205,7 +221,11 @@ describe('the record form', () => {
     saisir(/^Acompte \/ Encaissé/, '220000');
     fireEvent.click(screen.getByRole('button', { name: 'Mettre à jour' }));
     expect(await screen.findByText('Modifications enregistrées.')).toBeTruthy();
-    expect(magasin.table(module1.table).get('ex-module1-2')).toMatchObject({ est_exemple: false, reste_a_payer: 0, version_enregistrement: 2 });
+    expect(magasin.table(module1.table).get('ex-module1-2')).toMatchObject({
+      est_exemple: false,
+      reste_a_payer: 0,
+      version_enregistrement: 2,
+    });
     expect(screen.getAllByText('EXEMPLE')).toHaveLength(2);
   });
 
@@ -234,7 +254,9 @@ describe('deletion and permissions', () => {
     expect(dialogue.textContent).toContain('2 élément(s) sélectionné(s)');
     fireEvent.click(within(dialogue).getByRole('button', { name: 'Confirmer la suppression' }));
     expect(await screen.findByText('2 élément(s) supprimé(s) définitivement.')).toBeTruthy();
-    expect(magasin.suppressions).toEqual([{ table: module1.table, ids: ['ex-module1-1', 'ex-module1-3'], utilisateur: 'proprietaire' }]);
+    expect(magasin.suppressions).toEqual([
+      { table: module1.table, ids: ['ex-module1-1', 'ex-module1-3'], utilisateur: 'proprietaire' },
+    ]);
     expect(rapports.donnees).toBe(1);
   });
 
@@ -334,7 +356,11 @@ describe('registered actions', () => {
   /** One action per place (two in the list) that records the context it ran with. */
   function actionsEssai() {
     const vus: ContexteAction[] = [];
-    const action = (id: string, emplacement: ActionEspace['emplacement'], extra: Partial<ActionEspace> = {}): ActionEspace => ({
+    const action = (
+      id: string,
+      emplacement: ActionEspace['emplacement'],
+      extra: Partial<ActionEspace> = {},
+    ): ActionEspace => ({
       id,
       libelle: 'Action ' + id,
       emplacement,
@@ -345,7 +371,12 @@ describe('registered actions', () => {
     const actions: ActionEspace[] = [
       action('b', 'liste'),
       action('a', 'liste', {
-        executer: (ctx) => ctx.ouvrirModale(<div role="dialog" aria-label="Modale essai"><button onClick={ctx.fermerModale}>Fermer la modale</button></div>),
+        executer: (ctx) =>
+          ctx.ouvrirModale(
+            <div role="dialog" aria-label="Modale essai">
+              <button onClick={ctx.fermerModale}>Fermer la modale</button>
+            </div>,
+          ),
       }),
       action('cachee', 'liste', { visible: (ctx) => ctx.permissions.peutSupprimer }),
       action('fiche', 'fiche', { executer: () => Promise.reject(new Error('disque plein')) }),
@@ -406,7 +437,12 @@ describe('registered actions', () => {
     await screen.findByText('KDZ-LIC-001');
     fireEvent.click(screen.getByRole('button', { name: 'Actions KDZ-LIC-002' }));
     const feuille = screen.getByRole('dialog');
-    expect(within(feuille).getAllByRole('button').map((b) => b.textContent).slice(-2)).toEqual(['Supprimer', 'Court']);
+    expect(
+      within(feuille)
+        .getAllByRole('button')
+        .map((b) => b.textContent)
+        .slice(-2),
+    ).toEqual(['Supprimer', 'Court']);
     fireEvent.click(within(feuille).getByText('Court'));
     await waitFor(() => expect(vus).toHaveLength(1));
     expect(vus[0].fiche?.numero_contrat).toBe('KDZ-LIC-002');

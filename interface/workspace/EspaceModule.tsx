@@ -9,18 +9,20 @@ import { ContenuListe } from './ContenuListe';
 import { DialogueModifications, DialogueSuppression, FeuilleActions } from './Dialogues';
 import { ficheAffichee } from './formulaire';
 import { libelleCompte } from './liste';
-import { nombreAjustements, type AlignementHorizontal, type AlignementVertical, type Densite, type Orientation } from '../store';
+import {
+  nombreAjustements,
+  type AlignementHorizontal,
+  type AlignementVertical,
+  type Densite,
+  type Orientation,
+} from '../store';
 import { useEspaceModule, type ProprietesEspaceModule } from './useEspaceModule';
 import { VueFiche } from './VueFiche';
 import { VueFormulaire } from './VueFormulaire';
 import { VueListe } from './VueListe';
 import './workspace.css';
 
-export {
-  EVENEMENT_RETOUR_MODULE,
-  MESSAGE_LECTURE_IMPOSSIBLE,
-  MESSAGE_SUPPRESSION_REFUSEE,
-} from './useEspaceModule';
+export { EVENEMENT_RETOUR_MODULE, MESSAGE_LECTURE_IMPOSSIBLE, MESSAGE_SUPPRESSION_REFUSEE } from './useEspaceModule';
 export type { ProprietesEspaceModule, SousVue } from './useEspaceModule';
 
 export function EspaceModule(p: ProprietesEspaceModule) {
@@ -133,7 +135,9 @@ export function EspaceModule(p: ProprietesEspaceModule) {
         onPeriode={(periode) => c.changerCritere({ periode })}
         onAjouter={c.ouvrirCreation}
         nombreSelection={c.selection.size}
-        onSupprimerSelection={() => c.demanderSuppression([...c.selection], c.selection.size + ' élément(s) sélectionné(s)')}
+        onSupprimerSelection={() =>
+          c.demanderSuppression([...c.selection], c.selection.size + ' élément(s) sélectionné(s)')
+        }
         actions={c.actionsDe('liste', null)}
         tiroir={c.tiroir}
         onTiroir={c.setTiroir}
@@ -153,7 +157,9 @@ export function EspaceModule(p: ProprietesEspaceModule) {
               densite={agencement.densiteGlobale}
               onHorizontal={(h: AlignementHorizontal) => c.appliquerStyle({ h })}
               onVertical={(v: AlignementVertical) => c.appliquerStyle({ v })}
-              onMarges={(d: Densite) => (cible ? c.appliquerStyle({ pad: d }) : c.setAgencement(services.definirDensiteTable(module.id, d)))}
+              onMarges={(d: Densite) =>
+                cible ? c.appliquerStyle({ pad: d }) : c.setAgencement(services.definirDensiteTable(module.id, d))
+              }
               onReinitialiser={() => c.setAgencement(services.reinitialiserAgencementTable(module.id))}
               onFermer={() => c.setModeAlignement(false)}
             />

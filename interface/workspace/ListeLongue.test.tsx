@@ -45,7 +45,8 @@ const originaux = {
   scrollTo: window.scrollTo,
   scrollBy: window.scrollBy,
 };
-const boite = (top: number, height: number) => ({ top, height, bottom: top + height, left: 0, right: 0, width: 0, x: 0, y: top, toJSON: () => ({}) }) as DOMRect;
+const boite = (top: number, height: number) =>
+  ({ top, height, bottom: top + height, left: 0, right: 0, width: 0, x: 0, y: top, toJSON: () => ({}) }) as DOMRect;
 const hauteur = (tr: Element): number => {
   const i = tr.getAttribute('data-ligne');
   return i === null ? parseFloat((tr as HTMLElement).style.height) || 0 : hauteurLigne(Number(i));
@@ -151,7 +152,9 @@ describe('a list of 3 000 records', () => {
     expect(screen.queryByText(numero(0))).toBeNull();
     act(() => defiler(0));
     await waitFor(() => expect(indices()[0]).toBe(0));
-    expect((screen.getByRole('checkbox', { name: 'Sélectionner ' + numero(0) }) as HTMLInputElement).checked).toBe(true);
+    expect((screen.getByRole('checkbox', { name: 'Sélectionner ' + numero(0) }) as HTMLInputElement).checked).toBe(
+      true,
+    );
     expect(screen.getByRole('button', { name: 'Supprimer (1)' })).toBeTruthy();
   });
 

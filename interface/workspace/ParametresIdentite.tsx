@@ -26,9 +26,27 @@ const VISUELS: readonly {
   importer: string;
   case: string;
 }[] = [
-  { cle: 'logo', champ: 'logoDataUrl', drapeau: 'afficherLogo', importer: 'Importer mon logo', case: 'Afficher mon logo sur les PDF' },
-  { cle: 'signature', champ: 'signatureDataUrl', drapeau: 'apposerSignature', importer: 'Importer ma signature', case: 'Apposer ma signature' },
-  { cle: 'cachet', champ: 'cachetDataUrl', drapeau: 'apposerCachet', importer: 'Importer mon cachet', case: 'Apposer mon cachet' },
+  {
+    cle: 'logo',
+    champ: 'logoDataUrl',
+    drapeau: 'afficherLogo',
+    importer: 'Importer mon logo',
+    case: 'Afficher mon logo sur les PDF',
+  },
+  {
+    cle: 'signature',
+    champ: 'signatureDataUrl',
+    drapeau: 'apposerSignature',
+    importer: 'Importer ma signature',
+    case: 'Apposer ma signature',
+  },
+  {
+    cle: 'cachet',
+    champ: 'cachetDataUrl',
+    drapeau: 'apposerCachet',
+    importer: 'Importer mon cachet',
+    case: 'Apposer mon cachet',
+  },
 ];
 
 export const MESSAGE_RETOUR_MANUSCRIT =
@@ -48,7 +66,11 @@ export function SectionIdentite({ parametres: s, courant, modifier, enregistrer 
         <div class="vorela-ws-grille-identite">
           <label class="vorela-champ vorela-ws-plein">
             <span>Entreprise *</span>
-            <input type="text" value={s.nomOrganisme} onInput={(e) => modifier({ nomOrganisme: e.currentTarget.value })} />
+            <input
+              type="text"
+              value={s.nomOrganisme}
+              onInput={(e) => modifier({ nomOrganisme: e.currentTarget.value })}
+            />
           </label>
           <label class="vorela-champ">
             <span>Pays & devise</span>
@@ -62,19 +84,35 @@ export function SectionIdentite({ parametres: s, courant, modifier, enregistrer 
           </label>
           <label class="vorela-champ">
             <span>Ville signature</span>
-            <input type="text" value={s.villeSignature} onInput={(e) => modifier({ villeSignature: e.currentTarget.value })} />
+            <input
+              type="text"
+              value={s.villeSignature}
+              onInput={(e) => modifier({ villeSignature: e.currentTarget.value })}
+            />
           </label>
           <label class="vorela-champ">
             <span>Fonction</span>
-            <input type="text" value={s.signataireFonction} onInput={(e) => modifier({ signataireFonction: e.currentTarget.value })} />
+            <input
+              type="text"
+              value={s.signataireFonction}
+              onInput={(e) => modifier({ signataireFonction: e.currentTarget.value })}
+            />
           </label>
           <label class="vorela-champ">
             <span>Signataire</span>
-            <input type="text" value={s.signataireNom} onInput={(e) => modifier({ signataireNom: e.currentTarget.value })} />
+            <input
+              type="text"
+              value={s.signataireNom}
+              onInput={(e) => modifier({ signataireNom: e.currentTarget.value })}
+            />
           </label>
           <label class="vorela-champ vorela-ws-plein">
             <span>Mentions en-tête A4</span>
-            <textarea rows={3} value={s.mentionsDroite} onInput={(e) => modifier({ mentionsDroite: e.currentTarget.value })} />
+            <textarea
+              rows={3}
+              value={s.mentionsDroite}
+              onInput={(e) => modifier({ mentionsDroite: e.currentTarget.value })}
+            />
           </label>
         </div>
         <button type="submit" class="vorela-bouton vorela-bouton-principal">
@@ -143,7 +181,9 @@ export function SectionVisuels({ parametres: s, modifier, enregistrer, signaler 
         <button
           type="button"
           class="vorela-bouton"
-          onClick={() => void enregistrer(modifier({ apposerSignature: false, apposerCachet: false }), MESSAGE_RETOUR_MANUSCRIT)}
+          onClick={() =>
+            void enregistrer(modifier({ apposerSignature: false, apposerCachet: false }), MESSAGE_RETOUR_MANUSCRIT)
+          }
         >
           Retour au manuscrit
         </button>

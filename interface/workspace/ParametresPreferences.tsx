@@ -20,8 +20,16 @@ import { useServices } from './services';
 
 const ORIENTATIONS: readonly { genre: TypeDocument; libelle: string; message: string }[] = [
   { genre: 'fiche', libelle: 'Fiches individuelles', message: 'Orientation des fiches individuelles enregistrée : ' },
-  { genre: 'liste', libelle: 'États récapitulatifs & tableaux', message: 'Orientation des états récapitulatifs enregistrée : ' },
-  { genre: 'vierge', libelle: 'Fiches vierges terrain (PDF)', message: 'Orientation des fiches vierges enregistrée : ' },
+  {
+    genre: 'liste',
+    libelle: 'États récapitulatifs & tableaux',
+    message: 'Orientation des états récapitulatifs enregistrée : ',
+  },
+  {
+    genre: 'vierge',
+    libelle: 'Fiches vierges terrain (PDF)',
+    message: 'Orientation des fiches vierges enregistrée : ',
+  },
 ];
 
 export const MESSAGE_ORIENTATIONS_RETABLIES =
@@ -42,8 +50,8 @@ export function SectionOrientation({ signaler }: { signaler: (message: string) =
     <section id="vorela-ws-orientation" class="vorela-carte vorela-ws-section">
       <h2>Orientation par défaut des impressions et exports PDF</h2>
       <p class="vorela-ws-discret">
-        Choisissez l'orientation mémorisée (Portrait ou Paysage) pour vos impressions directes et fichiers PDF. Vous pouvez
-        aussi la modifier à tout moment juste avant d'imprimer ou d'exporter.
+        Choisissez l'orientation mémorisée (Portrait ou Paysage) pour vos impressions directes et fichiers PDF. Vous
+        pouvez aussi la modifier à tout moment juste avant d'imprimer ou d'exporter.
       </p>
       <div class="vorela-ws-orientations">
         {ORIENTATIONS.map((o) => (
@@ -74,7 +82,12 @@ export function SectionOrientation({ signaler }: { signaler: (message: string) =
 }
 
 // The two sliders of the form display.
-const CURSEURS: readonly { cle: 'hauteurChampPx' | 'espacementLibellePx'; libelle: string; min: number; max: number }[] = [
+const CURSEURS: readonly {
+  cle: 'hauteurChampPx' | 'espacementLibellePx';
+  libelle: string;
+  min: number;
+  max: number;
+}[] = [
   { cle: 'hauteurChampPx', libelle: 'Hauteur', min: HAUTEUR_CHAMP_MIN, max: HAUTEUR_CHAMP_MAX },
   { cle: 'espacementLibellePx', libelle: 'Écart libellé', min: ESPACEMENT_LIBELLE_MIN, max: ESPACEMENT_LIBELLE_MAX },
 ];
@@ -98,11 +111,18 @@ export function SectionAffichage(p: ProprietesSectionAffichage) {
   const [occupe, setOccupe] = useState(false);
   const [confirmerEffacement, setConfirmerEffacement] = useState(false);
   // The form display follows the device kind.
-  useEffect(() => setAffichage(services.lireAffichageFormulaire(p.modeTelephone, p.compteId)), [p.modeTelephone, p.compteId]);
+  useEffect(
+    () => setAffichage(services.lireAffichageFormulaire(p.modeTelephone, p.compteId)),
+    [p.modeTelephone, p.compteId],
+  );
 
   const unite = p.modeTelephone ? 'dp' : 'px';
   const changerAffichage = (changement: Partial<FormDisplayPreferences>) => {
-    const suivant = { hauteurChampPx: affichage.hauteurChampPx, espacementLibellePx: affichage.espacementLibellePx, ...changement };
+    const suivant = {
+      hauteurChampPx: affichage.hauteurChampPx,
+      espacementLibellePx: affichage.espacementLibellePx,
+      ...changement,
+    };
     setAffichage(services.appliquerAffichageFormulaire(suivant, p.modeTelephone, p.compteId));
   };
 
@@ -131,8 +151,8 @@ export function SectionAffichage(p: ProprietesSectionAffichage) {
       {confirmerEffacement && (
         <Dialogue titre="Effacer les exemples ?" id="vorela-ws-effacer-exemples-titre">
           <p>
-            Les enregistrements d'exemple de tous les modules seront supprimés. Vos fiches réelles et les exemples que vous
-            avez modifiés sont préservés.
+            Les enregistrements d'exemple de tous les modules seront supprimés. Vos fiches réelles et les exemples que
+            vous avez modifiés sont préservés.
           </p>
           <div class="vorela-actions">
             <button type="button" class="vorela-bouton" onClick={() => setConfirmerEffacement(false)}>
@@ -205,7 +225,12 @@ export function SectionAffichage(p: ProprietesSectionAffichage) {
           <button type="button" class="vorela-bouton" disabled={occupe} onClick={() => void exemples(true)}>
             Générer des exemples
           </button>
-          <button type="button" class="vorela-bouton vorela-bouton-danger" disabled={occupe} onClick={() => setConfirmerEffacement(true)}>
+          <button
+            type="button"
+            class="vorela-bouton vorela-bouton-danger"
+            disabled={occupe}
+            onClick={() => setConfirmerEffacement(true)}
+          >
             Effacer les exemples
           </button>
         </div>

@@ -45,7 +45,12 @@ export interface TableLargeProps {
   /** Registered actions of a row. */
   actionsLigne?: (fiche: ValeursFiche) => readonly ActionAffichee[];
   agencement: TableLayout;
-  styleCellule: (agencement: TableLayout, idFiche: string, cle: string, type: string | undefined) => Required<CellStyle>;
+  styleCellule: (
+    agencement: TableLayout,
+    idFiche: string,
+    cle: string,
+    type: string | undefined,
+  ) => Required<CellStyle>;
   modeAlignement: boolean;
   cible: CibleAlignement | null;
   /** Selects an alignment target; `activer` also turns alignment mode on (double click). */
@@ -68,7 +73,9 @@ function contenuCellule(champ: FieldDescriptor | undefined, v: unknown, devise: 
 export function TableLarge(p: TableLargeProps) {
   const { module, affichees } = p;
   const colonnes = useMemo(() => module.colonnes.slice(0, COLONNES_LARGES), [module]);
-  const derniersClics = useRef<{ cle: string; t: number; tri: Pick<CritereListe, 'triColonne' | 'triSens'> } | null>(null);
+  const derniersClics = useRef<{ cle: string; t: number; tri: Pick<CritereListe, 'triColonne' | 'triSens'> } | null>(
+    null,
+  );
 
   const toutCoche = affichees.length > 0 && p.selection.size === affichees.length;
   const basculerTout = () => {
@@ -95,7 +102,11 @@ export function TableLarge(p: TableLargeProps) {
     const maintenant = Date.now();
     const d = derniersClics.current;
     if (!d || d.cle !== cle || maintenant - d.t > DOUBLE_CLIC_MS) {
-      derniersClics.current = { cle, t: maintenant, tri: { triColonne: p.critere.triColonne, triSens: p.critere.triSens } };
+      derniersClics.current = {
+        cle,
+        t: maintenant,
+        tri: { triColonne: p.critere.triColonne, triSens: p.critere.triSens },
+      };
     }
     p.onTri(cle);
   };
@@ -109,11 +120,17 @@ export function TableLarge(p: TableLargeProps) {
   };
 
   const estCible = (idFiche: string, cle: string) =>
-    p.modeAlignement && p.cible !== null && p.cible.cle === cle && (p.cible.entete ? idFiche === ID_ENTETE : p.cible.idFiche === idFiche);
+    p.modeAlignement &&
+    p.cible !== null &&
+    p.cible.cle === cle &&
+    (p.cible.entete ? idFiche === ID_ENTETE : p.cible.idFiche === idFiche);
   const colonneCiblee = (cle: string) => p.modeAlignement && p.cible?.entete === true && p.cible.cle === cle;
 
   const ids = useMemo(() => affichees.map((f) => String(f.id)), [affichees]);
-  const signature = useMemo(() => JSON.stringify(p.agencement) + p.devise + (p.modeAlignement ? '|a' : ''), [p.agencement, p.devise, p.modeAlignement]);
+  const signature = useMemo(
+    () => JSON.stringify(p.agencement) + p.devise + (p.modeAlignement ? '|a' : ''),
+    [p.agencement, p.devise, p.modeAlignement],
+  );
   const fenetre = useFenetreListe(ids, module.id + ':large', signature);
   const lignes = fenetre.partielle ? affichees.slice(fenetre.debut, fenetre.fin) : affichees;
   const larges = useMemo(
@@ -134,7 +151,15 @@ export function TableLarge(p: TableLargeProps) {
   // scroll that draws other rows, only draws the rows it changes. They reach the
   // table's latest callbacks through this stable object.
   const rappels = useRef<RappelsLigne>(null as unknown as RappelsLigne);
-  rappels.current = { module, basculer, onOuvrir: p.onOuvrir, onModifier: p.onModifier, onCible: p.onCible, actionsLigne: p.actionsLigne, styleCellule: p.styleCellule };
+  rappels.current = {
+    module,
+    basculer,
+    onOuvrir: p.onOuvrir,
+    onModifier: p.onModifier,
+    onCible: p.onCible,
+    actionsLigne: p.actionsLigne,
+    styleCellule: p.styleCellule,
+  };
 
   return (
     <div class="vorela-ws-defilement">
@@ -170,7 +195,11 @@ export function TableLarge(p: TableLargeProps) {
                     (colonneCiblee(cle) ? ' vorela-ws-colonne-ciblee' : '')
                   }
                   style={styleDe(s)}
-                  title={p.modeAlignement ? 'Cliquer pour aligner cette colonne' : 'Cliquer pour trier (double-clic pour aligner)'}
+                  title={
+                    p.modeAlignement
+                      ? 'Cliquer pour aligner cette colonne'
+                      : 'Cliquer pour trier (double-clic pour aligner)'
+                  }
                   aria-sort={trie ? (p.critere.triSens === 'asc' ? 'ascending' : 'descending') : undefined}
                   onClick={() => clicEntete(cle)}
                   onDblClick={() => doubleClicEntete(cle)}
@@ -212,7 +241,9 @@ export function TableLarge(p: TableLargeProps) {
                 colonnes={colonnes}
                 agencement={p.agencement}
                 modeAlignement={p.modeAlignement}
-                cibleCle={p.modeAlignement && p.cible && (p.cible.entete || p.cible.idFiche === id) ? p.cible.cle : null}
+                cibleCle={
+                  p.modeAlignement && p.cible && (p.cible.entete || p.cible.idFiche === id) ? p.cible.cle : null
+                }
                 cibleEntete={p.cible?.entete === true}
                 peutEcrire={p.peutEcrire}
                 devise={p.devise}
@@ -265,10 +296,19 @@ const LigneLarge = memo(function LigneLarge(p: LigneLargeProps) {
   const id = String(fiche.id);
   const cleFiche = cleAffichage(module, fiche);
   return (
-    <tr class={p.choisie ? 'vorela-ws-ligne-choisie' : undefined} {...{ [ATTRIBUT_LIGNE]: p.ligne - 1 }} aria-rowindex={p.ligne + 1}>
+    <tr
+      class={p.choisie ? 'vorela-ws-ligne-choisie' : undefined}
+      {...{ [ATTRIBUT_LIGNE]: p.ligne - 1 }}
+      aria-rowindex={p.ligne + 1}
+    >
       <td class="vorela-ws-col-choix">
         <label class="vorela-ws-choix">
-          <input type="checkbox" aria-label={'Sélectionner ' + cleFiche} checked={p.choisie} onChange={() => rappel().basculer(id)} />
+          <input
+            type="checkbox"
+            aria-label={'Sélectionner ' + cleFiche}
+            checked={p.choisie}
+            onChange={() => rappel().basculer(id)}
+          />
         </label>
       </td>
       {p.colonnes.map((cle, i) => {
@@ -303,7 +343,12 @@ const LigneLarge = memo(function LigneLarge(p: LigneLargeProps) {
       })}
       <td class="vorela-ws-col-actions">
         <div class="vorela-ws-actions-ligne">
-          <button type="button" class="vorela-bouton vorela-ws-petit" aria-label={'Ouvrir ' + cleFiche} onClick={() => rappel().onOuvrir(fiche)}>
+          <button
+            type="button"
+            class="vorela-bouton vorela-ws-petit"
+            aria-label={'Ouvrir ' + cleFiche}
+            onClick={() => rappel().onOuvrir(fiche)}
+          >
             Ouvrir
           </button>
           {p.peutEcrire && (

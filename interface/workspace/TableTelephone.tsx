@@ -3,7 +3,15 @@
 import { memo } from 'preact/compat';
 import { useMemo, useRef } from 'preact/hooks';
 import type { Ref } from 'preact';
-import { champStatut, cleAffichage, colonnesMobiles, formaterMontant, type ColonneMobile, type ModuleDescriptor, type ValeursFiche } from '../catalogue';
+import {
+  champStatut,
+  cleAffichage,
+  colonnesMobiles,
+  formaterMontant,
+  type ColonneMobile,
+  type ModuleDescriptor,
+  type ValeursFiche,
+} from '../catalogue';
 import { Badge, BadgeExemple } from './Badge';
 import { TexteCellule, TexteMontant } from './TexteCellule';
 import { ligneTotaux, type CritereListe } from './liste';
@@ -29,7 +37,10 @@ const secondaire = (c: ColonneMobile, i: number) => i > 0 && !c.estArgent && c.c
 
 /** Classes of a column's cells: its kind, and whether a narrow phone may drop it. */
 function classeColonne(c: ColonneMobile, i: number): string | undefined {
-  const classes = [c.estArgent ? 'vorela-ws-argent' : c.champ?.type === 'date' ? 'vorela-ws-date' : '', secondaire(c, i) ? 'vorela-ws-col-secondaire' : '']
+  const classes = [
+    c.estArgent ? 'vorela-ws-argent' : c.champ?.type === 'date' ? 'vorela-ws-date' : '',
+    secondaire(c, i) ? 'vorela-ws-col-secondaire' : '',
+  ]
     .filter(Boolean)
     .join(' ');
   return classes || undefined;
@@ -41,7 +52,10 @@ const CHIFFRES_LONGS = 12;
 export function TableTelephone(p: TableTelephoneProps) {
   const { module, affichees } = p;
   const colonnes = useMemo(() => colonnesMobiles(module), [module]);
-  const totaux = useMemo(() => ligneTotaux(colonnes, affichees, p.devise, champStatut(module)?.cle), [colonnes, affichees, p.devise, module]);
+  const totaux = useMemo(
+    () => ligneTotaux(colonnes, affichees, p.devise, champStatut(module)?.cle),
+    [colonnes, affichees, p.devise, module],
+  );
   const toutCoche = affichees.length > 0 && p.selection.size === affichees.length;
   const montantsLongs = useMemo(() => {
     const argent = colonnes.filter((c) => c.estArgent);
@@ -82,8 +96,12 @@ export function TableTelephone(p: TableTelephoneProps) {
   return (
     <div class="vorela-ws-defilement">
       <table
-        class={'vorela-table vorela-ws-table vorela-ws-table--telephone' + (montantsLongs ? ' vorela-ws-table--montants-longs' : '')}
-        aria-rowcount={affichees.length + 1 + (totaux ? 1 : 0)}>
+        class={
+          'vorela-table vorela-ws-table vorela-ws-table--telephone' +
+          (montantsLongs ? ' vorela-ws-table--montants-longs' : '')
+        }
+        aria-rowcount={affichees.length + 1 + (totaux ? 1 : 0)}
+      >
         <thead>
           <tr aria-rowindex={1}>
             <th class="vorela-ws-col-choix" scope="col">
@@ -92,9 +110,7 @@ export function TableTelephone(p: TableTelephoneProps) {
                   type="checkbox"
                   aria-label="Tout sélectionner"
                   checked={toutCoche}
-                  onChange={() =>
-                    p.onSelection(toutCoche ? new Set() : new Set(affichees.map((f) => String(f.id))))
-                  }
+                  onChange={() => p.onSelection(toutCoche ? new Set() : new Set(affichees.map((f) => String(f.id))))}
                 />
               </label>
             </th>
@@ -158,7 +174,11 @@ export function TableTelephone(p: TableTelephoneProps) {
             <tr class="vorela-ws-totaux" aria-rowindex={affichees.length + 2}>
               <td />
               {totaux.map((t, i) => (
-                <td key={colonnes[i].cle} style={{ textAlign: i === 0 ? 'left' : colonnes[i].alignement }} class={i > 0 ? classeColonne(colonnes[i], i) : undefined}>
+                <td
+                  key={colonnes[i].cle}
+                  style={{ textAlign: i === 0 ? 'left' : colonnes[i].alignement }}
+                  class={i > 0 ? classeColonne(colonnes[i], i) : undefined}
+                >
                   {colonnes[i].estArgent && i > 0 ? <TexteMontant texte={t} /> : t}
                 </td>
               ))}
@@ -180,7 +200,8 @@ interface RappelsTelephone {
 
 /** What a cell shows: a small badge for a status, an amount kept whole, else the text. */
 function contenuCellule(c: ColonneMobile, v: unknown, devise: string) {
-  if (c.champ?.type === 'statut') return v === undefined || v === null || v === '' ? '' : <Badge statut={String(v)} petit />;
+  if (c.champ?.type === 'statut')
+    return v === undefined || v === null || v === '' ? '' : <Badge statut={String(v)} petit />;
   if (c.estArgent) return <TexteMontant texte={formaterMontant(v ?? 0, devise)} />;
   return v === undefined || v === null ? '' : <TexteCellule texte={String(v)} />;
 }
@@ -199,10 +220,19 @@ const LigneTelephone = memo(function LigneTelephone(p: {
   const id = String(fiche.id);
   const cleFiche = cleAffichage(rappel().module, fiche);
   return (
-    <tr class={p.choisie ? 'vorela-ws-ligne-choisie' : undefined} {...{ [ATTRIBUT_LIGNE]: p.index }} aria-rowindex={p.index + 2}>
+    <tr
+      class={p.choisie ? 'vorela-ws-ligne-choisie' : undefined}
+      {...{ [ATTRIBUT_LIGNE]: p.index }}
+      aria-rowindex={p.index + 2}
+    >
       <td class="vorela-ws-col-choix">
         <label class="vorela-ws-choix">
-          <input type="checkbox" aria-label={'Sélectionner ' + cleFiche} checked={p.choisie} onChange={() => rappel().basculer(id)} />
+          <input
+            type="checkbox"
+            aria-label={'Sélectionner ' + cleFiche}
+            checked={p.choisie}
+            onChange={() => rappel().basculer(id)}
+          />
         </label>
       </td>
       {p.colonnes.map((c, i) => {

@@ -3,12 +3,7 @@
 
 import { Fragment } from 'preact';
 import { useMemo } from 'preact/hooks';
-import {
-  agencementFormulaire,
-  colonnesDemiPleines,
-  type ModuleDescriptor,
-  type ValeursFiche,
-} from '../catalogue';
+import { agencementFormulaire, colonnesDemiPleines, type ModuleDescriptor, type ValeursFiche } from '../catalogue';
 import { ChampFormulaire } from './ChampFormulaire';
 
 export interface VueFormulaireProps {

@@ -19,7 +19,10 @@ describe('export', () => {
     const message = await exporterCsv(module1, exemples, creerPont(env).enregistrerFichier);
     expect(message).toBe('3 ligne(s) CSV exportée(s). Fichier enregistré dans : ' + chemin);
     const [appel] = env.appelsBureau;
-    expect(appel.args).toMatchObject({ nomFichier: expect.stringMatching(/^module1-\d\d-\d\d-\d{4}\.csv$/), ouvrirApres: false });
+    expect(appel.args).toMatchObject({
+      nomFichier: expect.stringMatching(/^module1-\d\d-\d\d-\d{4}\.csv$/),
+      ouvrirApres: false,
+    });
     expect(new TextDecoder('utf-8', { ignoreBOM: true }).decode(base64EnOctets(String(appel.args.contenuBase64)))).toBe(
       texteCsv(module1, exemples),
     );
@@ -31,14 +34,26 @@ describe('import', () => {
     const progression: string[] = [];
     return {
       progression,
-      d: { module: module1, lire: async () => octets(texte), services, identifiant: 'awa', formation: false, peutEcrire, progression: (l: string) => progression.push(l) },
+      d: {
+        module: module1,
+        lire: async () => octets(texte),
+        services,
+        identifiant: 'awa',
+        formation: false,
+        peutEcrire,
+        progression: (l: string) => progression.push(l),
+      },
     };
   };
 
   it('saves every row through the local store with its CREATION entry', async () => {
     const { d, progression } = demande(servicesLocaux, texteCsv(module1, exemples));
     expect(await importerCsv(d)).toEqual({ message: '3 ligne(s) importée(s) depuis le fichier CSV.', importees: 3 });
-    expect(progression).toEqual(['Lecture du fichier CSV : 0 %…', 'Import CSV : 0 / 3 lignes…', 'Import CSV : 3 / 3 lignes…']);
+    expect(progression).toEqual([
+      'Lecture du fichier CSV : 0 %…',
+      'Import CSV : 0 / 3 lignes…',
+      'Import CSV : 3 / 3 lignes…',
+    ]);
     const stockees = await lireFiches(module1.table);
     expect(stockees.map((f) => f.numero_contrat).sort()).toEqual(['KDZ-LIC-001', 'KDZ-LIC-002', 'KDZ-LIC-003']);
     expect((await actions()).map((a) => a[0])).toEqual(['CREATION', 'CREATION', 'CREATION']);
@@ -57,7 +72,10 @@ describe('import', () => {
       },
     };
     const { d } = demande(services, texteCsv(module1, exemples));
-    expect(await importerCsv(d)).toEqual({ message: '2 ligne(s) importée(s) depuis le fichier CSV. 1 ligne(s) refusée(s).', importees: 2 });
+    expect(await importerCsv(d)).toEqual({
+      message: '2 ligne(s) importée(s) depuis le fichier CSV. 1 ligne(s) refusée(s).',
+      importees: 2,
+    });
     expect(recues.map((f) => f.numero_contrat)).toEqual(['KDZ-LIC-001', 'KDZ-LIC-003']);
     expect(await lireFiches(module1.table)).toEqual([]);
   });
@@ -68,10 +86,14 @@ describe('import', () => {
     });
     vi.spyOn(console, 'error').mockImplementation(() => {});
     const services = { ...servicesLocaux, enregistrerFiche } as ServicesEspace;
-    expect((await importerCsv(demande(services, 'nom_artiste\nx', false).d)).message).toBe('Rôle Lecteur : import CSV refusé.');
+    expect((await importerCsv(demande(services, 'nom_artiste\nx', false).d)).message).toBe(
+      'Rôle Lecteur : import CSV refusé.',
+    );
     expect(enregistrerFiche).not.toHaveBeenCalled();
     const illisible = { ...demande(services, '').d, lire: async () => Promise.reject(new Error('NotReadableError')) };
-    expect((await importerCsv(illisible)).message).toBe("Impossible de lire ce fichier CSV. Vérifiez l'encodage UTF-8 et les colonnes.");
+    expect((await importerCsv(illisible)).message).toBe(
+      "Impossible de lire ce fichier CSV. Vérifiez l'encodage UTF-8 et les colonnes.",
+    );
     expect(await importerCsv(demande(services, 'nom_artiste\nx\ny').d)).toEqual({
       message: "Impossible de lire ce fichier CSV. Vérifiez l'encodage UTF-8 et les colonnes.",
       importees: 0,

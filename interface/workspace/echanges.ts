@@ -30,7 +30,12 @@ export async function exporterCsv(
   affichees: readonly ValeursFiche[],
   enregistrer: Pont['enregistrerFichier'] = enregistrerFichier,
 ): Promise<string> {
-  const resultat = await enregistrer(nomFichierCsv(module), TYPE_MIME_CSV, texteEnBase64(texteCsv(module, affichees)), false);
+  const resultat = await enregistrer(
+    nomFichierCsv(module),
+    TYPE_MIME_CSV,
+    texteEnBase64(texteCsv(module, affichees)),
+    false,
+  );
   return messageExport(affichees.length, resultat);
 }
 

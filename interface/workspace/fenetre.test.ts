@@ -5,18 +5,33 @@ const uniformes = (n: number, h: number) => decalagesLignes(new Array(n).fill(h)
 
 describe('calculerFenetre', () => {
   // 40 px rows; the window shows 400 px; 80 px of margin each side.
-  const cas: [string, number, number, number, number, { debut: number; fin: number; avant: number; apres: number }][] = [
-    ['empty list', 0, 0, 400, 1, { debut: 0, fin: 0, avant: 0, apres: 0 }],
-    ['top of the list', 1000, 0, 400, 1, { debut: 0, fin: 13, avant: 0, apres: 987 * 40 }],
-    ['list starting 300 px down the window', 1000, -300, 400, 1, { debut: 0, fin: 5, avant: 0, apres: 995 * 40 }],
-    ['middle, one row per step', 1000, 20_000, 400, 1, { debut: 498, fin: 513, avant: 498 * 40, apres: 487 * 40 }],
-    ['middle, rounded out to steps of 8', 1000, 20_000, 400, 8, { debut: 496, fin: 520, avant: 496 * 40, apres: 480 * 40 }],
-    ['last partial page', 1000, 39_800, 400, 8, { debut: 992, fin: 1000, avant: 992 * 40, apres: 0 }],
-    ['fewer rows than the window holds', 3, 0, 400, 8, { debut: 0, fin: 3, avant: 0, apres: 0 }],
-    ['list far below the window', 1000, -5000, 400, 1, { debut: 0, fin: 0, avant: 0, apres: 40_000 }],
-    ['scrolled past the list', 1000, 50_000, 400, 1, { debut: 1000, fin: 1000, avant: 40_000, apres: 0 }],
-    ['taller window after a resize', 1000, 20_000, 1200, 1, { debut: 498, fin: 533, avant: 498 * 40, apres: 467 * 40 }],
-  ];
+  const cas: [string, number, number, number, number, { debut: number; fin: number; avant: number; apres: number }][] =
+    [
+      ['empty list', 0, 0, 400, 1, { debut: 0, fin: 0, avant: 0, apres: 0 }],
+      ['top of the list', 1000, 0, 400, 1, { debut: 0, fin: 13, avant: 0, apres: 987 * 40 }],
+      ['list starting 300 px down the window', 1000, -300, 400, 1, { debut: 0, fin: 5, avant: 0, apres: 995 * 40 }],
+      ['middle, one row per step', 1000, 20_000, 400, 1, { debut: 498, fin: 513, avant: 498 * 40, apres: 487 * 40 }],
+      [
+        'middle, rounded out to steps of 8',
+        1000,
+        20_000,
+        400,
+        8,
+        { debut: 496, fin: 520, avant: 496 * 40, apres: 480 * 40 },
+      ],
+      ['last partial page', 1000, 39_800, 400, 8, { debut: 992, fin: 1000, avant: 992 * 40, apres: 0 }],
+      ['fewer rows than the window holds', 3, 0, 400, 8, { debut: 0, fin: 3, avant: 0, apres: 0 }],
+      ['list far below the window', 1000, -5000, 400, 1, { debut: 0, fin: 0, avant: 0, apres: 40_000 }],
+      ['scrolled past the list', 1000, 50_000, 400, 1, { debut: 1000, fin: 1000, avant: 40_000, apres: 0 }],
+      [
+        'taller window after a resize',
+        1000,
+        20_000,
+        1200,
+        1,
+        { debut: 498, fin: 533, avant: 498 * 40, apres: 467 * 40 },
+      ],
+    ];
   it.each(cas)('%s', (_nom, n, haut, vue, pas, attendu) => {
     const d = uniformes(n, 40);
     const f = calculerFenetre(d, haut, vue, 80, pas);
@@ -79,7 +94,13 @@ describe('HauteursLignes', () => {
     const h = new HauteursLignes(44);
     const ids = ['a', 'x', 'd', 'c'];
     expect(h.decalages(ids)[4]).toBe(176);
-    expect(h.noter(ids, [[0, 37], [1, 37], [3, 60]])).toBe(true);
+    expect(
+      h.noter(ids, [
+        [0, 37],
+        [1, 37],
+        [3, 60],
+      ]),
+    ).toBe(true);
     expect(h.estimation).toBe(37);
     expect(Array.from(h.decalages(ids))).toEqual([0, 37, 74, 111, 171]);
     // A later batch of taller rows changes those rows only, in place.
@@ -89,7 +110,12 @@ describe('HauteursLignes', () => {
     expect(h.decalages(ids)).toBe(avant);
     expect(Array.from(avant)).toEqual([0, 37, 74, 164, 224]);
     // Same heights again: nothing changed.
-    expect(h.noter(ids, [[0, 37.2], [2, 90]])).toBe(false);
+    expect(
+      h.noter(ids, [
+        [0, 37.2],
+        [2, 90],
+      ]),
+    ).toBe(false);
     // Another order of the same records keeps their heights.
     expect(Array.from(h.decalages(['d', 'c', 'a', 'z']))).toEqual([0, 90, 150, 187, 224]);
   });
@@ -97,7 +123,13 @@ describe('HauteursLignes', () => {
   it('ignores rows that were not laid out, and forgets on a new signature', () => {
     const h = new HauteursLignes(44, 'large:1280');
     const ids = ['a', 'b'];
-    expect(h.noter(ids, [[0, 0], [1, NaN], [5, 30]])).toBe(false);
+    expect(
+      h.noter(ids, [
+        [0, 0],
+        [1, NaN],
+        [5, 30],
+      ]),
+    ).toBe(false);
     expect(h.estimation).toBe(44);
     h.noter(ids, [[0, 50]]);
     h.oublier('large:900');

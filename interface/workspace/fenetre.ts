@@ -41,7 +41,13 @@ export function ligneALaPosition(decalages: Float64Array, y: number): number {
  * are rounded out to multiples of `pas`, so that small scrolls keep the same
  * rows and draw nothing.
  */
-export function calculerFenetre(decalages: Float64Array, haut: number, hauteurVue: number, marge: number, pas = 1): FenetreLignes {
+export function calculerFenetre(
+  decalages: Float64Array,
+  haut: number,
+  hauteurVue: number,
+  marge: number,
+  pas = 1,
+): FenetreLignes {
   const n = decalages.length - 1;
   if (n <= 0) return FENETRE_VIDE;
   const total = decalages[n];
@@ -64,7 +70,14 @@ export function calculerFenetre(decalages: Float64Array, haut: number, hauteurVu
  * scrolling back and forth by a pixel (as when the page is kept still while
  * rows are measured) never swaps rows in and out.
  */
-export function fenetreCouvre(decalages: Float64Array, debut: number, fin: number, haut: number, hauteurVue: number, marge: number): boolean {
+export function fenetreCouvre(
+  decalages: Float64Array,
+  debut: number,
+  fin: number,
+  haut: number,
+  hauteurVue: number,
+  marge: number,
+): boolean {
   const n = decalages.length - 1;
   if (debut < 0 || debut > fin || fin > n) return false;
   const de = Math.max(0, haut - marge);

@@ -53,7 +53,14 @@ describe('values of the form', () => {
   });
 
   it('recompute a stored record whose computed value disagrees with its inputs', () => {
-    const stockee = { id: 'r1', quantite: 2, prix_unitaire: 65000, montant_total: 1, montant_verse: 150000, reste_a_payer: 7 };
+    const stockee = {
+      id: 'r1',
+      quantite: 2,
+      prix_unitaire: 65000,
+      montant_total: 1,
+      montant_verse: 150000,
+      reste_a_payer: 7,
+    };
     const v = valeursEdition(module1, stockee);
     expect(v.id).toBe('r1');
     expect(v.nom_artiste).toBe('');
@@ -80,7 +87,7 @@ describe('save checks', () => {
     ['nom_artiste', '   ', 'Le champ « Artiste / Label » est obligatoire.'],
     ['montant_verse', -5, 'Le champ « Acompte / Encaissé » ne peut pas être négatif.'],
     ['quantite', '', 'Le champ « Nb prods / packs » est obligatoire.'],
-    ['date_vente', '31/02/2026', 'La date 31/02/2026 n\'existe pas dans le calendrier.'],
+    ['date_vente', '31/02/2026', "La date 31/02/2026 n'existe pas dans le calendrier."],
     ['date_livraison', '1/2/2026', 'Format attendu : JJ/MM/AAAA (ex. 20/11/2026).'],
   ])('report %s = %j', (cle, valeur, message) => {
     const erreurs = verifierFiche(module1, ficheAffichee(module1, { ...valide(), [cle]: valeur }));
@@ -88,7 +95,10 @@ describe('save checks', () => {
   });
 
   it('give a field one message only, the first that applies', () => {
-    const optionnel = { ...module4, champs: module4.champs.map((c) => (c.cle === 'date_ajout' ? { ...c, obligatoire: false } : c)) };
+    const optionnel = {
+      ...module4,
+      champs: module4.champs.map((c) => (c.cle === 'date_ajout' ? { ...c, obligatoire: false } : c)),
+    };
     expect(verifierFiche(optionnel, { date_ajout: '' }).date_ajout).toBeUndefined();
     expect(verifierFiche(module4, { date_ajout: '' }).date_ajout).toBe('Le champ « Date rencontre » est obligatoire.');
   });
@@ -112,18 +122,26 @@ describe('record numbers', () => {
     numero_contrat: 'VEN-2026-' + String(i + 1).padStart(4, '0'),
     nom_artiste: 'Artiste ' + i,
   }));
-  const existantes = [...importees, { id: 'k', numero_contrat: 'KDZ-LIC-001' }, { id: 'o', numero_contrat: 'VEN-2025-9000' }];
+  const existantes = [
+    ...importees,
+    { id: 'k', numero_contrat: 'KDZ-LIC-001' },
+    { id: 'o', numero_contrat: 'VEN-2025-9000' },
+  ];
 
   it('prefills the next free number of the year, never one already used', () => {
     expect(valeursCreation(module1, null, existantes, 2026).numero_contrat).toBe('VEN-2026-1201');
     expect(valeursCreation(module1, null, [], 2026).numero_contrat).toBe('VEN-2026-0001');
     // A draft's own number is kept.
-    expect(valeursCreation(module1, { numero_contrat: 'VEN-2026-0005' }, existantes, 2026).numero_contrat).toBe('VEN-2026-0005');
+    expect(valeursCreation(module1, { numero_contrat: 'VEN-2026-0005' }, existantes, 2026).numero_contrat).toBe(
+      'VEN-2026-0005',
+    );
   });
 
   it('warns, without blocking, when a typed number is already used by another record', () => {
     const fiche = { ...valeursCreation(module1, null, existantes, 2026), numero_contrat: ' ven-2026-0042 ' };
-    expect(avertissementsFiche(module1, fiche, existantes, null)).toEqual({ numero_contrat: messageNumeroUtilise('Artiste 41') });
+    expect(avertissementsFiche(module1, fiche, existantes, null)).toEqual({
+      numero_contrat: messageNumeroUtilise('Artiste 41'),
+    });
     expect(messageNumeroUtilise('Artiste 41')).toBe(
       'Ce numéro est déjà utilisé par une autre fiche (Artiste 41) : vérifiez-le avant d’enregistrer.',
     );

@@ -88,7 +88,11 @@ export function valeursCreation(
   // A number not taken from the draft is the next free one of the year.
   const numero = champNumero(module);
   if (numero && vide(depart[numero.champ.cle])) {
-    complete[numero.champ.cle] = prochainNumeroLibre(numero.prefixe, annee, existantes.map((f) => f[numero.champ.cle]));
+    complete[numero.champ.cle] = prochainNumeroLibre(
+      numero.prefixe,
+      annee,
+      existantes.map((f) => f[numero.champ.cle]),
+    );
   }
   return complete;
 }
@@ -96,7 +100,8 @@ export function valeursCreation(
 /** "Ce numéro est déjà utilisé par une autre fiche (Papa Wɛmba Jr)…" */
 export function messageNumeroUtilise(autre: string): string {
   return (
-    'Ce numéro est déjà utilisé par une autre fiche' + (autre ? ' (' + autre + ')' : '') +
+    'Ce numéro est déjà utilisé par une autre fiche' +
+    (autre ? ' (' + autre + ')' : '') +
     ' : vérifiez-le avant d’enregistrer.'
   );
 }
@@ -113,7 +118,10 @@ export function avertissementsFiche(
 ): Record<string, string> {
   const numero = champNumero(module)?.champ;
   if (!numero || vide(fiche[numero.cle])) return {};
-  const cle = (v: unknown) => String(v ?? '').trim().toLowerCase();
+  const cle = (v: unknown) =>
+    String(v ?? '')
+      .trim()
+      .toLowerCase();
   const cherche = cle(fiche[numero.cle]);
   const autre = existantes.find((f) => String(f.id) !== idEdition && cle(f[numero.cle]) === cherche);
   if (!autre) return {};
@@ -140,7 +148,6 @@ export function valeursEdition(module: ModuleDescriptor, fiche: ValeursFiche): V
 export function ficheAffichee(module: ModuleDescriptor, valeurs: ValeursFiche): ValeursFiche {
   return evaluerChampsCalcules(module, valeurs);
 }
-
 
 /**
  * Error of a numeric field whose entry was refused: the box then holds the

@@ -1,5 +1,14 @@
 import { describe, expect, it } from 'vitest';
-import { colonnesMobiles, evaluerChampsCalcules, idExemple, module1, module2, module3, module5, type ValeursFiche } from '../catalogue';
+import {
+  colonnesMobiles,
+  evaluerChampsCalcules,
+  idExemple,
+  module1,
+  module2,
+  module3,
+  module5,
+  type ValeursFiche,
+} from '../catalogue';
 import {
   FILTRE_TOUS,
   basculerTri,
@@ -54,7 +63,9 @@ describe('the displayed list', () => {
 
   it('filters on the status field, and nothing passes a filter in a module without one', () => {
     const fiches = exemples(module1);
-    expect(codes(listeAffichee(module1, fiches, { ...tous, filtreStatut: 'Exclusivité cédée' }))).toEqual(['KDZ-LIC-003']);
+    expect(codes(listeAffichee(module1, fiches, { ...tous, filtreStatut: 'Exclusivité cédée' }))).toEqual([
+      'KDZ-LIC-003',
+    ]);
     const sansStatut = { ...module1, champs: module1.champs.filter((c) => c.type !== 'statut') };
     expect(listeAffichee(sansStatut, fiches, { ...tous, filtreStatut: 'Exclusivité cédée' })).toEqual([]);
   });
@@ -95,9 +106,15 @@ describe('the displayed list', () => {
   });
 
   it('toggles the direction of the sorted column and sorts another column ascending', () => {
-    expect(basculerTri({ triColonne: 'date_vente', triSens: 'desc' }, 'date_vente')).toEqual({ triColonne: 'date_vente', triSens: 'asc' });
+    expect(basculerTri({ triColonne: 'date_vente', triSens: 'desc' }, 'date_vente')).toEqual({
+      triColonne: 'date_vente',
+      triSens: 'asc',
+    });
     expect(basculerTri({ triColonne: 'date_vente', triSens: 'asc' }, 'date_vente').triSens).toBe('desc');
-    expect(basculerTri({ triColonne: 'date_vente', triSens: 'desc' }, 'nom_artiste')).toEqual({ triColonne: 'nom_artiste', triSens: 'asc' });
+    expect(basculerTri({ triColonne: 'date_vente', triSens: 'desc' }, 'nom_artiste')).toEqual({
+      triColonne: 'nom_artiste',
+      triSens: 'asc',
+    });
   });
 });
 
@@ -124,7 +141,11 @@ describe('key figures and counts', () => {
     expect(ligneTotaux(colonnes, [], 'FCFA')).toBeNull();
     expect(ligneTotaux(colonnesMobiles(module2), exemples(module2), 'CDF')).toEqual(['Total (3)', '220 000 CDF', '']);
     const annulee = { id: 'x', montant_total: 1_000_000, statut: 'Annulée' };
-    expect(ligneTotaux(colonnes, [...exemples(module1), annulee], 'FCFA', 'statut')).toEqual(['Total (4) — hors 1 annulée(s)', '', '435 000 FCFA']);
+    expect(ligneTotaux(colonnes, [...exemples(module1), annulee], 'FCFA', 'statut')).toEqual([
+      'Total (4) — hors 1 annulée(s)',
+      '',
+      '435 000 FCFA',
+    ]);
   });
 
   it('names a record by its first list column, else the start of its id', () => {

@@ -48,7 +48,11 @@ export function fichesDuMode(fiches: readonly ValeursFiche[], formation: boolean
 
 /** Canonical decomposition, accents removed, lower case, trimmed. */
 export function normaliserRecherche(t: string): string {
-  return t.normalize('NFD').replace(/[\u0300-\u036f]/g, '').toLowerCase().trim();
+  return t
+    .normalize('NFD')
+    .replace(/[\u0300-\u036f]/g, '')
+    .toLowerCase()
+    .trim();
 }
 
 // A record object is never changed in place once loaded, so its searchable
@@ -113,7 +117,10 @@ function calculerClesDeTri(module: ModuleDescriptor, fiches: readonly ValeursFic
   const rangs = new Map<string, number>();
   distincts.forEach((t, r) => {
     // Texts that collate as equal share one rank, so the loading order decides between them.
-    rangs.set(t, r > 0 && !enDate && collation.compare(distincts[r - 1], t) === 0 ? (rangs.get(distincts[r - 1]) as number) : r);
+    rangs.set(
+      t,
+      r > 0 && !enDate && collation.compare(distincts[r - 1], t) === 0 ? (rangs.get(distincts[r - 1]) as number) : r,
+    );
   });
   textes.forEach((t, i) => (cles[i] = rangs.get(t) as number));
   return cles;
@@ -155,7 +162,12 @@ export function listeAffichee(
   fiches: readonly ValeursFiche[],
   critere: CritereListe,
 ): ValeursFiche[] {
-  const gardees = filtrerFiches(module, filtrerPeriode(module, fiches, critere.periode), critere.recherche, critere.filtreStatut);
+  const gardees = filtrerFiches(
+    module,
+    filtrerPeriode(module, fiches, critere.periode),
+    critere.recherche,
+    critere.filtreStatut,
+  );
   return trierFiches(module, gardees, critere.triColonne, critere.triSens);
 }
 
@@ -204,7 +216,8 @@ export function ligneTotaux(
   const comptees = cleStatut ? affichees.filter((f) => f[cleStatut] !== STATUT_ANNULE) : affichees;
   const annulees = affichees.length - comptees.length;
   return colonnes.map((c, i) => {
-    if (i === 0) return 'Total (' + affichees.length + ')' + (annulees > 0 ? ' — hors ' + annulees + ' annulée(s)' : '');
+    if (i === 0)
+      return 'Total (' + affichees.length + ')' + (annulees > 0 ? ' — hors ' + annulees + ' annulée(s)' : '');
     if (!c.estArgent) return '';
     let somme = 0;
     for (const f of comptees) {

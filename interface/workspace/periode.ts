@@ -4,14 +4,24 @@
 import { champParCle, validerDate, type FieldDescriptor, type ModuleDescriptor, type ValeursFiche } from '../catalogue';
 
 export type PeriodeListe =
-  | { genre: 'tout' }
-  | { genre: 'mois' }
-  | { genre: 'mois-precedent' }
-  | { genre: 'plage'; du: string; au: string };
+  { genre: 'tout' } | { genre: 'mois' } | { genre: 'mois-precedent' } | { genre: 'plage'; du: string; au: string };
 
 export const PERIODE_TOUT: PeriodeListe = { genre: 'tout' };
 
-const MOIS = ['janvier', 'février', 'mars', 'avril', 'mai', 'juin', 'juillet', 'août', 'septembre', 'octobre', 'novembre', 'décembre'];
+const MOIS = [
+  'janvier',
+  'février',
+  'mars',
+  'avril',
+  'mai',
+  'juin',
+  'juillet',
+  'août',
+  'septembre',
+  'octobre',
+  'novembre',
+  'décembre',
+];
 
 /** The module's main date: the date field of its default sort, else its first date field. */
 export function champDatePrincipal(module: ModuleDescriptor): FieldDescriptor | undefined {
@@ -56,7 +66,11 @@ export function filtrerPeriode(
 }
 
 /** "Période : novembre 2026 (Date commande)", or the empty text for every date. */
-export function libellePeriode(module: ModuleDescriptor, p: PeriodeListe | undefined, aujourdhui: Date = new Date()): string {
+export function libellePeriode(
+  module: ModuleDescriptor,
+  p: PeriodeListe | undefined,
+  aujourdhui: Date = new Date(),
+): string {
   const champ = champDatePrincipal(module);
   if (!p || p.genre === 'tout' || !champ) return '';
   let texte: string;

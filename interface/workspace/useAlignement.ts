@@ -53,7 +53,12 @@ export function useAlignement(module: ModuleDescriptor, affichees: readonly Vale
   };
 
   const styleCible = cible
-    ? services.styleCellule(agencement, cible.entete ? ID_ENTETE : cible.idFiche, cible.cle, champParCle(module, cible.cle)?.type)
+    ? services.styleCellule(
+        agencement,
+        cible.entete ? ID_ENTETE : cible.idFiche,
+        cible.cle,
+        champParCle(module, cible.cle)?.type,
+      )
     : null;
 
   return {

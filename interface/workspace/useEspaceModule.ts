@@ -6,7 +6,15 @@ import type { ComponentChildren } from 'preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
 import type { ModuleDescriptor, ValeursFiche } from '../catalogue';
 import type { PermissionSet } from '../access';
-import { ACTIONS_ESPACE, actionInactive, actionsVisibles, executerAction, type ActionEspace, type ContexteAction, type EmplacementAction } from './actions';
+import {
+  ACTIONS_ESPACE,
+  actionInactive,
+  actionsVisibles,
+  executerAction,
+  type ActionEspace,
+  type ContexteAction,
+  type EmplacementAction,
+} from './actions';
 import { FILTRE_TOUS, fichesDuMode, type CritereListe } from './liste';
 import { lireMemoireListe } from './memoire';
 import type { Orientation, OrganisationSettings, TypeDocument } from '../store';
@@ -21,7 +29,8 @@ import { useModeTelephone } from './telephone';
 export type SousVue = 'liste' | 'formulaire' | 'fiche';
 
 export const MESSAGE_SUPPRESSION_REFUSEE = "Votre rôle ne permet pas la suppression d'enregistrements.";
-export const MESSAGE_LECTURE_IMPOSSIBLE = 'Lecture des enregistrements locaux impossible. Réessayez ou redémarrez l’application.';
+export const MESSAGE_LECTURE_IMPOSSIBLE =
+  'Lecture des enregistrements locaux impossible. Réessayez ou redémarrez l’application.';
 
 /** Cancelable window event by which the shell asks the workspace to close its innermost layer. */
 export const EVENEMENT_RETOUR_MODULE = 'vorela-back-module';
@@ -68,7 +77,13 @@ export interface ActionAffichee {
 
 const critereDepuis = (module: ModuleDescriptor): CritereListe => {
   const m = lireMemoireListe(module);
-  return { recherche: m.recherche, filtreStatut: m.filtreStatut, periode: m.periode, triColonne: m.triColonne, triSens: m.triSens };
+  return {
+    recherche: m.recherche,
+    filtreStatut: m.filtreStatut,
+    periode: m.periode,
+    triColonne: m.triColonne,
+    triSens: m.triSens,
+  };
 };
 
 export function useEspaceModule(p: ProprietesEspaceModule) {
@@ -102,7 +117,9 @@ export function useEspaceModule(p: ProprietesEspaceModule) {
       const gardees = fichesDuMode(toutes, p.modeFormation);
       setFiches(gardees);
       const ids = new Set(gardees.map((f) => String(f.id)));
-      setSelection((s) => (s.size === 0 || [...s].every((id) => ids.has(id)) ? s : new Set([...s].filter((id) => ids.has(id)))));
+      setSelection((s) =>
+        s.size === 0 || [...s].every((id) => ids.has(id)) ? s : new Set([...s].filter((id) => ids.has(id))),
+      );
     } catch (e) {
       console.error(e);
       if (g === generation.current) setMessage(MESSAGE_LECTURE_IMPOSSIBLE);
@@ -222,7 +239,9 @@ export function useEspaceModule(p: ProprietesEspaceModule) {
     } catch (e) {
       if (!(e instanceof RefusEcriture)) console.error(e);
       setSuppression(null);
-      setMessage(e instanceof RefusEcriture ? e.message : 'Suppression non appliquée : les enregistrements sont inchangés.');
+      setMessage(
+        e instanceof RefusEcriture ? e.message : 'Suppression non appliquée : les enregistrements sont inchangés.',
+      );
       await charger();
     } finally {
       setSuppressionEnCours(false);

@@ -101,7 +101,9 @@ export function useFenetreListe(ids: readonly string[], cle: string, signature: 
     if (index < e.debut || index >= e.fin) return null;
     // Partial lists start with the spacer row.
     const tr = tb.children[index - e.debut + (e.debut > 0 || e.fin < e.ids.length ? 1 : 0)];
-    return tr?.getAttribute(ATTRIBUT_LIGNE) === String(index) ? (tr as HTMLTableRowElement) : tb.querySelector<HTMLTableRowElement>(`tr[${ATTRIBUT_LIGNE}="${index}"]`);
+    return tr?.getAttribute(ATTRIBUT_LIGNE) === String(index)
+      ? (tr as HTMLTableRowElement)
+      : tb.querySelector<HTMLTableRowElement>(`tr[${ATTRIBUT_LIGNE}="${index}"]`);
   };
 
   /** Reads the page: after a render, keeps the anchor still and measures rows; then computes the window. */
@@ -136,7 +138,8 @@ export function useFenetreListe(ids: readonly string[], cle: string, signature: 
       if (hauteurs.noter(e.ids, mesures)) {
         const d = hauteurs.decalages(e.ids);
         // A new render only when the spacers change (the drawn rows are already right).
-        if (Math.abs(d[e.debut] - e.avant) >= 0.5 || Math.abs(d[e.ids.length] - d[e.fin] - e.apres) >= 0.5) setVersion((v) => v + 1);
+        if (Math.abs(d[e.debut] - e.avant) >= 0.5 || Math.abs(d[e.ids.length] - d[e.fin] - e.apres) >= 0.5)
+          setVersion((v) => v + 1);
         e.decalages = d;
       }
     }

@@ -134,7 +134,12 @@ export function useFormulaireFiche(l: LiensFormulaire) {
     setEnregistrement(true);
     const edition = idEdition;
     try {
-      const stockee = await l.services.enregistrerFiche(module.table, valeursAEcrire(fiche, edition), l.identifiant, l.modeFormation);
+      const stockee = await l.services.enregistrerFiche(
+        module.table,
+        valeursAEcrire(fiche, edition),
+        l.identifiant,
+        l.modeFormation,
+      );
       if (edition === null) effacerBrouillon(brouillon);
       l.afficherMessage(edition === null ? MESSAGE_CREE : MESSAGE_MODIFIE);
       quitterFormulaire();

@@ -4,7 +4,14 @@
 import { useEffect, useMemo } from 'preact/hooks';
 import { colonnesMobiles, evaluerIndicateurs, type ModuleDescriptor, type ValeursFiche } from '../catalogue';
 import { filtrerPeriode } from './periode';
-import { clesDeTri, fichesPourIndicateurs, filtrerFiches, texteRecherche, trierFiches, type CritereListe } from './liste';
+import {
+  clesDeTri,
+  fichesPourIndicateurs,
+  filtrerFiches,
+  texteRecherche,
+  trierFiches,
+  type CritereListe,
+} from './liste';
 
 export function useListeAffichee(module: ModuleDescriptor, fiches: readonly ValeursFiche[], critere: CritereListe) {
   // Sorting the whole table once per sort, then filtering the sorted table,
@@ -14,7 +21,8 @@ export function useListeAffichee(module: ModuleDescriptor, fiches: readonly Vale
     [fiches, critere.triColonne, critere.triSens],
   );
   const affichees = useMemo(
-    () => filtrerFiches(module, filtrerPeriode(module, triees, critere.periode), critere.recherche, critere.filtreStatut),
+    () =>
+      filtrerFiches(module, filtrerPeriode(module, triees, critere.periode), critere.recherche, critere.filtreStatut),
     [triees, critere.recherche, critere.filtreStatut, critere.periode],
   );
   const indicateurs = useMemo(() => evaluerIndicateurs(module, fichesPourIndicateurs(affichees)), [affichees]);

@@ -3,7 +3,12 @@ import { MESSAGE_VISUEL_ILLISIBLE, TAILLE_MAX_VISUEL, lireVisuel, visuelDepuisOc
 
 const PNG = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13];
 const JPEG = [0xff, 0xd8, 0xff, 0xe0, 0, 16];
-const WEBP = [...'RIFF'].map((c) => c.charCodeAt(0)).concat([36, 0, 0, 0], [...'WEBPVP8 '].map((c) => c.charCodeAt(0)));
+const WEBP = [...'RIFF']
+  .map((c) => c.charCodeAt(0))
+  .concat(
+    [36, 0, 0, 0],
+    [...'WEBPVP8 '].map((c) => c.charCodeAt(0)),
+  );
 
 describe('picture import', () => {
   it.each([
@@ -13,7 +18,10 @@ describe('picture import', () => {
   ])('reads a %s file by its content', (_nom, octets, debut) => {
     const r = visuelDepuisOctets(new Uint8Array(octets));
     expect(r.ok && r.dataUrl.startsWith(debut)).toBe(true);
-    if (r.ok) expect(Uint8Array.from(atob(r.dataUrl.slice(debut.length)), (c) => c.charCodeAt(0))).toEqual(new Uint8Array(octets));
+    if (r.ok)
+      expect(Uint8Array.from(atob(r.dataUrl.slice(debut.length)), (c) => c.charCodeAt(0))).toEqual(
+        new Uint8Array(octets),
+      );
   });
 
   it('refuses other content whatever the file is called', () => {

@@ -10,18 +10,24 @@ namespace {
 
 const char* type_label(ArgType type) {
     switch (type) {
-        case ArgType::Text: return "texte";
-        case ArgType::Boolean: return "booléen";
-        case ArgType::Integer: return "entier";
+        case ArgType::Text:
+            return "texte";
+        case ArgType::Boolean:
+            return "booléen";
+        case ArgType::Integer:
+            return "entier";
     }
     return "?";
 }
 
 bool has_type(const nlohmann::json& value, ArgType type) {
     switch (type) {
-        case ArgType::Text: return value.is_string();
-        case ArgType::Boolean: return value.is_boolean();
-        case ArgType::Integer: return value.is_number_integer();
+        case ArgType::Text:
+            return value.is_string();
+        case ArgType::Boolean:
+            return value.is_boolean();
+        case ArgType::Integer:
+            return value.is_number_integer();
     }
     return false;
 }
@@ -35,7 +41,8 @@ void CommandTable::add(Command command) {
 
 bool CommandTable::contains(std::string_view name) const { return m_commands.find(name) != m_commands.end(); }
 
-Outcome CommandTable::invoke(std::string_view name, std::string_view args_json, app::SharedState& state) const noexcept {
+Outcome CommandTable::invoke(std::string_view name, std::string_view args_json,
+                             app::SharedState& state) const noexcept {
     return invoke_with_bytes(name, args_json, {}, {}, Bytes::AsText, state);
 }
 

@@ -40,7 +40,7 @@ struct Command {
 
 // Name → handler, shared by both ways of showing the interface.
 class CommandTable {
-public:
+  public:
     void add(Command command);
 
     // Parses the arguments (a JSON object text), checks every declared argument
@@ -58,7 +58,7 @@ public:
 
     bool contains(std::string_view name) const;
 
-private:
+  private:
     std::map<std::string, Command, std::less<>> m_commands;
 };
 

@@ -25,8 +25,9 @@ void civil_from_days(std::int64_t z, int& y, unsigned& m, unsigned& d) {
 }
 
 bool module_key(std::string_view key) {
-    return !key.empty() && key.size() <= 32 &&
-           std::all_of(key.begin(), key.end(), [](unsigned char c) { return std::islower(c) || std::isdigit(c) || c == '_'; });
+    return !key.empty() && key.size() <= 32 && std::all_of(key.begin(), key.end(), [](unsigned char c) {
+        return std::islower(c) || std::isdigit(c) || c == '_';
+    });
 }
 
 }  // namespace
@@ -44,9 +45,9 @@ std::string iso_instant(std::int64_t ms) {
     unsigned m = 0, d = 0;
     civil_from_days(days, y, m, d);
     char text[40];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ", y, m, d, static_cast<int>(in_day / 3'600'000),
-                  static_cast<int>(in_day / 60'000 % 60), static_cast<int>(in_day / 1000 % 60),
-                  static_cast<int>(in_day % 1000));
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ", y, m, d,
+                  static_cast<int>(in_day / 3'600'000), static_cast<int>(in_day / 60'000 % 60),
+                  static_cast<int>(in_day / 1000 % 60), static_cast<int>(in_day % 1000));
     return text;
 }
 
@@ -66,8 +67,8 @@ std::optional<Header> parse_header(std::string_view start, std::size_t& length) 
     if (!start.starts_with(k_header_mark)) return std::nullopt;
     const auto end = start.find('\n');
     if (end == std::string_view::npos || end > k_max_header) return std::nullopt;
-    const auto facts = nlohmann::json::parse(start.substr(k_header_mark.size(), end - k_header_mark.size()), nullptr,
-                                             false);
+    const auto facts =
+        nlohmann::json::parse(start.substr(k_header_mark.size(), end - k_header_mark.size()), nullptr, false);
     if (!facts.is_object()) return std::nullopt;
     const auto ms = facts.find("instant_ms");
     const auto name = facts.find("nomOrganisme");
@@ -100,7 +101,8 @@ bool is_copy_name(std::string_view name) {
     if (dash == std::string_view::npos || dash < 13 || dash > 19) return false;
     const std::string_view ms = middle.substr(0, dash), hex = middle.substr(dash + 1);
     return std::all_of(ms.begin(), ms.end(), [](unsigned char c) { return std::isdigit(c); }) && hex.size() == 8 &&
-           std::all_of(hex.begin(), hex.end(), [](unsigned char c) { return std::isdigit(c) || (c >= 'a' && c <= 'f'); });
+           std::all_of(hex.begin(), hex.end(),
+                       [](unsigned char c) { return std::isdigit(c) || (c >= 'a' && c <= 'f'); });
 }
 
 std::size_t utf8_complete_prefix(std::string_view text) {
@@ -113,7 +115,11 @@ std::size_t utf8_complete_prefix(std::string_view text) {
     }
     if (i == 0) return back == 0 ? 0 : text.size();
     const auto lead = static_cast<unsigned char>(text[i - 1]);
-    std::size_t need = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 1;
+    std::size_t need = lead < 0x80             ? 1
+                       : (lead & 0xE0) == 0xC0 ? 2
+                       : (lead & 0xF0) == 0xE0 ? 3
+                       : (lead & 0xF8) == 0xF0 ? 4
+                                               : 1;
     return back + 1 >= need ? text.size() : i - 1;
 }
 

@@ -45,7 +45,11 @@ bool valid_utf8(std::string_view s) {
     std::size_t i = 0;
     while (i < s.size()) {
         const auto c = static_cast<unsigned char>(s[i]);
-        const std::size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+        const std::size_t n = c < 0x80             ? 1
+                              : (c & 0xE0) == 0xC0 ? 2
+                              : (c & 0xF0) == 0xE0 ? 3
+                              : (c & 0xF8) == 0xF0 ? 4
+                                                   : 0;
         if (n == 0 || i + n > s.size()) return false;
         for (std::size_t k = 1; k < n; ++k)
             if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
@@ -136,7 +140,8 @@ util::Result<copies::Header> header_of_first_piece(const json& args) {
     header.organisation = name->get<std::string>();
     for (const auto& [key, count] : records->items()) {
         if (!count.is_number_integer() || count.get<std::int64_t>() < 0 || key.empty() || key.size() > 32 ||
-            !std::all_of(key.begin(), key.end(), [](unsigned char c) { return std::islower(c) || std::isdigit(c) || c == '_'; }))
+            !std::all_of(key.begin(), key.end(),
+                         [](unsigned char c) { return std::islower(c) || std::isdigit(c) || c == '_'; }))
             return R::failure("Copie automatique invalide : nombre de fiches incorrect");
         header.records[key] = count.get<std::int64_t>();
     }

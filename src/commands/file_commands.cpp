@@ -47,14 +47,15 @@ util::Result<std::optional<Piece>> piece_of(const nlohmann::json& args) {
     if (!id->is_string() || rank == args.end() || !rank->is_string())
         return util::Result<std::optional<Piece>>::failure("Envoi en plusieurs morceaux invalide");
     const std::string& text = id->get_ref<const std::string&>();
-    const bool id_ok = !text.empty() && text.size() <= k_max_upload_id &&
-                       std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isalnum(c) || c == '-'; });
+    const bool id_ok =
+        !text.empty() && text.size() <= k_max_upload_id &&
+        std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isalnum(c) || c == '-'; });
     const std::string& r = rank->get_ref<const std::string&>();
     if (!id_ok || (r != "premier" && r != "suivant" && r != "dernier"))
         return util::Result<std::optional<Piece>>::failure("Envoi en plusieurs morceaux invalide");
-    return std::optional<Piece>{Piece{text, r == "premier" ? Piece::Rank::First
-                                             : r == "suivant" ? Piece::Rank::Next
-                                                              : Piece::Rank::Last}};
+    return std::optional<Piece>{Piece{text, r == "premier"   ? Piece::Rank::First
+                                            : r == "suivant" ? Piece::Rank::Next
+                                                             : Piece::Rank::Last}};
 }
 
 // What one piece and one whole file in pieces may weigh: a piece is decoded
@@ -81,7 +82,8 @@ std::map<std::string, Upload> g_uploads;
 util::Status take_turn(const std::string& key, Piece::Rank rank, std::size_t size) {
     std::lock_guard lock(g_uploads_mutex);
     const auto now = std::chrono::steady_clock::now();
-    std::erase_if(g_uploads, [&](const auto& entry) { return !entry.second.writing && now - entry.second.last > k_upload_idle; });
+    std::erase_if(g_uploads,
+                  [&](const auto& entry) { return !entry.second.writing && now - entry.second.last > k_upload_idle; });
     auto it = g_uploads.find(key);
     if (rank == Piece::Rank::First) {
         if (it != g_uploads.end())
@@ -109,8 +111,10 @@ void end_turn(const std::string& key, bool upload_over) {
     std::lock_guard lock(g_uploads_mutex);
     const auto it = g_uploads.find(key);
     if (it == g_uploads.end()) return;
-    if (upload_over) g_uploads.erase(it);
-    else it->second.writing = false;
+    if (upload_over)
+        g_uploads.erase(it);
+    else
+        it->second.writing = false;
 }
 
 Outcome save_local_file(const nlohmann::json& args, app::SharedState&) {
@@ -123,8 +127,7 @@ Outcome save_local_file(const nlohmann::json& args, app::SharedState&) {
     fs::path base = platform::documents_folder();
     if (fs::path absolute = fs::absolute(base, ec); !ec) base = std::move(absolute);
     const fs::path folder = base / folder_name;
-    const fs::path partial =
-        *piece ? folder / ("." + file_name + "." + (*piece)->upload_id + ".partiel") : fs::path();
+    const fs::path partial = *piece ? folder / ("." + file_name + "." + (*piece)->upload_id + ".partiel") : fs::path();
     const std::string& encoded = args["contenuBase64"].get_ref<const std::string&>();
 
     if (*piece) {
@@ -174,7 +177,8 @@ Outcome save_local_file(const nlohmann::json& args, app::SharedState&) {
     if (*piece) {
         const auto rank = (*piece)->rank;
         if (auto written = platform::write_piece(partial, *bytes, rank == Piece::Rank::First); !written) {
-            if (rank != Piece::Rank::First || fs::is_regular_file(fs::symlink_status(partial, ec))) fs::remove(partial, ec);
+            if (rank != Piece::Rank::First || fs::is_regular_file(fs::symlink_status(partial, ec)))
+                fs::remove(partial, ec);
             return Outcome::failure("Écriture fichier impossible : " + written.error());
         }
         if (rank != Piece::Rank::Last) {

@@ -37,8 +37,6 @@ std::string machine_identifier_from(std::initializer_list<std::filesystem::path>
     return k_machine_id_fallback;
 }
 
-std::string machine_identifier() {
-    return machine_identifier_from({"/etc/machine-id", "/var/lib/dbus/machine-id"});
-}
+std::string machine_identifier() { return machine_identifier_from({"/etc/machine-id", "/var/lib/dbus/machine-id"}); }
 
 }  // namespace platform

@@ -74,8 +74,7 @@ util::Status commit_private_file(const std::filesystem::path& from, const std::f
     return sync_folder(to.has_parent_path() ? to.parent_path() : std::filesystem::path("."));
 }
 
-util::Result<std::string> read_file_range(const std::filesystem::path& path, std::uint64_t offset,
-                                          std::size_t length) {
+util::Result<std::string> read_file_range(const std::filesystem::path& path, std::uint64_t offset, std::size_t length) {
     using R = util::Result<std::string>;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return R::failure(errno_text());

@@ -29,7 +29,6 @@ util::Status append_private_file(const std::filesystem::path& path, std::string_
 util::Status commit_private_file(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // Up to `length` bytes of a file from `offset` (fewer at its end).
-util::Result<std::string> read_file_range(const std::filesystem::path& path, std::uint64_t offset,
-                                          std::size_t length);
+util::Result<std::string> read_file_range(const std::filesystem::path& path, std::uint64_t offset, std::size_t length);
 
 }  // namespace platform

@@ -21,7 +21,7 @@ inline constexpr NativeSocket k_no_socket = -1;
 
 // An owned socket, closed on destruction.
 class Socket {
-public:
+  public:
     Socket() = default;
     explicit Socket(NativeSocket fd) : m_fd(fd) {}
     ~Socket();
@@ -39,7 +39,7 @@ public:
     }
     void close();
 
-private:
+  private:
     NativeSocket m_fd = k_no_socket;
 };
 

@@ -25,7 +25,8 @@ std::string window_bridge_script() {
 
 std::string browser_bridge_script(const std::string& token) {
     return R"JS((function () {
-  var jeton = ')JS" + token + R"JS(';
+  var jeton = ')JS" +
+           token + R"JS(';
   function appeler(entetes, corps) {
     entetes['X-Vorela-Jeton'] = jeton;
     return fetch('/__hote/invoke', { method: 'POST', headers: entetes, body: corps })

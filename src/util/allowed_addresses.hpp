@@ -7,12 +7,12 @@ namespace util {
 
 // The only hosts "ouvrir_url_externe" hands to the default program.
 // These three values are the whole configuration of the allow-list.
-inline constexpr std::string_view k_whatsapp_host = "wa.me";        // WhatsApp click-to-chat
+inline constexpr std::string_view k_whatsapp_host = "wa.me";  // WhatsApp click-to-chat
 inline constexpr std::string_view k_publisher_site_host = "vorela.africa";
 inline constexpr std::string_view k_publisher_shop_host = "boutique.vorela.africa";
 
 inline constexpr std::array<std::string_view, 3> k_allowed_hosts = {k_whatsapp_host, k_publisher_site_host,
-                                                                     k_publisher_shop_host};
+                                                                    k_publisher_shop_host};
 
 inline constexpr const char* k_address_refused_message =
     "Seule l'ouverture volontaire de WhatsApp ou des Pass officiels VORELA est autorisée.";

@@ -30,7 +30,8 @@ std::string encode_base64(std::string_view bytes) {
     std::size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3) {
         const std::uint32_t n = static_cast<unsigned char>(bytes[i]) << 16 |
-                                static_cast<unsigned char>(bytes[i + 1]) << 8 | static_cast<unsigned char>(bytes[i + 2]);
+                                static_cast<unsigned char>(bytes[i + 1]) << 8 |
+                                static_cast<unsigned char>(bytes[i + 2]);
         out += k_alphabet[n >> 18 & 63];
         out += k_alphabet[n >> 12 & 63];
         out += k_alphabet[n >> 6 & 63];

@@ -10,7 +10,7 @@ namespace util {
 // throwing, so that nothing escapes across a command, a route or a thread.
 template <class T>
 class Result {
-public:
+  public:
     Result(T value) : m_data(std::in_place_index<0>, std::move(value)) {}
 
     static Result failure(std::string message) {
@@ -31,7 +31,7 @@ public:
 
     const std::string& error() const { return std::get<1>(m_data); }
 
-private:
+  private:
     Result() = default;
     std::variant<T, std::string> m_data;
 };

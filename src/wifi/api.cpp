@@ -17,17 +17,17 @@ namespace {
 using nlohmann::json;
 
 Response info(const ServerState& state) {
-    return json_response(200, {
-                                  {"mode_principal", true},
-                                  {"app_nom", state.app_nom},
-                                  {"app_version", state.app_version},
-                                  {"structure_nom", text_field(state.structure.get(), "nomOrganisme", "Mon Entreprise")},
-                                  {"revision", state.revision},
-                              });
+    return json_response(200,
+                         {
+                             {"mode_principal", true},
+                             {"app_nom", state.app_nom},
+                             {"app_version", state.app_version},
+                             {"structure_nom", text_field(state.structure.get(), "nomOrganisme", "Mon Entreprise")},
+                             {"revision", state.revision},
+                         });
 }
 
-constexpr const char* k_password_needed =
-    "Ce compte doit avoir un mot de passe pour se connecter depuis le Wi-Fi.";
+constexpr const char* k_password_needed = "Ce compte doit avoir un mot de passe pour se connecter depuis le Wi-Fi.";
 constexpr const char* k_wrong_pin = "Code PIN incorrect.";
 // Salts are 16 random bytes in hex, as the accounts' own.
 constexpr std::size_t k_salt_bytes = 16;

@@ -33,8 +33,8 @@ Response pending_full() {
 }
 
 Response not_saved() {
-    return error_response(
-        503, "L'appareil maître ne peut pas enregistrer la modification (disque plein ou inaccessible).");
+    return error_response(503,
+                          "L'appareil maître ne peut pas enregistrer la modification (disque plein ou inaccessible).");
 }
 
 Response remove_record(ServerState& state, const std::string& table, const std::string& op_uuid,

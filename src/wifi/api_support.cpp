@@ -100,7 +100,8 @@ SessionCheck check_session(ServerState& state, const std::string& bearer) {
     }
     (*session)["derniere_activite_ms"] = now;
     // The session shows the role its account holds now.
-    if (const auto role = account->find("role"); role != account->end() && role->is_string()) (*session)["role"] = *role;
+    if (const auto role = account->find("role"); role != account->end() && role->is_string())
+        (*session)["role"] = *role;
     check.session = session;
     check.account = account;
     return check;

@@ -38,8 +38,7 @@ void note_failure(FailureLog& log, const std::string& key, std::int64_t now);
 // The sign-in throttle of an identifier tried from an address: the pair is
 // locked after a few failures, the identifier after many from any address.
 bool sign_in_throttled(ServerState& state, const std::string& identifier, const std::string& peer, std::int64_t now);
-void note_sign_in_failure(ServerState& state, const std::string& identifier, const std::string& peer,
-                          std::int64_t now);
+void note_sign_in_failure(ServerState& state, const std::string& identifier, const std::string& peer, std::int64_t now);
 void clear_sign_in_failures(ServerState& state, const std::string& identifier, const std::string& peer);
 inline constexpr const char* k_throttled_message = "Trop de tentatives de connexion. Réessayez dans quelques minutes.";
 

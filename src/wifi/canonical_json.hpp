@@ -21,7 +21,7 @@ namespace wifi {
 // allows). It refuses everything nlohmann refuses, and also nesting deeper
 // than k_max_depth, which no caller accepts from outside either.
 class CanonicalReader {
-public:
+  public:
     static constexpr int k_max_depth = util::k_max_json_depth;
 
     explicit CanonicalReader(std::string_view text);
@@ -54,7 +54,7 @@ public:
     std::size_t position() const { return m_pos; }
     std::string_view text() const { return m_text; }
 
-private:
+  private:
     struct Member {
         std::size_t key_offset, key_length, value_offset, value_length;
     };

@@ -20,15 +20,15 @@ class ConnectionBudget {
         std::size_t total_limit = 0;
     };
 
-public:
+  public:
     class Ticket {
-    public:
+      public:
         Ticket(std::shared_ptr<State> state, std::string peer) : m_state(std::move(state)), m_peer(std::move(peer)) {}
         Ticket(const Ticket&) = delete;
         Ticket& operator=(const Ticket&) = delete;
         ~Ticket();
 
-    private:
+      private:
         std::shared_ptr<State> m_state;
         std::string m_peer;
     };
@@ -42,7 +42,7 @@ public:
     void set_limits(std::size_t per_peer, std::size_t total);
     std::size_t in_use() const;
 
-private:
+  private:
     std::shared_ptr<State> m_state;
 };
 

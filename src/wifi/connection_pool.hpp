@@ -14,7 +14,7 @@ namespace wifi {
 // never holds up another. Threads that finish wait a while for the next job
 // instead of ending, which spares a thread creation per connection.
 class ConnectionPool {
-public:
+  public:
     using Job = std::function<void()>;
 
     ConnectionPool();
@@ -30,7 +30,7 @@ public:
 
     std::size_t thread_count() const;
 
-private:
+  private:
     struct Shared {
         mutable std::mutex mutex;
         std::condition_variable work;

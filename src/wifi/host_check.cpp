@@ -61,8 +61,8 @@ HostKind classify_host(std::string_view header, std::string_view machine_name) {
     if (trim(header).empty()) return HostKind::Absent;
     const std::string name = host_name_part(trim(header));
     if (name.empty()) return HostKind::Invalid;
-    if (name.front() == '[') return is_ipv6_body(std::string_view(name).substr(1, name.size() - 2)) ? HostKind::Address
-                                                                                                     : HostKind::Invalid;
+    if (name.front() == '[')
+        return is_ipv6_body(std::string_view(name).substr(1, name.size() - 2)) ? HostKind::Address : HostKind::Invalid;
     if (is_ipv4(name)) return HostKind::Address;
     if (!is_dns_name(name)) return HostKind::Invalid;
     if (name == "localhost") return HostKind::Machine;

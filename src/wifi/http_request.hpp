@@ -19,7 +19,7 @@ struct Request {
     std::string host;                 // "host" header, the last one
     std::string origin;               // "origin" header, the last one; empty when absent
     bool has_origin = false;
-    std::string peer;                 // the sender's address, filled in by the engine
+    std::string peer;  // the sender's address, filled in by the engine
 };
 
 // Parses a complete head (everything through the first CR LF CR LF). Nullopt
@@ -39,7 +39,7 @@ std::optional<std::string> query_parameter(std::string_view query, std::string_v
 // Turns the bytes of one connection, as they arrive, into a request. Reading
 // the socket stays outside, so this can be driven by tests and a fuzzer.
 class RequestReader {
-public:
+  public:
     enum class Step {
         NeedMore,  // feed more bytes
         Complete,  // take() the request
@@ -58,7 +58,7 @@ public:
     // True when the peer sent, or announced, bytes beyond those used.
     bool has_unread_input() const { return m_unread; }
 
-private:
+  private:
     enum class Phase { Head, Body, Done } m_phase = Phase::Head;
     std::string m_buffer;
     Request m_request;

@@ -20,8 +20,7 @@ struct Response {
 std::string_view reason_phrase(int status);
 
 // The exact head written before every body.
-std::string response_head(int status, std::string_view content_type, std::size_t body_length,
-                          int retry_after_s = 0);
+std::string response_head(int status, std::string_view content_type, std::size_t body_length, int retry_after_s = 0);
 std::string response_bytes(const Response& response);
 
 // Compact JSON, keys in ascending byte order, invalid UTF-8 replaced.

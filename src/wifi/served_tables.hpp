@@ -28,7 +28,7 @@ using TableMap = std::map<std::string, ServedTable>;
 // record by record, so that a snapshot answer is assembled by joining texts
 // instead of writing megabytes of JSON under the server-state lock.
 class ServedTables {
-public:
+  public:
     void replace(TableMap tables);
 
     // The entry of a table; null when absent.
@@ -45,7 +45,7 @@ public:
     const std::string& text() const;
     std::size_t record_count() const;
 
-private:
+  private:
     void touched() { m_text_valid = false; }
 
     TableMap m_tables;

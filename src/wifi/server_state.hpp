@@ -23,7 +23,7 @@ std::int64_t system_clock_ms();
 
 // Operation ids already applied, oldest first, with a quick membership test.
 class AppliedOps {
-public:
+  public:
     bool contains(const std::string& op_uuid) const { return m_counts.count(op_uuid) != 0; }
     void append(std::string op_uuid);
     // Drops the oldest ids so that at most `count` remain.
@@ -32,14 +32,14 @@ public:
     std::size_t size() const { return m_order.size(); }
     nlohmann::json to_json() const;
 
-private:
+  private:
     std::deque<std::string> m_order;
     std::unordered_map<std::string, int> m_counts;
 };
 
 // A JSON value with its serialised text, kept until the value changes.
 class CachedJson {
-public:
+  public:
     explicit CachedJson(nlohmann::json value) : m_value(std::move(value)) {}
     const nlohmann::json& get() const { return m_value; }
     // Access for a change: the kept text is forgotten.
@@ -49,7 +49,7 @@ public:
     }
     const std::string& text() const;
 
-private:
+  private:
     nlohmann::json m_value;
     mutable std::optional<std::string> m_text;
 };
@@ -86,8 +86,8 @@ struct ServerState {
     std::uint16_t port = 47820;
     bool comptes_changed = false;
     bool invitations_changed = false;
-    std::map<std::string, LoginFailures> login_failures;  // by lower-cased identifier and peer address
-    std::map<std::string, LoginFailures> join_failures;   // by peer address
+    std::map<std::string, LoginFailures> login_failures;       // by lower-cased identifier and peer address
+    std::map<std::string, LoginFailures> join_failures;        // by peer address
     std::map<std::string, LoginFailures> identifier_failures;  // by lower-cased identifier, any address
     // Key of the salts answered for identifiers that hold no account; drawn at first use.
     std::vector<std::uint8_t> salt_secret;

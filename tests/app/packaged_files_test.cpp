@@ -11,12 +11,8 @@ namespace {
 // A tiny table of uncompressed-looking entries: lookup does not decompress.
 const std::uint8_t k_dummy[] = {0};
 const app::PackagedEntry k_table[] = {
-    {"/aide.html", k_dummy, 1},
-    {"/assets/app.js", k_dummy, 1},
-    {"/docs/index.html", k_dummy, 1},
-    {"/index.html", k_dummy, 1},
-    {"/notes", k_dummy, 1},
-    {"/notes.html", k_dummy, 1},
+    {"/aide.html", k_dummy, 1},  {"/assets/app.js", k_dummy, 1}, {"/docs/index.html", k_dummy, 1},
+    {"/index.html", k_dummy, 1}, {"/notes", k_dummy, 1},         {"/notes.html", k_dummy, 1},
 };
 
 TEST(PackagedFiles, LookupOrder) {
@@ -72,9 +68,9 @@ TEST(PackagedFiles, CorruptDataIsReportedNotReturned) {
 TEST(PackagedFiles, IndexPageHasThePageFacts) {
     const auto page = app::read_packaged("/index.html");
     ASSERT_TRUE(page);
-    for (const char* needle : {"<title>VORELA Kadenzo — Application hors ligne VORELA</title>", "lang=\"fr\"",
-                               "data-theme=\"clair\"", "#1D3F91", "Chargement de VORELA Kadenzo...",
-                               "Content-Security-Policy"})
+    for (const char* needle :
+         {"<title>VORELA Kadenzo — Application hors ligne VORELA</title>", "lang=\"fr\"", "data-theme=\"clair\"",
+          "#1D3F91", "Chargement de VORELA Kadenzo...", "Content-Security-Policy"})
         EXPECT_NE(page->bytes.find(needle), std::string::npos) << needle;
 }
 

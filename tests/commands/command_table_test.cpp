@@ -6,12 +6,13 @@ namespace {
 
 commands::CommandTable sample_table(int& runs) {
     commands::CommandTable table;
-    table.add({"saluer",
-               {{"nom", commands::ArgType::Text}, {"poli", commands::ArgType::Boolean}, {"n", commands::ArgType::Integer}},
-               [&runs](const nlohmann::json& args, app::SharedState&) {
-                   ++runs;
-                   return commands::Outcome::text("Bonjour " + args["nom"].get<std::string>());
-               }});
+    table.add(
+        {"saluer",
+         {{"nom", commands::ArgType::Text}, {"poli", commands::ArgType::Boolean}, {"n", commands::ArgType::Integer}},
+         [&runs](const nlohmann::json& args, app::SharedState&) {
+             ++runs;
+             return commands::Outcome::text("Bonjour " + args["nom"].get<std::string>());
+         }});
     table.add({"rien", {}, [&runs](const nlohmann::json&, app::SharedState&) {
                    ++runs;
                    return commands::Outcome::nothing();

@@ -19,7 +19,8 @@ std::string name_at(std::int64_t ms) { return copy_name(ms, "0123abcd"); }
 // Copies every `step` hours from `hours_ago` up to now, with record counts.
 std::vector<CopyFacts> series(std::int64_t hours_ago, std::int64_t step, std::int64_t records) {
     std::vector<CopyFacts> out;
-    for (std::int64_t h = hours_ago; h >= 0; h -= step) out.push_back({name_at(k_now - h * k_hour), k_now - h * k_hour, records});
+    for (std::int64_t h = hours_ago; h >= 0; h -= step)
+        out.push_back({name_at(k_now - h * k_hour), k_now - h * k_hour, records});
     return out;
 }
 
@@ -99,17 +100,21 @@ TEST(CopyFiles, HeaderNamesAndPiecesReadBack) {
         EXPECT_FALSE(parse_header(bad, length)) << bad;
 
     EXPECT_TRUE(is_copy_name(name_at(k_now)));
-    for (const char* bad : {"copie-1-0123abcd.json", "../copie-1797249600000-0123abcd.json",
-                            "copie-1797249600000-0123ABCD.json", "copie-1797249600000-0123abcd.json.partiel",
-                            ".ecriture-x.partiel", "copie-1797249600000-0123abc/.json"})
+    for (const char* bad :
+         {"copie-1-0123abcd.json", "../copie-1797249600000-0123abcd.json", "copie-1797249600000-0123ABCD.json",
+          "copie-1797249600000-0123abcd.json.partiel", ".ecriture-x.partiel", "copie-1797249600000-0123abc/.json"})
         EXPECT_FALSE(is_copy_name(bad)) << bad;
 
     const std::string e_acute = "\xC3\xA9", euro = "\xE2\x82\xAC";
     struct Cut {
         std::string text;
         std::size_t kept;
-    } cuts[] = {{"abc", 3}, {"ab" + e_acute, 4}, {"ab" + e_acute.substr(0, 1), 2}, {"a" + euro.substr(0, 2), 1},
-                {"a" + euro, 4}, {"", 0}};
+    } cuts[] = {{"abc", 3},
+                {"ab" + e_acute, 4},
+                {"ab" + e_acute.substr(0, 1), 2},
+                {"a" + euro.substr(0, 2), 1},
+                {"a" + euro, 4},
+                {"", 0}};
     for (const Cut& c : cuts) EXPECT_EQ(utf8_complete_prefix(c.text), c.kept) << c.text;
 }
 

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 class CopyCommands : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (const char* v = std::getenv("XDG_DATA_HOME")) m_saved = v;
         std::string pattern = (fs::temp_directory_path() / "vorela-copies-XXXXXX").string();
@@ -30,8 +30,10 @@ protected:
         register_copy_commands(m_table);
     }
     void TearDown() override {
-        if (m_saved) setenv("XDG_DATA_HOME", m_saved->c_str(), 1);
-        else unsetenv("XDG_DATA_HOME");
+        if (m_saved)
+            setenv("XDG_DATA_HOME", m_saved->c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
         fs::remove_all(m_root);
     }
 
@@ -66,7 +68,8 @@ protected:
     std::string read_back(const std::string& name) {
         std::string out;
         for (;;) {
-            const auto got = m_table.invoke("lire_copie_auto", json{{"nom", name}, {"position", out.size()}}.dump(), m_state);
+            const auto got =
+                m_table.invoke("lire_copie_auto", json{{"nom", name}, {"position", out.size()}}.dump(), m_state);
             EXPECT_TRUE(got.ok) << got.error;
             if (!got.ok || got.value->empty()) return out;
             out += *got.value;

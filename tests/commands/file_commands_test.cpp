@@ -30,7 +30,7 @@ std::string read_file(const fs::path& file) {
 // Every test runs with HOME, XDG_DATA_HOME and TMPDIR inside a fresh folder,
 // and with a recording stand-in for xdg-open first on PATH.
 class FileCommands : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         for (const char* name : {"HOME", "XDG_DATA_HOME", "TMPDIR", "PATH"})
             if (const char* v = std::getenv(name)) m_saved_env[name] = v;
@@ -61,8 +61,10 @@ protected:
     void TearDown() override {
         for (const char* name : {"HOME", "XDG_DATA_HOME", "TMPDIR", "PATH"}) {
             const auto it = m_saved_env.find(name);
-            if (it == m_saved_env.end()) unsetenv(name);
-            else setenv(name, it->second.c_str(), 1);
+            if (it == m_saved_env.end())
+                unsetenv(name);
+            else
+                setenv(name, it->second.c_str(), 1);
         }
         fs::remove_all(m_root);
     }
@@ -74,15 +76,15 @@ protected:
 
     commands::Outcome save(const std::string& folder, const std::string& name, const std::string& base64,
                            bool open_after = false) {
-        const json args = {{"dossierApp", folder}, {"nomFichier", name}, {"contenuBase64", base64},
-                           {"ouvrirApres", open_after}};
+        const json args = {
+            {"dossierApp", folder}, {"nomFichier", name}, {"contenuBase64", base64}, {"ouvrirApres", open_after}};
         return m_table.invoke("enregistrer_fichier_local", args.dump(), m_state);
     }
 
     commands::Outcome save_piece(const std::string& name, const std::string& base64, const std::string& upload,
                                  const std::string& rank) {
         const json args = {{"dossierApp", "VORELA Kadenzo"}, {"nomFichier", name}, {"contenuBase64", base64},
-                           {"ouvrirApres", false}, {"envoi", upload}, {"morceau", rank}};
+                           {"ouvrirApres", false},           {"envoi", upload},    {"morceau", rank}};
         return m_table.invoke("enregistrer_fichier_local", args.dump(), m_state);
     }
 
@@ -219,8 +221,10 @@ TEST_F(FileCommands, RefusesBrokenOrForeignPieceSequencesAndLeavesNothingBehind)
         {"../../x", "premier", "Envoi en plusieurs morceaux invalide"},
         {"", "premier", "Envoi en plusieurs morceaux invalide"},
         {"a1", "milieu", "Envoi en plusieurs morceaux invalide"},
-        {"jamais-commence", "suivant", "Écriture fichier impossible : envoi inconnu ou interrompu, recommencez l'enregistrement"},
-        {"jamais-commence", "dernier", "Écriture fichier impossible : envoi inconnu ou interrompu, recommencez l'enregistrement"},
+        {"jamais-commence", "suivant",
+         "Écriture fichier impossible : envoi inconnu ou interrompu, recommencez l'enregistrement"},
+        {"jamais-commence", "dernier",
+         "Écriture fichier impossible : envoi inconnu ou interrompu, recommencez l'enregistrement"},
     };
     for (const auto& r : refused) {
         const auto outcome = save_piece("b.json", "QQ==", r.upload, r.rank);
@@ -320,9 +324,9 @@ TEST_F(FileCommands, RefusesMissingOrMistypedArgumentsBeforeRunning) {
     auto outcome = m_table.invoke("enregistrer_fichier_local",
                                   R"({"dossierApp":"VORELA","nomFichier":"a.pdf","ouvrirApres":false})", m_state);
     EXPECT_EQ(outcome.error, "Argument manquant pour la commande enregistrer_fichier_local : contenuBase64");
-    outcome = m_table.invoke("enregistrer_fichier_local",
-                             R"({"dossierApp":"VORELA","nomFichier":"a.pdf","contenuBase64":"QQ==","ouvrirApres":"non"})",
-                             m_state);
+    outcome = m_table.invoke(
+        "enregistrer_fichier_local",
+        R"({"dossierApp":"VORELA","nomFichier":"a.pdf","contenuBase64":"QQ==","ouvrirApres":"non"})", m_state);
     EXPECT_EQ(outcome.error,
               "Argument invalide pour la commande enregistrer_fichier_local : ouvrirApres doit être de type booléen");
     outcome = m_table.invoke("ouvrir_url_externe", R"({"url":["https://wa.me/"]})", m_state);
@@ -354,7 +358,8 @@ TEST_F(FileCommands, PiecesGoOnlyToTheirOwnNewFileOneUploadPerIdAndWithinTheCaps
     // A second upload under the same id is refused; the first goes on unmixed.
     ASSERT_TRUE(save_piece("e.json", util::encode_base64("1"), "x1", "premier").ok);
     const auto second = save_piece("e.json", util::encode_base64("2"), "x1", "premier");
-    EXPECT_EQ(second.error, "Écriture fichier impossible : un enregistrement portant cet identifiant est déjà en cours");
+    EXPECT_EQ(second.error,
+              "Écriture fichier impossible : un enregistrement portant cet identifiant est déjà en cours");
     ASSERT_TRUE(save_piece("e.json", util::encode_base64("3"), "x1", "dernier").ok);
     EXPECT_EQ(read_file(folder / "e.json"), "13");
 

@@ -9,7 +9,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class MachineId : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "vorela-machine-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);

@@ -17,13 +17,13 @@ using test_support::get_request;
 using test_support::send_raw;
 
 class BrowserServerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        m_table.add({"taille", {{"contenu", commands::ArgType::Text}},
-                     [this](const nlohmann::json& args, app::SharedState&) {
-                         ++m_runs;
-                         return commands::Outcome::text(std::to_string(args["contenu"].get<std::string>().size()));
-                     }});
+        m_table.add(
+            {"taille", {{"contenu", commands::ArgType::Text}}, [this](const nlohmann::json& args, app::SharedState&) {
+                 ++m_runs;
+                 return commands::Outcome::text(std::to_string(args["contenu"].get<std::string>().size()));
+             }});
         m_table.add({"echec", {}, [](const nlohmann::json&, app::SharedState&) {
                          return commands::Outcome::failure("Écriture fichier impossible : disque plein");
                      }});
@@ -56,9 +56,9 @@ protected:
     std::string invoke_request(const std::string& name, const std::string& body, const std::string& token,
                                const std::string& host, const std::string& cookie = "*") {
         return "POST /__hote/invoke HTTP/1.1\r\nHost: " + host + "\r\nCookie: " + (cookie == "*" ? m_cookie : cookie) +
-               "\r\nX-Vorela-Jeton: " + token +
-               "\r\nX-Vorela-Commande: " + name + "\r\nContent-Type: application/json\r\nContent-Length: " +
-               std::to_string(body.size()) + "\r\n\r\n" + body;
+               "\r\nX-Vorela-Jeton: " + token + "\r\nX-Vorela-Commande: " + name +
+               "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+               body;
     }
 
     app::SharedState m_state;
@@ -123,8 +123,8 @@ TEST_F(BrowserServerTest, ThePageAndTheBridgeAreOnlyForTheBrowserTheProgramOpene
             EXPECT_EQ(answer.body.find("jeton-de-test"), std::string::npos) << path;
         }
         // The bridge refuses a call with the right token but not the cookie.
-        const auto call = send_raw(m_server->port(),
-                                   invoke_request("taille", R"({"contenu":"a"})", "jeton-de-test", m_host, cookie));
+        const auto call =
+            send_raw(m_server->port(), invoke_request("taille", R"({"contenu":"a"})", "jeton-de-test", m_host, cookie));
         EXPECT_EQ(call.status, 403) << cookie;
     }
     EXPECT_EQ(m_runs, 0);
@@ -153,7 +153,8 @@ TEST_F(BrowserServerTest, SlowHeadsAreCutAndConnectionsAreCapped) {
     for (const auto fd : trickling) {
         std::string raw;
         char buffer[512];
-        for (long n; (n = test_support::receive_some(fd, buffer, sizeof buffer)) > 0;) raw.append(buffer, static_cast<std::size_t>(n));
+        for (long n; (n = test_support::receive_some(fd, buffer, sizeof buffer)) > 0;)
+            raw.append(buffer, static_cast<std::size_t>(n));
         EXPECT_EQ(raw.rfind("HTTP/1.1 408", 0), 0u) << raw;
         test_support::close_socket(fd);
     }
@@ -164,7 +165,8 @@ TEST_F(BrowserServerTest, SlowHeadsAreCutAndConnectionsAreCapped) {
 }
 
 TEST_F(BrowserServerTest, BridgeAnswersResultsErrorsAndUnknownCommands) {
-    auto answer = send_raw(m_server->port(), invoke_request("taille", R"({"contenu":"abcd"})", "jeton-de-test", m_host));
+    auto answer =
+        send_raw(m_server->port(), invoke_request("taille", R"({"contenu":"abcd"})", "jeton-de-test", m_host));
     EXPECT_EQ(answer.status, 200);
     EXPECT_EQ(answer.body, R"({"ok":true,"resultat":"4"})");
 
@@ -199,7 +201,8 @@ TEST_F(BrowserServerTest, BridgeTakesOneArgumentAsRawBytesOrText) {
         {"%7B%22autre%22%3Atrue%7D", "X-Vorela-Octets: contenu", bytes, R"({"ok":true,"resultat":"1028"})"},
         {"", "X-Vorela-Octets: contenu", bytes, R"({"ok":true,"resultat":"1028"})"},
         // A text arrives as it is, quotes and accents unescaped.
-        {"%7B%7D", "X-Vorela-Texte: contenu", text, R"({"ok":true,"resultat":")" + std::to_string(text.size()) + R"("})"},
+        {"%7B%7D", "X-Vorela-Texte: contenu", text,
+         R"({"ok":true,"resultat":")" + std::to_string(text.size()) + R"("})"},
         {"%5B1%5D", "X-Vorela-Octets: contenu", bytes,
          R"({"erreur":"Arguments invalides pour la commande taille : un objet JSON est attendu","ok":false})"},
         {"%7B%7D", "X-Vorela-Texte: ailleurs", text,
@@ -233,8 +236,8 @@ TEST(ContentSecurityPolicy, PageAndWindowAgreeAndAllowNoInlineScriptNorEval) {
     ASSERT_TRUE(page);
     EXPECT_NE(page->bytes.find(std::string("content=\"") + app::k_content_security_policy + "\""), std::string::npos);
     const std::string policy = app::k_content_security_policy;
-    const std::string scripts = policy.substr(policy.find("script-src"), policy.find(';', policy.find("script-src")) -
-                                                                              policy.find("script-src"));
+    const std::string scripts = policy.substr(policy.find("script-src"),
+                                              policy.find(';', policy.find("script-src")) - policy.find("script-src"));
     EXPECT_EQ(scripts, "script-src 'self' 'wasm-unsafe-eval'");
     EXPECT_EQ(policy.find("'unsafe-eval'"), std::string::npos);
 }

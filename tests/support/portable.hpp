@@ -92,8 +92,8 @@ inline RawSocket connect_from(std::uint16_t port, const char* source = "127.0.0.
 
 // A new empty folder under `base` (the temporary folder by default), named
 // prefix + random digits.
-inline std::filesystem::path make_temp_folder(const std::string& prefix,
-                                              const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
+inline std::filesystem::path make_temp_folder(
+    const std::string& prefix, const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
     for (;;) {
         const auto path = base / platform::path_from_text(prefix + util::to_hex(platform::secure_random_bytes(6)));
         if (std::filesystem::create_directory(path)) return path;

@@ -23,7 +23,7 @@ TEST(Base64, DecodesStrictly) {
         {"=TWFu", true, ""},
         {"+/+/", true, "\xfb\xff\xbf"},
         {"AAEC/w==", true, "\x00\x01\x02\xff"s},
-        {"TW-u", false, ""},   // URL-safe alphabet is not accepted
+        {"TW-u", false, ""},  // URL-safe alphabet is not accepted
         {"TW_u", false, ""},
         {"TW\vu", false, ""},  // vertical tab is not among the skipped whitespace
         {"TW\0u"s, false, ""},

@@ -28,8 +28,10 @@ TEST(NameSanitizer, KeepsOnlySafeSingleComponents) {
         {"reçu été.pdf", "re_u _t_.pdf"},
         {"报告.pdf", "__.pdf"},
         {"\xF0\x9F\x8E\xB5 beat.wav", "_ beat.wav"},  // a four-byte character
-        {"a\xFF\xFE" "b", "a__b"},                      // stray bytes count one each
-        {"a\xC3", "a_"},                                // truncated sequence at the end
+        {"a\xFF\xFE"
+         "b",
+         "a__b"},         // stray bytes count one each
+        {"a\xC3", "a_"},  // truncated sequence at the end
         {"\ttab\n", "_tab_"},
         {"a:b*c?d\"e<f>g|h", "a_b_c_d_e_f_g_h"},
         // Windows device names, with or without an extension, in any case.

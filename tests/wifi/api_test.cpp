@@ -10,7 +10,7 @@ namespace {
 using wifi_test::json;
 
 class WifiApiTest : public wifi_test::RunningServer {
-protected:
+  protected:
     json account(const std::string& id) {
         std::lock_guard lock(m_state->server_mutex);
         for (const auto& a : m_state->server.comptes)
@@ -202,7 +202,10 @@ TEST_F(WifiApiTest, RepeatedSignInFailuresAreThrottled) {
     EXPECT_EQ(answer.status, 429);
     EXPECT_EQ(answer.body,
               json({{"ok", false}, {"erreur", "Trop de tentatives de connexion. Réessayez dans quelques minutes."}}));
-    EXPECT_EQ(call("POST", "/api/wifi/login", {{"identifiant", "lea"}, {"pin_hash_hex", "pin-lea"}, {"mot_de_passe_hash_hex", "mdp-lea"}}).status, 200);
+    EXPECT_EQ(call("POST", "/api/wifi/login",
+                   {{"identifiant", "lea"}, {"pin_hash_hex", "pin-lea"}, {"mot_de_passe_hash_hex", "mdp-lea"}})
+                  .status,
+              200);
 
     m_now += wifi::k_login_lock_ms;
     EXPECT_EQ(call("POST", "/api/wifi/login", right).status, 200);
@@ -339,7 +342,8 @@ TEST_F(WifiApiTest, ChangeRequestChecks) {
         {{{"type", "upsert"}, {"table", "caisse_beatmaking"}, {"record", {{"id", "x"}}}},
          "Paramètres de mutation incomplets (table/op_uuid)."},
         {{{"type", "remplacer"}, {"table", "caisse_beatmaking"}, {"op_uuid", "o"}}, "Type de mutation inconnu."},
-        {{{"type", "upsert"}, {"table", "caisse_beatmaking"}, {"op_uuid", "o"}, {"record", "x"}}, "Enregistrement manquant."},
+        {{{"type", "upsert"}, {"table", "caisse_beatmaking"}, {"op_uuid", "o"}, {"record", "x"}},
+         "Enregistrement manquant."},
         {{{"type", "upsert"}, {"table", "caisse_beatmaking"}, {"op_uuid", "o"}, {"record", {{"id", 7}}}},
          "Identifiant d'enregistrement manquant."},
         {{{"type", "delete"}, {"table", "caisse_beatmaking"}, {"op_uuid", "o"}}, "Identifiant à supprimer manquant."},

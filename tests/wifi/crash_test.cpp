@@ -70,8 +70,9 @@ TEST(Crash, AcceptedChangeSurvivesKillBeforeThePullAndIsPulledOnce) {
     ::close(pipe_fds[0]);
     ASSERT_NE(port, 0);
 
-    const json login = post(port, "/api/wifi/login",
-                            {{"identifiant", "ope"}, {"pin_hash_hex", "pin-ope"}, {"mot_de_passe_hash_hex", "mdp-ope"}});
+    const json login =
+        post(port, "/api/wifi/login",
+             {{"identifiant", "ope"}, {"pin_hash_hex", "pin-ope"}, {"mot_de_passe_hash_hex", "mdp-ope"}});
     const std::string token = login.value("token", "");
     const json change = {{"type", "upsert"},
                          {"table", "ventes_licences_beats"},

@@ -42,7 +42,7 @@ TEST(HostCheck, AddressesAndOwnNamesOnly) {
 }
 
 class HostCheckServerTest : public wifi_test::RunningServer {
-protected:
+  protected:
     int status_for(const std::string& host, const std::string& method, const std::string& target) {
         const std::string body = method == "POST" ? R"({"identifiant":"awa"})" : "";
         std::string r = method + " " + target + " HTTP/1.1\r\nHost: " + host + "\r\nOrigin: http://" + host + "\r\n";

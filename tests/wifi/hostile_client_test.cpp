@@ -45,7 +45,7 @@ test_support::HttpAnswer read_answer(RawSocket fd, int timeout_ms) {
 }
 
 class HostileClientTest : public wifi_test::RunningServer {
-protected:
+  protected:
     json api(const std::string& method, const std::string& target, const std::string& body,
              const std::string& bearer = "", const char* source = "127.0.0.1", int* status = nullptr) {
         const auto answer = send_raw(m_port, request_bytes(method, target, body, bearer), 15, source);
@@ -100,7 +100,7 @@ TEST_F(HostileClientTest, DeeplyNestedBodiesAreRefusedOnEveryRoute) {
 TEST_F(HostileClientTest, ModuleTablesOnlyAndBoundedPendingChanges) {
     const std::string awa = sign_in("Awa", "pin-awa", "mdp-awa");
     for (const std::string& table : {std::string("comptes"), std::string("invitations"), std::string("__proto__"),
-                                    std::string("structure"), std::string(100'000, 't')}) {
+                                     std::string("structure"), std::string(100'000, 't')}) {
         const auto answer = upsert(awa, "op-" + table.substr(0, 20), {{"id", "x"}, {"role", "proprietaire"}},
                                    std::nullopt, false, table);
         EXPECT_EQ(answer.status, 400) << table.substr(0, 20);
@@ -115,7 +115,8 @@ TEST_F(HostileClientTest, ModuleTablesOnlyAndBoundedPendingChanges) {
     const std::string picture(3'500'000, 'p');
     int accepted = 0;
     for (int i = 0; i < 6; ++i) {
-        const auto answer = upsert(awa, "big-" + std::to_string(i), {{"id", "b" + std::to_string(i)}, {"photo", picture}});
+        const auto answer =
+            upsert(awa, "big-" + std::to_string(i), {{"id", "b" + std::to_string(i)}, {"photo", picture}});
         if (answer.status == 200) {
             ++accepted;
             continue;
@@ -154,10 +155,11 @@ TEST_F(HostileClientTest, RepeatedSignInsKeepTheSessionListBounded) {
     // The newest sessions work; an older one ended, and a dropped one is unknown.
     EXPECT_EQ(call("GET", "/api/wifi/snapshot", nullptr, tokens.back()).status, 200);
     EXPECT_EQ(call("GET", "/api/wifi/snapshot", nullptr, tokens[1000 - wifi::k_max_sessions_per_account]).status, 200);
-    EXPECT_EQ(call("GET", "/api/wifi/snapshot", nullptr, tokens[1000 - wifi::k_max_sessions_per_account - 1])
-                  .body["erreur"],
-              "Session révoquée par le Propriétaire.");
-    EXPECT_EQ(call("GET", "/api/wifi/snapshot", nullptr, tokens.front()).body["erreur"], "Session inconnue ou expirée.");
+    EXPECT_EQ(
+        call("GET", "/api/wifi/snapshot", nullptr, tokens[1000 - wifi::k_max_sessions_per_account - 1]).body["erreur"],
+        "Session révoquée par le Propriétaire.");
+    EXPECT_EQ(call("GET", "/api/wifi/snapshot", nullptr, tokens.front()).body["erreur"],
+              "Session inconnue ou expirée.");
 }
 
 TEST_F(HostileClientTest, JoinGuessesAreThrottledPerAddress) {
@@ -182,7 +184,8 @@ TEST_F(HostileClientTest, JoinGuessesAreThrottledPerAddress) {
 
 TEST_F(HostileClientTest, WrongPinsFromElsewhereDoNotLockTheCollaboratorOut) {
     const std::string wrong = json({{"identifiant", "lea"}, {"pin_hash_hex", "faux"}}).dump();
-    const std::string right = json({{"identifiant", "lea"}, {"mot_de_passe_hash_hex", "mdp-lea"}, {"pin_hash_hex", "pin-lea"}}).dump();
+    const std::string right =
+        json({{"identifiant", "lea"}, {"mot_de_passe_hash_hex", "mdp-lea"}, {"pin_hash_hex", "pin-lea"}}).dump();
     int status = 0;
     for (int i = 0; i < 5; ++i) api("POST", "/api/wifi/login", wrong, "", "127.0.0.2", &status);
     api("POST", "/api/wifi/login", right, "", "127.0.0.2", &status);
@@ -192,7 +195,8 @@ TEST_F(HostileClientTest, WrongPinsFromElsewhereDoNotLockTheCollaboratorOut) {
 }
 
 TEST_F(HostileClientTest, CrossSiteWritesAreRefused) {
-    const std::string body = json({{"identifiant", "lea"}, {"mot_de_passe_hash_hex", "mdp-lea"}, {"pin_hash_hex", "pin-lea"}}).dump();
+    const std::string body =
+        json({{"identifiant", "lea"}, {"mot_de_passe_hash_hex", "mdp-lea"}, {"pin_hash_hex", "pin-lea"}}).dump();
     const std::string host = "127.0.0.1:" + std::to_string(m_port);
     const auto with_origin = [&](const std::string& origin, const std::string& host_header) {
         std::string r = "POST /api/wifi/login HTTP/1.1\r\nHost: " + host_header + "\r\nOrigin: " + origin +
@@ -268,17 +272,17 @@ TEST_F(HostileClientTest, ConnectionCapsPerPeerAndInAll) {
 
 // The owner's browser-mode interface, in this process.
 class OwnerInterface {
-public:
+  public:
     explicit OwnerInterface(app::SharedState& state)
         : m_table(commands::host_commands()), m_server(state, m_table, "jeton-essai") {
         EXPECT_TRUE(m_server.listen(0));
         m_thread = std::thread([this] { m_server.serve(); });
         // The launch address sets the cookie the bridge asks for.
         const std::string launch = m_server.launch_address();
-        const auto answer = send_raw(m_server.port(),
-                                     test_support::get_request(launch.substr(launch.find("/?")),
-                                                               "127.0.0.1:" + std::to_string(m_server.port())),
-                                     15);
+        const auto answer = send_raw(
+            m_server.port(),
+            test_support::get_request(launch.substr(launch.find("/?")), "127.0.0.1:" + std::to_string(m_server.port())),
+            15);
         const auto at = answer.head.find("Set-Cookie: ");
         EXPECT_NE(at, std::string::npos) << answer.raw;
         if (at != std::string::npos) m_cookie = answer.head.substr(at + 12, answer.head.find(';', at) - at - 12);
@@ -297,7 +301,7 @@ public:
         return send_raw(m_server.port(), r, 15, source).status;
     }
 
-private:
+  private:
     commands::CommandTable m_table;
     shell::BrowserServer m_server;
     std::thread m_thread;
@@ -341,8 +345,7 @@ TEST_F(HostileClientTest, ThousandSlowConnectionsLeaveOthersServed) {
 // process, and hands its first reported port to `check`. The child's own
 // threads were started before the limit. Returns false when this system
 // cannot impose the limit (not root, no user to switch to).
-bool with_thread_creation_failing(const std::function<std::uint16_t()>& start,
-                                  const std::function<void()>& serve,
+bool with_thread_creation_failing(const std::function<std::uint16_t()>& start, const std::function<void()>& serve,
                                   const std::function<void(std::uint16_t)>& check, pid_t& child_out) {
     int ports[2];
     if (::geteuid() != 0 || ::pipe(ports) != 0) return false;
@@ -412,8 +415,9 @@ TEST(ThreadCreationFailure, BothListenersAnswer503AndKeepRunning) {
         [] { browser->serve(); },
         [](std::uint16_t port) {
             for (int i = 0; i < 3; ++i)
-                EXPECT_EQ(send_raw(port, test_support::get_request("/", "127.0.0.1:" + std::to_string(port)), 15).status,
-                          503);
+                EXPECT_EQ(
+                    send_raw(port, test_support::get_request("/", "127.0.0.1:" + std::to_string(port)), 15).status,
+                    503);
         },
         child);
 }

@@ -224,8 +224,8 @@ TEST(ServerState, DamagedStateFileIsKeptAsideAndSaid) {
     testing::internal::CaptureStderr();
     wifi::load_state_file(state);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("illisible"), std::string::npos);
-    EXPECT_TRUE(std::filesystem::is_directory(platform::path_from_text(platform::path_text(path) + ".endommage-" +
-                                                                       std::to_string(now))));
+    EXPECT_TRUE(std::filesystem::is_directory(
+        platform::path_from_text(platform::path_text(path) + ".endommage-" + std::to_string(now))));
     // The next write starts a fresh file; the copies stay.
     wifi::write_state_file(state);
     EXPECT_TRUE(json::parse(*platform::read_whole_file(path)).is_object());

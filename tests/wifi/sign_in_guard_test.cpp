@@ -16,12 +16,11 @@ using wifi_test::json;
 using wifi_test::request_bytes;
 
 class SignInGuardTest : public wifi_test::RunningServer {
-protected:
+  protected:
     wifi_test::ApiAnswer from(const std::string& source, const std::string& method, const std::string& target,
                               const json& body = nullptr, const std::string& bearer = "") {
-        const auto answer =
-            send_raw(m_port, request_bytes(method, target, body.is_null() ? "" : body.dump(), bearer), 15,
-                     source.c_str());
+        const auto answer = send_raw(m_port, request_bytes(method, target, body.is_null() ? "" : body.dump(), bearer),
+                                     15, source.c_str());
         return {answer.status, json::parse(answer.body, nullptr, false)};
     }
     // A loopback address of its own for the n-th guesser.

@@ -12,7 +12,7 @@ namespace {
 using wifi_test::json;
 
 class UnsavedChangeTest : public wifi_test::RunningServer {
-protected:
+  protected:
     // The state file's folder becomes a plain file: nothing can be written there.
     void break_state_folder() {
         const auto folder = m_home.state_file().parent_path();

@@ -11,7 +11,7 @@ using wifi_test::json;
 
 // The six host commands on a state of their own (no server running at first).
 class WifiCommandsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         m_state.runtime.listen_address = "127.0.0.1";
         m_state.runtime.probe = [](const std::string&, std::uint16_t) {
@@ -130,8 +130,9 @@ TEST_F(WifiCommandsTest, StateFileAcrossRestarts) {
     std::ofstream(file)
         << json({{"revision", 40}, {"sessions", {live, revoked}}, {"applied_op_uuids", {"op-ancien"}}}).dump();
 
-    const json snapshot = {{"identifiant_paquet", "com.vorela.kadenzo_app"},
-                           {"comptes", {{{"id", "c1"}, {"identifiant", "awa"}, {"role", "gestionnaire"}, {"actif", true}}}}};
+    const json snapshot = {
+        {"identifiant_paquet", "com.vorela.kadenzo_app"},
+        {"comptes", {{{"id", "c1"}, {"identifiant", "awa"}, {"role", "gestionnaire"}, {"actif", true}}}}};
     auto state = result("demarrer_serveur_wifi", {{"port", m_base}, {"snapshotJson", snapshot.dump()}});
     EXPECT_GE(state["revision"].get<int>(), 40);
     ASSERT_EQ(state["sessions"].size(), 1u);
@@ -140,9 +141,10 @@ TEST_F(WifiCommandsTest, StateFileAcrossRestarts) {
     // The restored session works, and the restored id is still applied.
     const std::uint16_t port = state["port"];
     const auto answer = test_support::send_raw(
-        port, wifi_test::request_bytes("POST", "/api/wifi/mutate",
-                                       R"({"type":"upsert","table":"caisse_beatmaking","op_uuid":"op-ancien","record":{"id":"r"}})",
-                                       std::string(64, 'a')));
+        port, wifi_test::request_bytes(
+                  "POST", "/api/wifi/mutate",
+                  R"({"type":"upsert","table":"caisse_beatmaking","op_uuid":"op-ancien","record":{"id":"r"}})",
+                  std::string(64, 'a')));
     EXPECT_EQ(json::parse(answer.body), json({{"ok", true}, {"idempotent", true}, {"revision", state["revision"]}}));
 
     // Revocation is written at once.
@@ -155,9 +157,12 @@ TEST_F(WifiCommandsTest, StateFileAcrossRestarts) {
 }
 
 TEST_F(WifiCommandsTest, RestartingKeepsLiveSessionsAsTheyAre) {
-    const json snapshot = {
-        {"comptes",
-         {{{"id", "c1"}, {"identifiant", "awa"}, {"actif", true}, {"pin_hash_hex", "p"}, {"mot_de_passe_hash_hex", "m"}}}}};
+    const json snapshot = {{"comptes",
+                            {{{"id", "c1"},
+                              {"identifiant", "awa"},
+                              {"actif", true},
+                              {"pin_hash_hex", "p"},
+                              {"mot_de_passe_hash_hex", "m"}}}}};
     std::uint16_t port = result("demarrer_serveur_wifi", {{"port", m_base}, {"snapshotJson", snapshot.dump()}})["port"];
     const auto send = [&](const std::string& bytes) { return test_support::send_raw(port, bytes); };
     const std::string login = R"({"identifiant":"awa","mot_de_passe_hash_hex":"m","pin_hash_hex":"p"})";

@@ -21,7 +21,7 @@ using nlohmann::json;
 
 // A fresh folder, removed with everything in it at the end.
 class TempFolder {
-public:
+  public:
     // In memory when the system offers it: the state file is flushed to
     // disk at every accepted change, which a disk makes slow.
     TempFolder() : m_path(test_support::make_temp_folder("vorela-wifi-", in_memory_or_temp())) {}
@@ -31,7 +31,7 @@ public:
     }
     const std::filesystem::path& path() const { return m_path; }
 
-private:
+  private:
     static std::filesystem::path in_memory_or_temp() {
         std::error_code error;
         return std::filesystem::is_directory("/dev/shm", error) ? std::filesystem::path("/dev/shm")
@@ -43,7 +43,7 @@ private:
 // Points the local application-data folder at a temporary folder for the
 // life of the object, so that no test ever writes the user's state file.
 class DataHome {
-public:
+  public:
     DataHome() : m_old(test_support::get_env(test_support::k_data_home_variable)) {
         test_support::set_env(test_support::k_data_home_variable, platform::path_text(m_folder.path()));
     }
@@ -53,7 +53,7 @@ public:
         return path() / "VORELA" / package / "wifi_state.json";
     }
 
-private:
+  private:
     TempFolder m_folder;
     std::optional<std::string> m_old;
 };
@@ -127,7 +127,7 @@ struct ApiAnswer {
 // (operateur), "nouveau" (first access), "ancien" (inactive), "patron" (the
 // owner: a PIN and no password).
 class RunningServer : public ::testing::Test {
-protected:
+  protected:
     static constexpr std::int64_t k_start_ms = 1'718'000'000'000;  // 2024-06-10
 
     void SetUp() override {

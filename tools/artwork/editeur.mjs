@@ -72,7 +72,9 @@ export function svgSceau() {
     { x: 106, h: 40, couleur: ACCENT },
     { x: 121, h: 20, couleur: ACCENT },
   ]
-    .map(({ x, h, couleur }) => `<rect x="${x - 4}" y="${c - h / 2}" width="9" height="${h}" rx="4.5" fill="${couleur}"/>`)
+    .map(
+      ({ x, h, couleur }) => `<rect x="${x - 4}" y="${c - h / 2}" width="9" height="${h}" rx="4.5" fill="${couleur}"/>`,
+    )
     .join('');
   return (
     '<svg xmlns="http://www.w3.org/2000/svg" width="200" height="200" viewBox="0 0 200 200">' +
@@ -134,7 +136,7 @@ export function svgLogoTitre() {
   ]
     .map(({ x, h, couleur }) => `<rect x="${x}" y="${32 - h / 2}" width="8" height="${h}" rx="4" fill="${couleur}"/>`)
     .join('');
-  const police = "font-family=\"'DejaVu Sans', Arial, sans-serif\" font-size=\"27\"";
+  const police = 'font-family="\'DejaVu Sans\', Arial, sans-serif" font-size="27"';
   return (
     '<svg xmlns="http://www.w3.org/2000/svg" width="340" height="64" viewBox="0 0 340 64">' +
     '<title>VORELA Kadenzo</title>' +
@@ -156,7 +158,17 @@ function lancer(commande, args) {
 /** Renders an SVG file `largeur` pixels wide (height from its ratio), then shrinks it. */
 function rendrePng(fichierSvg, largeur, sortie) {
   lancer('rsvg-convert', ['-w', String(largeur), '-o', sortie, fichierSvg]);
-  lancer('pngquant', ['--force', '--skip-if-larger', '--strip', '--quality=80-98', '--speed', '1', '--ext', '.png', sortie]);
+  lancer('pngquant', [
+    '--force',
+    '--skip-if-larger',
+    '--strip',
+    '--quality=80-98',
+    '--speed',
+    '1',
+    '--ext',
+    '.png',
+    sortie,
+  ]);
   lancer('optipng', ['-quiet', '-o7', '-strip', 'all', sortie]);
 }
 

@@ -60,7 +60,8 @@ export function svgMarque(decalage = 0) {
  * draws it, so nothing is cut at the edge of the picture.
  */
 export function svgEntete() {
-  const police = "font-family=\"Inter, 'Segoe UI', 'Helvetica Neue', Arial, 'Liberation Sans', sans-serif\" font-size=\"33\"";
+  const police =
+    "font-family=\"Inter, 'Segoe UI', 'Helvetica Neue', Arial, 'Liberation Sans', sans-serif\" font-size=\"33\"";
   const texte = (x, longueur, graisse, couleur, mot) =>
     `<text x="${x}" y="44" textLength="${longueur}" lengthAdjust="spacingAndGlyphs" ${police} ` +
     `font-weight="${graisse}" fill="${couleur}">${mot}</text>`;
@@ -86,7 +87,17 @@ function lancer(commande, args) {
 /** Renders the SVG file to a square PNG of `cote` pixels, then shrinks it. */
 function rendrePng(fichierSvg, cote, sortie) {
   lancer('rsvg-convert', ['-w', String(cote), '-h', String(cote), '-o', sortie, fichierSvg]);
-  lancer('pngquant', ['--force', '--skip-if-larger', '--strip', '--quality=70-95', '--speed', '1', '--ext', '.png', sortie]);
+  lancer('pngquant', [
+    '--force',
+    '--skip-if-larger',
+    '--strip',
+    '--quality=70-95',
+    '--speed',
+    '1',
+    '--ext',
+    '.png',
+    sortie,
+  ]);
   lancer('optipng', ['-quiet', '-o7', '-strip', 'all', sortie]);
 }
 

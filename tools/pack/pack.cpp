@@ -90,8 +90,7 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < files.size(); ++i) {
         out << "    {";
         write_literal(out, files[i].path);
-        out << ", reinterpret_cast<const std::uint8_t*>(k_data_" << i << "), "
-            << files[i].compressed.size() << "},\n";
+        out << ", reinterpret_cast<const std::uint8_t*>(k_data_" << i << "), " << files[i].compressed.size() << "},\n";
     }
     out << "};\n\n}  // namespace\n\nPackagedTable packaged_table() { return PackagedTable(k_entries); }\n\n"
         << "}  // namespace app\n";

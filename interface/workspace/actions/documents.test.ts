@@ -16,14 +16,24 @@ const { exporterPdf } = await import('../../documents');
 describe('list PDF', () => {
   it('says the PDF is being made before the long work starts, then gives the save message', async () => {
     const messages: string[] = [];
-    const affichees: ValeursFiche[] = Array.from({ length: 1201 }, (_, i) => ({ id: 'v' + i, numero_contrat: 'VEN-' + i, prix_unitaire: 1000 }));
+    const affichees: ValeursFiche[] = Array.from({ length: 1201 }, (_, i) => ({
+      id: 'v' + i,
+      numero_contrat: 'VEN-' + i,
+      prix_unitaire: 1000,
+    }));
     const ctx = {
       module: module1,
       affichees,
       sousTitreListe: '',
       structure: null,
       services: { lireAgencementTable: () => agencementParDefaut() },
-      orientations: { fiche: 'portrait', liste: 'landscape', vierge: 'landscape', contrat: 'portrait', derniere: 'portrait' },
+      orientations: {
+        fiche: 'portrait',
+        liste: 'landscape',
+        vierge: 'landscape',
+        contrat: 'portrait',
+        derniere: 'portrait',
+      },
       afficherMessage: (t: string) => messages.push(t),
     } as unknown as ContexteAction;
     const pdf = actionsDocuments.find((a) => a.id === 'doc-pdf-liste')!;

@@ -28,16 +28,34 @@ function structure(ctx: ContexteAction) {
 }
 
 /** The request of a record sheet or of a list report, in an orientation. */
-function requete(ctx: ContexteAction, genre: Genre, fiches: readonly ValeursFiche[], titre: string, o: Orientation): DocumentRequest {
+function requete(
+  ctx: ContexteAction,
+  genre: Genre,
+  fiches: readonly ValeursFiche[],
+  titre: string,
+  o: Orientation,
+): DocumentRequest {
   if (genre === 'fiche') return requeteFiche(ctx.module, fiches[0], structure(ctx), o);
-  return requeteListe(ctx.module, fiches, structure(ctx), o, ctx.services.lireAgencementTable(ctx.module.id), titre, ctx.sousTitreListe);
+  return requeteListe(
+    ctx.module,
+    fiches,
+    structure(ctx),
+    o,
+    ctx.services.lireAgencementTable(ctx.module.id),
+    titre,
+    ctx.sousTitreListe,
+  );
 }
 
 async function exporter(ctx: ContexteAction, r: DocumentRequest, o: Orientation, ouvrirApres = false): Promise<string> {
   // A long list takes seconds to lay out: say so before the work holds the page.
-  ctx.afficherMessage('Enregistrement du PDF ' + FORMAT_COURT[o] + (r.lignes.length > 1 ? ' (' + r.lignes.length + ' lignes)' : '') + '…');
+  ctx.afficherMessage(
+    'Enregistrement du PDF ' + FORMAT_COURT[o] + (r.lignes.length > 1 ? ' (' + r.lignes.length + ' lignes)' : '') + '…',
+  );
   await new Promise((ok) => requestAnimationFrame(() => setTimeout(ok, 0)));
-  const message = await executerAction('export', o, () => exporterPdf(r, nomFichierDocument(ctx.module.id, o), ouvrirApres));
+  const message = await executerAction('export', o, () =>
+    exporterPdf(r, nomFichierDocument(ctx.module.id, o), ouvrirApres),
+  );
   ctx.afficherMessage(message);
   return message;
 }
@@ -59,7 +77,13 @@ function ApercuEspace(p: { ctx: ContexteAction; genre: Genre; fiches: readonly V
   const seule = p.fiches.length === 1 ? p.fiches[0] : null;
   const partager = seule
     ? async () => {
-        const message = await partagerWhatsApp(ctx.module, seule, structure(ctx).nomOrganisme, ctx.devise, structure(ctx).paysCode);
+        const message = await partagerWhatsApp(
+          ctx.module,
+          seule,
+          structure(ctx).nomOrganisme,
+          ctx.devise,
+          structure(ctx).paysCode,
+        );
         ctx.afficherMessage(message);
         setStatut(message);
       }
@@ -157,8 +181,22 @@ export const actionsDocuments: readonly ActionEspace[] = [
     },
   },
   // Record sheet.
-  { id: 'doc-apercu-fiche', libelle: 'Aperçu', icone: 'apercu', emplacement: 'fiche', visible: avecFiche, executer: apercuFiche },
-  { id: 'doc-imprimer-fiche', libelle: 'Imprimer', icone: 'imprimer', emplacement: 'fiche', visible: avecFiche, executer: imprimerFiche },
+  {
+    id: 'doc-apercu-fiche',
+    libelle: 'Aperçu',
+    icone: 'apercu',
+    emplacement: 'fiche',
+    visible: avecFiche,
+    executer: apercuFiche,
+  },
+  {
+    id: 'doc-imprimer-fiche',
+    libelle: 'Imprimer',
+    icone: 'imprimer',
+    emplacement: 'fiche',
+    visible: avecFiche,
+    executer: imprimerFiche,
+  },
   {
     id: 'doc-pdf-fiche',
     libelle: 'Exporter PDF',
@@ -174,6 +212,20 @@ export const actionsDocuments: readonly ActionEspace[] = [
     },
   },
   // Phone action sheet of a row.
-  { id: 'doc-consulter', libelle: 'Consulter / PDF A4 interne', icone: 'apercu', emplacement: 'feuilleTelephone', visible: avecFiche, executer: apercuFiche },
-  { id: 'doc-imprimer-a4', libelle: 'Imprimer A4', icone: 'imprimer', emplacement: 'feuilleTelephone', visible: avecFiche, executer: imprimerFiche },
+  {
+    id: 'doc-consulter',
+    libelle: 'Consulter / PDF A4 interne',
+    icone: 'apercu',
+    emplacement: 'feuilleTelephone',
+    visible: avecFiche,
+    executer: apercuFiche,
+  },
+  {
+    id: 'doc-imprimer-a4',
+    libelle: 'Imprimer A4',
+    icone: 'imprimer',
+    emplacement: 'feuilleTelephone',
+    visible: avecFiche,
+    executer: imprimerFiche,
+  },
 ];

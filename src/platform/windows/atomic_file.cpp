@@ -17,7 +17,7 @@ constexpr std::size_t k_random_bytes = 6;
 constexpr const wchar_t* k_temporary_extension = L".tmp";
 
 class Handle {
-public:
+  public:
     explicit Handle(HANDLE h) : m_h(h) {}
     ~Handle() { close(); }
     Handle(const Handle&) = delete;
@@ -31,7 +31,7 @@ public:
         return ok;
     }
 
-private:
+  private:
     HANDLE m_h;
 };
 
@@ -82,8 +82,8 @@ int remove_leftover_temporaries(const std::filesystem::path& path) {
     pattern += L".*";
     pattern += k_temporary_extension;
     WIN32_FIND_DATAW found{};
-    const HANDLE search = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
-                                             nullptr, 0);
+    const HANDLE search =
+        ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE) return 0;
     const std::filesystem::path folder = path.parent_path();
     int removed = 0;

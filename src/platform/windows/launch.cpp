@@ -12,8 +12,7 @@ namespace windows {
 namespace {
 
 std::intptr_t shell_open(const wchar_t* target) {
-    return reinterpret_cast<std::intptr_t>(
-        ::ShellExecuteW(nullptr, L"open", target, nullptr, nullptr, SW_SHOWNORMAL));
+    return reinterpret_cast<std::intptr_t>(::ShellExecuteW(nullptr, L"open", target, nullptr, nullptr, SW_SHOWNORMAL));
 }
 
 ShellOpen g_open = shell_open;
@@ -38,8 +37,9 @@ util::Status open_with_default_program(const std::string& target) {
     const std::intptr_t rc = windows::g_open(wide.c_str());
     if (SUCCEEDED(com)) ::CoUninitialize();
     // ShellExecuteW answers a value above 32 on success, an error code otherwise.
-    if (rc <= 32) return util::Status::failure(windows::error_text(rc == 0 ? ERROR_NOT_ENOUGH_MEMORY
-                                                                              : static_cast<unsigned long>(rc)));
+    if (rc <= 32)
+        return util::Status::failure(
+            windows::error_text(rc == 0 ? ERROR_NOT_ENOUGH_MEMORY : static_cast<unsigned long>(rc)));
     return util::success();
 }
 

@@ -23,7 +23,8 @@ util::Status set_nonblocking(const Socket& socket, bool nonblocking) {
 
 util::Status set_io_timeouts(const Socket& socket, int timeout_ms) {
     const DWORD limit = static_cast<DWORD>(timeout_ms);
-    if (::setsockopt(native(socket), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&limit), sizeof limit) != 0 ||
+    if (::setsockopt(native(socket), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&limit), sizeof limit) !=
+            0 ||
         ::setsockopt(native(socket), SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&limit), sizeof limit) != 0)
         return util::Status::failure(last_error_text());
     return util::success();
@@ -109,7 +110,8 @@ util::Result<std::string> udp_route_source(const std::string& ip, std::uint16_t 
         return R::failure(last_error_text());
     sockaddr_in local{};
     int len = sizeof local;
-    if (::getsockname(native(probe), reinterpret_cast<sockaddr*>(&local), &len) != 0) return R::failure(last_error_text());
+    if (::getsockname(native(probe), reinterpret_cast<sockaddr*>(&local), &len) != 0)
+        return R::failure(last_error_text());
     if (local.sin_family != AF_INET) return R::failure("adresse locale non IPv4");
     char text[INET_ADDRSTRLEN] = {};
     if (!::inet_ntop(AF_INET, &local.sin_addr, text, sizeof text)) return R::failure(last_error_text());

@@ -11,7 +11,7 @@ namespace platform {
 namespace {
 
 class Handle {
-public:
+  public:
     explicit Handle(HANDLE h) : m_h(h) {}
     ~Handle() {
         if (m_h != INVALID_HANDLE_VALUE) ::CloseHandle(m_h);
@@ -21,7 +21,7 @@ public:
     bool valid() const { return m_h != INVALID_HANDLE_VALUE; }
     HANDLE get() const { return m_h; }
 
-private:
+  private:
     HANDLE m_h;
 };
 
@@ -71,8 +71,7 @@ util::Status commit_private_file(const std::filesystem::path& from, const std::f
     return util::success();
 }
 
-util::Result<std::string> read_file_range(const std::filesystem::path& path, std::uint64_t offset,
-                                          std::size_t length) {
+util::Result<std::string> read_file_range(const std::filesystem::path& path, std::uint64_t offset, std::size_t length) {
     using R = util::Result<std::string>;
     Handle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));

@@ -48,16 +48,20 @@ std::string last_error_text() {
     std::string text = windows::error_text(static_cast<unsigned long>(code));
     // Some systems carry no description of the socket errors: name the usual ones.
     if (text.rfind("erreur système", 0) == 0) {
-        if (code == WSAEADDRINUSE) text = "adresse déjà utilisée par un autre programme (" + text + ")";
-        else if (code == WSAEACCES) text = "accès refusé (" + text + ")";
-        else if (code == WSAEADDRNOTAVAIL) text = "adresse indisponible (" + text + ")";
+        if (code == WSAEADDRINUSE)
+            text = "adresse déjà utilisée par un autre programme (" + text + ")";
+        else if (code == WSAEACCES)
+            text = "accès refusé (" + text + ")";
+        else if (code == WSAEADDRNOTAVAIL)
+            text = "adresse indisponible (" + text + ")";
     }
     return text;
 }
 
 util::Result<Socket> listen_tcp(const std::string& ipv4, std::uint16_t port, int backlog) {
     windows::ensure_winsock();
-    Socket s(::WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT));
+    Socket s(
+        ::WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT));
     if (!s.valid()) return util::Result<Socket>::failure(last_error_text());
     // Windows lets a socket with SO_REUSEADDR take a port that another program
     // is listening on. Exclusive use makes a busy port fail to bind instead.

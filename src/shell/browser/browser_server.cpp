@@ -59,7 +59,8 @@ std::optional<Request> parse_head(std::string_view head) {
     while (line_end != std::string_view::npos && line_end + 2 < head.size()) {
         const std::size_t start = line_end + 2;
         line_end = head.find("\r\n", start);
-        const std::string_view h = head.substr(start, line_end == std::string_view::npos ? head.npos : line_end - start);
+        const std::string_view h =
+            head.substr(start, line_end == std::string_view::npos ? head.npos : line_end - start);
         if (h.empty()) break;
         const auto colon = h.find(':');
         if (colon == std::string_view::npos) return std::nullopt;
@@ -90,17 +91,28 @@ std::string percent_decode(std::string_view s) {
 
 std::string status_line(int status) {
     switch (status) {
-        case 200: return "HTTP/1.1 200 OK\r\n";
-        case 303: return "HTTP/1.1 303 See Other\r\n";
-        case 400: return "HTTP/1.1 400 Bad Request\r\n";
-        case 403: return "HTTP/1.1 403 Forbidden\r\n";
-        case 404: return "HTTP/1.1 404 Not Found\r\n";
-        case 405: return "HTTP/1.1 405 Method Not Allowed\r\n";
-        case 408: return "HTTP/1.1 408 Request Timeout\r\n";
-        case 413: return "HTTP/1.1 413 Payload Too Large\r\n";
-        case 431: return "HTTP/1.1 431 Request Header Fields Too Large\r\n";
-        case 503: return "HTTP/1.1 503 Service Unavailable\r\n";
-        default: return "HTTP/1.1 500 Internal Server Error\r\n";
+        case 200:
+            return "HTTP/1.1 200 OK\r\n";
+        case 303:
+            return "HTTP/1.1 303 See Other\r\n";
+        case 400:
+            return "HTTP/1.1 400 Bad Request\r\n";
+        case 403:
+            return "HTTP/1.1 403 Forbidden\r\n";
+        case 404:
+            return "HTTP/1.1 404 Not Found\r\n";
+        case 405:
+            return "HTTP/1.1 405 Method Not Allowed\r\n";
+        case 408:
+            return "HTTP/1.1 408 Request Timeout\r\n";
+        case 413:
+            return "HTTP/1.1 413 Payload Too Large\r\n";
+        case 431:
+            return "HTTP/1.1 431 Request Header Fields Too Large\r\n";
+        case 503:
+            return "HTTP/1.1 503 Service Unavailable\r\n";
+        default:
+            return "HTTP/1.1 500 Internal Server Error\r\n";
     }
 }
 
@@ -206,10 +218,9 @@ void BrowserServer::serve() {
             std::thread([this, holder, ticket] { handle_connection(std::move(*holder)); }).detach();
         } catch (const std::exception&) {
             // No thread to be had: say so at once and keep serving the next ones.
-            platform::send_all(*holder,
-                               json_response(503, {{"ok", false},
-                                                   {"erreur", "Hôte occupé : réessayez dans quelques secondes."}}),
-                               0);
+            platform::send_all(
+                *holder,
+                json_response(503, {{"ok", false}, {"erreur", "Hôte occupé : réessayez dans quelques secondes."}}), 0);
             platform::discard_available_input(*holder);
             platform::shutdown_write(*holder);
         }
@@ -225,9 +236,10 @@ void BrowserServer::handle_connection(platform::Socket connection) {
     std::size_t head_end = std::string::npos;
     while (head_end == std::string::npos) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(head_deadline - Clock::now()).count();
-        const long n = left > 0 ? platform::receive_some(connection, buffer, sizeof buffer,
-                                                         static_cast<int>(std::min<long long>(left, k_browser_io_timeout_ms)))
-                                : -1;
+        const long n =
+            left > 0 ? platform::receive_some(connection, buffer, sizeof buffer,
+                                              static_cast<int>(std::min<long long>(left, k_browser_io_timeout_ms)))
+                     : -1;
         if (n < 0 && Clock::now() >= head_deadline) {
             // A head trickled byte by byte must not hold a thread for long.
             platform::send_all(connection, response(408, "text/plain; charset=utf-8", "Requête trop lente"), 0);
@@ -319,14 +331,13 @@ void BrowserServer::handle_connection(platform::Socket connection) {
             return send(response(303, "text/plain; charset=utf-8", "", false, cookie));
         }
         if (!signed_in)
-            return send(response(403, "text/html; charset=utf-8", k_start_the_program_page,
-                                 request->method == "HEAD"));
+            return send(response(403, "text/html; charset=utf-8", k_start_the_program_page, request->method == "HEAD"));
         // The page's policy admits no inline script but this one, by a nonce
         // drawn for this answer.
         const std::string nonce = platform::secure_token_hex().substr(0, 32);
-        file->bytes = inject_before_head_end(allow_script_nonce(std::move(file->bytes), nonce),
-                                             "<script nonce=\"" + nonce + "\">" + browser_bridge_script(m_token) +
-                                                 "</script>");
+        file->bytes =
+            inject_before_head_end(allow_script_nonce(std::move(file->bytes), nonce),
+                                   "<script nonce=\"" + nonce + "\">" + browser_bridge_script(m_token) + "</script>");
     }
     send(response(200, app::content_type_for(file->path), file->bytes, request->method == "HEAD"));
 }

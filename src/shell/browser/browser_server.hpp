@@ -40,7 +40,7 @@ inline constexpr const char* k_cookie_prefix = "vorela_kadenzo_";
 // refused. Scripts, styles and icons hold no secret and stay public. One
 // thread per connection, one request per connection.
 class BrowserServer {
-public:
+  public:
     BrowserServer(app::SharedState& state, const commands::CommandTable& table, std::string token);
 
     util::Status listen(std::uint16_t port);
@@ -58,7 +58,7 @@ public:
     void serve();
     void stop() { m_stopping = true; }
 
-private:
+  private:
     void handle_connection(platform::Socket connection);
     bool has_cookie(std::string_view cookie_header) const;
     bool take_launch_secret(std::string_view query);

@@ -32,8 +32,9 @@ struct PendingReply {
 gboolean deliver_reply(gpointer data) {
     auto* pending = static_cast<PendingReply*>(data);
     if (pending->outcome.ok) {
-        JSCValue* value = pending->outcome.value ? jsc_value_new_string(pending->context, pending->outcome.value->c_str())
-                                                 : jsc_value_new_null(pending->context);
+        JSCValue* value = pending->outcome.value
+                              ? jsc_value_new_string(pending->context, pending->outcome.value->c_str())
+                              : jsc_value_new_null(pending->context);
         webkit_script_message_reply_return_value(pending->reply, value);
         g_object_unref(value);
     } else {
@@ -65,8 +66,8 @@ gboolean on_invoke(WebKitUserContentManager*, JSCValue* message, WebKitScriptMes
     }
     std::string name = property_text(message, "nom");
     std::string args = property_text(message, "args");
-    auto* pending = new PendingReply{webkit_script_message_reply_ref(reply),
-                                     JSC_CONTEXT(g_object_ref(jsc_value_get_context(message))), {}};
+    auto* pending = new PendingReply{
+        webkit_script_message_reply_ref(reply), JSC_CONTEXT(g_object_ref(jsc_value_get_context(message))), {}};
     // Commands may block (files, sockets): they never run on the main loop.
     try {
         std::thread([ctx, pending, name = std::move(name), args = std::move(args)] {
@@ -123,8 +124,8 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer) {
     }
     const gsize size = file->bytes.size();
     auto* owned = new std::string(std::move(file->bytes));
-    GBytes* bytes = g_bytes_new_with_free_func(owned->data(), size, [](gpointer p) { delete static_cast<std::string*>(p); },
-                                               owned);
+    GBytes* bytes = g_bytes_new_with_free_func(
+        owned->data(), size, [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
     WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
     const std::string type(app::content_type_for(file->path));
@@ -189,8 +190,8 @@ WindowEnd run_window(const ShellConfig& config, app::SharedState& state, const c
         webkit_user_script_unref(probe);
     }
 
-    GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context,
-                                              "user-content-manager", content, nullptr));
+    GtkWidget* view = GTK_WIDGET(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "user-content-manager", content, nullptr));
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
 

@@ -56,8 +56,8 @@ TEST(WindowsFolders, DocumentsFollowTheShellThenTheProfileThenLocalDataThenTemp)
 }
 
 TEST(WindowsFolders, TheSystemFoldersExist) {
-    for (const fs::path& folder : {platform::documents_folder(), platform::local_app_data_folder(),
-                                   platform::temp_folder()}) {
+    for (const fs::path& folder :
+         {platform::documents_folder(), platform::local_app_data_folder(), platform::temp_folder()}) {
         EXPECT_TRUE(folder.is_absolute()) << platform::path_text(folder);
         EXPECT_TRUE(fs::is_directory(folder)) << platform::path_text(folder);
     }
@@ -193,7 +193,7 @@ std::intptr_t record_open(const wchar_t* target) {
 std::intptr_t refuse_open(const wchar_t*) { return 2; }  // ERROR_FILE_NOT_FOUND
 
 class WindowsOpener : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         g_opened.clear();
         m_previous = platform::windows::replace_shell_open(record_open);
@@ -216,8 +216,7 @@ TEST_F(WindowsOpener, AnAddressReachesTheShellWholeAsOneTarget) {
         EXPECT_TRUE(outcome.ok) << outcome.error;
     }
     ASSERT_EQ(g_opened.size(), addresses.size());
-    for (std::size_t i = 0; i < addresses.size(); ++i)
-        EXPECT_EQ(g_opened[i], platform::windows::to_wide(addresses[i]));
+    for (std::size_t i = 0; i < addresses.size(); ++i) EXPECT_EQ(g_opened[i], platform::windows::to_wide(addresses[i]));
 
     // Refused addresses never reach the shell.
     const auto refused = table.invoke("ouvrir_url_externe", json{{"url", "http://wa.me/1&x"}}.dump(), state);
@@ -229,8 +228,7 @@ TEST_F(WindowsOpener, AShellFailureIsReportedWithTheSystemText) {
     platform::windows::replace_shell_open(refuse_open);
     commands::CommandTable table = commands::host_commands();
     app::SharedState state;
-    const auto outcome =
-        table.invoke("ouvrir_url_externe", json{{"url", "https://wa.me/242060000000"}}.dump(), state);
+    const auto outcome = table.invoke("ouvrir_url_externe", json{{"url", "https://wa.me/242060000000"}}.dump(), state);
     ASSERT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.error.rfind("Ouverture externe impossible : ", 0), 0u) << outcome.error;
     EXPECT_GT(outcome.error.size(), std::string("Ouverture externe impossible : ").size());
