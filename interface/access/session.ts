@@ -1,9 +1,10 @@
 // Owner session on the main device: the session marker, the set-up draft,
-// the start-up choice and the unlock checks. Changing the storage key names
-// loses open sessions and drafts.
+// the start-up choice and the unlock checks. The storage keys live with the
+// others in the store's names.
 
-export const CLE_MARQUEUR_SESSION = 'vorela-session-uid';
-export const CLE_BROUILLON_ASSISTANT = 'vorela-assistant-draft-v1';
+import { CLE_BROUILLON_ASSISTANT, CLE_DERNIER_COMPTE, CLE_MARQUEUR_SESSION } from '../store';
+
+export { CLE_BROUILLON_ASSISTANT, CLE_DERNIER_COMPTE, CLE_MARQUEUR_SESSION };
 
 export const INACTIVITE_MAX_MS = 900_000;
 export const INACTIVITE_MAX_SECONDAIRE_MS = 300_000;
@@ -92,8 +93,8 @@ export function genreChampCompte(comptes: readonly Compte[]): GenreChampCompte {
   return comptes.filter((c) => c.actif).length > 1 ? 'liste' : 'texte';
 }
 
-// Device preference: the id of the last account that unlocked this device.
-export const CLE_DERNIER_COMPTE = 'vorela-dernier-compte-v1';
+// Device preference: the id of the last account that unlocked this device
+// (under CLE_DERNIER_COMPTE).
 
 export function lireDernierCompte(): string | null {
   try {

@@ -108,5 +108,5 @@ export { agencementFormulaire, colonnesDemiPleines, profilLargeur, repartirPourc
 export type { ColonneTelephone, LargeurChamp, PlacementChamp, PlacementTelephone, ProfilLargeur } from './agencement';
 
 // List presentation.
-export { FONDS_BADGE, alignementParDefaut, cleAffichage, colonnesMobiles, couleurBadge } from './liste';
+export { alignementParDefaut, cleAffichage, colonnesMobiles, couleurBadge } from './liste';
 export type { Alignement, ColonneMobile, CouleurBadge } from './liste';

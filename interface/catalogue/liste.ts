@@ -9,15 +9,6 @@ export type Alignement = 'left' | 'center' | 'right';
 
 export type CouleurBadge = 'vert' | 'orange' | 'rouge' | 'gris';
 
-/** Background of a status badge by colour class; `aucune` is a badge without class. */
-export const FONDS_BADGE: { readonly [classe in CouleurBadge | 'aucune']: string } = {
-  aucune: '#2563EB',
-  vert: '#15803D',
-  orange: '#B45309',
-  rouge: '#DC2626',
-  gris: '#6B7280',
-};
-
 /** Colour class of a status badge, from words in the status text; null when none applies. */
 export function couleurBadge(statut: unknown): CouleurBadge | null {
   const t = String(statut ?? '').toLowerCase();

@@ -28,11 +28,6 @@ function chargerMoteur(): Promise<Rendu> {
   return chargement;
 }
 
-/** True once the engine has been asked for (it stays loaded for the session). */
-export function moteurDemande(): boolean {
-  return chargement !== undefined;
-}
-
 /**
  * A page description → the bytes of its PDF file, and the characters no
  * embedded face has (printed as "?"). Rendering failures reject.

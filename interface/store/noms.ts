@@ -36,6 +36,13 @@ export const CLE_ORIENTATIONS = 'vorela-doc-orientation-v1';
 export const CLE_AGENCEMENT_TABLES = 'vorela-table-align-v1';
 export const CLE_AFFICHAGE_FORMULAIRE = 'vorela-form-affichage';
 export const CLE_AFFICHAGE_FORMULAIRE_TELEPHONE = 'vorela-form-affichage-android';
+/** The owner's session marker (session storage) and the set-up assistant's draft. */
+export const CLE_MARQUEUR_SESSION = 'vorela-session-uid';
+export const CLE_BROUILLON_ASSISTANT = 'vorela-assistant-draft-v1';
+/** The id of the last account that unlocked this device. */
+export const CLE_DERNIER_COMPTE = 'vorela-dernier-compte-v1';
+/** Drafts of the modules' creation forms: + "<module id>-op", or "-form" in training mode. */
+export const PREFIXE_BROUILLON_FICHE = 'vorela-draft-';
 /** Light or dark theme of the device; "-" + an account id for that account's. */
 export const CLE_THEME = 'vorela-theme';
 

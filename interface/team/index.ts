@@ -39,5 +39,5 @@ export {
 } from './partage';
 export type { DependancesPartage, EnAttente, Evenements, ResultatBascule } from './partage';
 export { VERSION_APPLICATION, creerConstructeurSnapshot, invitationsPourServeur } from './snapshot';
-export { construireSnapshot, cyclePartage, definirInvitationsEnMemoire, partage } from './partagePage';
+export { construireSnapshot, cyclePartage, partage } from './partagePage';
 export { CartePartage } from './CartePartage';

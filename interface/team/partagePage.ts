@@ -18,9 +18,6 @@ import { creerConstructeurSnapshot } from './snapshot';
 
 // The invitation list the team screen holds in memory (used when none is stored).
 let invitationsEnMemoire: readonly Record<string, unknown>[] = [];
-export function definirInvitationsEnMemoire(liste: readonly Record<string, unknown>[]) {
-  invitationsEnMemoire = liste;
-}
 
 export const construireSnapshot = creerConstructeurSnapshot({
   structureCourante: () => null,

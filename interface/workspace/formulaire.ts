@@ -14,16 +14,16 @@ import {
   type ValeursFiche,
 } from '../catalogue';
 
+import { PREFIXE_BROUILLON_FICHE } from '../store';
 export const MESSAGE_CREATION_REFUSEE = "Rôle Lecteur : la création d'enregistrements n'est pas autorisée.";
 export const MESSAGE_MODIFICATION_REFUSEE = "Rôle Lecteur : la modification n'est pas autorisée.";
 export const MESSAGE_ENREGISTREMENT_REFUSE = 'Rôle Lecteur : enregistrement refusé (lecture seule).';
 export const MESSAGE_CREE = 'Enregistrement créé avec succès.';
 export const MESSAGE_MODIFIE = 'Modifications enregistrées.';
-export const MESSAGE_NON_APPLIQUE = 'Enregistrement non appliqué.';
 
 /** Local-storage key of the draft of a module's creation form, one per mode. */
 export function cleBrouillon(moduleId: string, formation: boolean): string {
-  return 'vorela-draft-' + moduleId + '-' + (formation ? 'form' : 'op');
+  return PREFIXE_BROUILLON_FICHE + moduleId + '-' + (formation ? 'form' : 'op');
 }
 
 function stockage(): Storage | null {
