@@ -1,6 +1,6 @@
 // Buttons of the registered actions of one place.
 
-import type { ActionAffichee } from './useEspaceModule';
+import type { ActionAffichee } from './actions/types';
 
 export function BoutonsActions(p: {
   actions: readonly ActionAffichee[];

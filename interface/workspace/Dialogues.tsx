@@ -5,7 +5,7 @@ import { useRef } from 'preact/hooks';
 import { useModale } from '../ui';
 import type { ComponentChildren } from 'preact';
 import { BoutonsActions } from './BoutonsActions';
-import type { ActionAffichee } from './useEspaceModule';
+import type { ActionAffichee } from './actions/types';
 
 /**
  * A modal dialog: it takes the focus when it opens, keeps Tab and Shift+Tab

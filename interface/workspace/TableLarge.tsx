@@ -16,15 +16,12 @@ import { Badge, BadgeExemple } from './Badge';
 import { TexteCellule, TexteMontant } from './TexteCellule';
 import { ID_ENTETE, PADDING_DENSITE, type CellStyle, type TableLayout } from '../store';
 import type { CibleAlignement } from './alignement';
-import type { CritereListe } from './liste';
+import { COLONNES_LARGES, type CritereListe } from './liste';
 import { BoutonsActions } from './BoutonsActions';
 import { fichesLesPlusLongues, longueurAffichee } from './fenetre';
 import { Gabarit } from './Gabarit';
 import { ATTRIBUT_LIGNE, useFenetreListe } from './useFenetreListe';
-import type { ActionAffichee } from './useEspaceModule';
-
-/** Number of list columns the wide table shows. */
-export const COLONNES_LARGES = 6;
+import type { ActionAffichee } from './actions/types';
 
 /** Two clicks on one heading closer than this are the two halves of a double click. */
 const DOUBLE_CLIC_MS = 600;

@@ -8,7 +8,7 @@ import { PERIODE_TOUT, type PeriodeListe } from './periode';
 import { OrientationSelector } from './OrientationSelector';
 import type { Orientation } from '../store';
 import { BoutonsActions } from './BoutonsActions';
-import type { ActionAffichee } from './useEspaceModule';
+import type { ActionAffichee } from './actions/types';
 
 export interface VueListeProps {
   module: ModuleDescriptor;

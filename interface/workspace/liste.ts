@@ -242,3 +242,6 @@ export function texteCellule(module: ModuleDescriptor, cle: string, fiche: Valeu
   if (champ && estChampMontant(champ)) return formaterMontant(fiche[cle] ?? 0, devise);
   return texte(fiche[cle]);
 }
+
+/** Number of list columns the wide table shows. */
+export const COLONNES_LARGES = 6;

@@ -6,7 +6,7 @@ import { champParCle, type ModuleDescriptor, type ValeursFiche } from '../catalo
 import { ID_ENTETE, type CellStyle } from '../store';
 import type { CibleAlignement, Portee } from './alignement';
 import type { ServicesEspace } from './services';
-import { COLONNES_LARGES } from './TableLarge';
+import { COLONNES_LARGES } from './liste';
 
 export function useAlignement(module: ModuleDescriptor, affichees: readonly ValeursFiche[], services: ServicesEspace) {
   const [modeAlignement, setModeAlignement] = useState(false);

@@ -64,16 +64,9 @@ interface Suppression {
   libelle: string;
 }
 
-/** A registered action ready to show: its labels and how to run it here. */
-export interface ActionAffichee {
-  id: string;
-  libelle: string;
-  libelleTelephone?: string;
-  icone?: string;
-  /** Shown but not usable (e.g. an export with nothing displayed). */
-  inactive?: boolean;
-  lancer: () => void;
-}
+import type { ActionAffichee } from './actions/types';
+
+export type { ActionAffichee };
 
 const critereDepuis = (module: ModuleDescriptor): CritereListe => {
   const m = lireMemoireListe(module);

@@ -65,3 +65,14 @@ export interface ActionEspace {
   /** A thrown error or a rejected promise is shown as a French message. */
   executer: (ctx: ContexteAction) => void | Promise<void>;
 }
+
+/** A registered action ready to show: its labels and how to run it here. */
+export interface ActionAffichee {
+  id: string;
+  libelle: string;
+  libelleTelephone?: string;
+  icone?: string;
+  /** Shown but not usable (e.g. an export with nothing displayed). */
+  inactive?: boolean;
+  lancer: () => void;
+}
