@@ -2,7 +2,7 @@ import { test as base, expect, type Page } from '@playwright/test';
 import AxeBuilder from '@axe-core/playwright';
 import { spawn, type ChildProcess } from 'node:child_process';
 import { pbkdf2Sync, randomBytes, randomUUID } from 'node:crypto';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -266,3 +266,16 @@ export async function ajouterCompteBrut(page: Page, o: Parameters<typeof compteB
 }
 
 export { NOMS_AFRICAINS, ORGANISATION_STUDIO, tableurNomsAfricains, tableurVentes, windows1252 } from './studio';
+
+/** Imports a CSV text into the open module through the file chooser, and confirms its preview of `lignes` rows. */
+export async function importerCsv(page: Page, host: RunningHost, nom: string, contenu: string, lignes: number) {
+  const fichier = join(host.home, nom);
+  writeFileSync(fichier, contenu);
+  const choix = page.waitForEvent('filechooser');
+  await page.getByRole('button', { name: 'Importer CSV' }).click();
+  await (await choix).setFiles(fichier);
+  await page
+    .getByRole('dialog', { name: "Aperçu de l'import CSV" })
+    .getByRole('button', { name: `Importer ${lignes} ligne(s)` })
+    .click();
+}

@@ -1,8 +1,7 @@
 import type { Page } from '@playwright/test';
 import { execFileSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
-import { join } from 'node:path';
-import { creerProprietaire, expect, test } from './fixtures';
+import { creerProprietaire, expect, test, importerCsv } from './fixtures';
 
 // The printed list through Chromium's print to PDF: as many rows on each
 // printed page as the PDF document has (16 in portrait, 10 in landscape).
@@ -60,15 +59,7 @@ test('the printed list has 16 rows a page in portrait and 10 in landscape, like 
   await creerProprietaire(page, { identifiant: 'proprietaire', exemples: false });
   await page.setViewportSize({ width: 1280, height: 800 });
   await page.getByRole('navigation', { name: 'Navigation principale' }).getByRole('button', { name: MODULE1 }).click();
-  const fichier = join(host.home, 'impression.csv');
-  writeFileSync(fichier, tableur());
-  const choix = page.waitForEvent('filechooser');
-  await page.getByRole('button', { name: 'Importer CSV' }).click();
-  await (await choix).setFiles(fichier);
-  await page
-    .getByRole('dialog', { name: "Aperçu de l'import CSV" })
-    .getByRole('button', { name: `Importer ${LIGNES} ligne(s)` })
-    .click();
+  await importerCsv(page, host, 'impression.csv', tableur(), LIGNES);
   await expect(page.locator('.vorela-ws-compte')).toContainText(String(LIGNES));
   await page.evaluate(() => {
     new MutationObserver((changements) => {

@@ -1,7 +1,5 @@
 import type { Page } from '@playwright/test';
-import { writeFileSync } from 'node:fs';
-import { join } from 'node:path';
-import { creerProprietaire, expect, test } from './fixtures';
+import { creerProprietaire, expect, test, importerCsv } from './fixtures';
 
 // The list with the widest values it can show: twelve-digit amounts and
 // fourteen-character record numbers, on a phone and on a desktop window.
@@ -63,15 +61,7 @@ test('twelve-digit amounts and fourteen-character numbers fit the list at 1280 a
   await creerProprietaire(page, { identifiant: 'proprietaire', exemples: false });
   await page.setViewportSize({ width: 1280, height: 800 });
   await page.getByRole('navigation', { name: 'Navigation principale' }).getByRole('button', { name: MODULE1 }).click();
-  const fichier = join(host.home, 'millions.csv');
-  writeFileSync(fichier, tableur());
-  const choix = page.waitForEvent('filechooser');
-  await page.getByRole('button', { name: 'Importer CSV' }).click();
-  await (await choix).setFiles(fichier);
-  await page
-    .getByRole('dialog', { name: "Aperçu de l'import CSV" })
-    .getByRole('button', { name: 'Importer 3 ligne(s)' })
-    .click();
+  await importerCsv(page, host, 'millions.csv', tableur(), 3);
   await expect(page.locator('tbody tr').filter({ hasText: '999 999 999 999 FCFA' }).first()).toBeVisible();
 
   await verifierLargeur(page, 1280, 'td.vorela-ws-col-actions button');
