@@ -136,7 +136,9 @@ TEST_F(BrowserServerTest, ThePageAndTheBridgeAreOnlyForTheBrowserTheProgramOpene
 }
 
 TEST_F(BrowserServerTest, SlowHeadsAreCutAndConnectionsAreCapped) {
-    m_server->set_head_deadline_ms(300);
+    // A deadline long enough for all eight to be taken in before the first is
+    // cut, even on a loaded machine.
+    m_server->set_head_deadline_ms(3000);
     m_server->budget().set_limits(8, 8);
     std::vector<test_support::RawSocket> trickling;
     for (int i = 0; i < 8; ++i) {
@@ -146,8 +148,9 @@ TEST_F(BrowserServerTest, SlowHeadsAreCutAndConnectionsAreCapped) {
         trickling.push_back(fd);
     }
     // The ninth finds the budget spent and is told so at once.
-    for (int tries = 0; tries < 100 && m_server->budget().in_use() < 8; ++tries)
+    for (int tries = 0; tries < 1000 && m_server->budget().in_use() < 8; ++tries)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(m_server->budget().in_use(), 8u);
     EXPECT_EQ(send_raw(m_server->port(), page_request("/"), 10).status, 503);
     // The trickling ones are answered 408 at the deadline, and their places come back.
     for (const auto fd : trickling) {
