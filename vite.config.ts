@@ -39,6 +39,13 @@ function releaseRecord() {
   };
 }
 
+// The build's constants in the interface's code; bundles made apart from this
+// build (bench/paquet.ts) take the same.
+export const DEFINITIONS = {
+  __VORELA_VERSION__: JSON.stringify(version),
+  __VORELA_NUMERO_SUPPORT__: JSON.stringify(numeroSupport),
+};
+
 // The icons and logos live beside the code that names them; they are copied
 // into dist/ under the same paths so that /icones/x.svg and /medias/... resolve.
 function copyArtwork() {
@@ -58,7 +65,7 @@ export default defineConfig({
   publicDir: resolve(interfaceDir, 'public'),
   base: '/',
   plugins: [preact(), copyArtwork(), releaseRecord()],
-  define: { __VORELA_VERSION__: JSON.stringify(version), __VORELA_NUMERO_SUPPORT__: JSON.stringify(numeroSupport) },
+  define: DEFINITIONS,
   build: {
     outDir: distDir,
     emptyOutDir: true,

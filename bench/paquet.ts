@@ -8,6 +8,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { build } from 'vite';
+import { DEFINITIONS } from '../vite.config';
 
 const racine = resolve(fileURLToPath(new URL('..', import.meta.url)));
 
@@ -30,6 +31,7 @@ export async function construirePaquet(nom: string, exportations: readonly Expor
       root: dossier,
       publicDir: false,
       logLevel: 'warn',
+      define: DEFINITIONS,
       build: {
         outDir: join(dossier, 'sortie'),
         emptyOutDir: true,
