@@ -65,6 +65,8 @@ async function instantane(page: Page): Promise<Record<string, any[]>> {
 async function nouvellePage(browser: Browser, host: RunningHost): Promise<Page> {
   // A context of its own: an empty browser profile, as after clearing the browser's data.
   const contexte = await browser.newContext({ baseURL: host.url });
+  // The cookie the launch address gives the browser the program opens.
+  await contexte.addCookies([host.cle]);
   return contexte.newPage();
 }
 
