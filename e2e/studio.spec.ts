@@ -20,7 +20,12 @@ import {
 // names in Lingala and Yoruba, their documents, and the invitation made
 // before sharing is on. This file turns sharing on: a host of its own.
 
-const test = base.extend<{}, { host: RunningHost }>({ host: [hoteDuTravailleur, { scope: 'worker' }] });
+// The fixture is a function of this file's own: Playwright groups files into
+// workers by their fixtures' definitions, so reusing hoteDuTravailleur itself
+// would share a worker, and its host, with files that leave sharing on.
+const test = base.extend<{}, { host: RunningHost }>({
+  host: [async ({}, use: (h: RunningHost) => Promise<void>) => hoteDuTravailleur({}, use), { scope: 'worker' }],
+});
 test.setTimeout(240_000);
 
 const MODULE1 = "Ventes d'instrumentales, licences (MP3, WAV, Stems, Exclusivité) et livraisons";
