@@ -2,7 +2,7 @@ import { test, expect } from '@playwright/test';
 import { existsSync, mkdtempSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { runWindow, startDisplay } from './window';
+import { processusTermines, runWindow, startDisplay } from './window';
 
 // The real window (WebKitGTK): its web view's data folder removed between
 // two runs, as a damaged or wiped engine folder would be; the host's copy is
@@ -52,7 +52,9 @@ test('a wiped web-view data folder: the copy is offered in the window and restor
       () => {},
       120_000,
     );
-    expect(premier.lines).toContain('copie faite');
+    expect(premier.lines, premier.stderr).toContain('copie faite');
+    // The engine's processes of the first run are gone before its folder is wiped.
+    await processusTermines(home);
     const webview = join(home, '.local', 'share', 'com.vorela.kadenzo', 'webview');
     expect(existsSync(webview)).toBe(true);
     rmSync(webview, { recursive: true, force: true });
@@ -74,7 +76,9 @@ test('a wiped web-view data folder: the copy is offered in the window and restor
       () => {},
       120_000,
     );
-    expect(second.lines).toEqual(expect.arrayContaining(['offerte Ventes & Licences : 3', 'restauree 15']));
+    expect(second.lines, second.stderr).toEqual(
+      expect.arrayContaining(['offerte Ventes & Licences : 3', 'restauree 15']),
+    );
     expect(second.lines.filter((l) => l.startsWith('erreur'))).toEqual([]);
     // The copies are all still there.
     for (const nom of copies) expect(readdirSync(join(home, '.local', 'share', 'VORELA', 'copies'))).toContain(nom);

@@ -1,5 +1,5 @@
 import { spawn, execFileSync, type ChildProcess } from 'node:child_process';
-import { existsSync, mkdtempSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { hostBinary } from './fixtures';
@@ -84,4 +84,25 @@ export async function runWindow(
 
 export function screenshot(display: string, path: string) {
   execFileSync('import', ['-window', 'root', path], { env: { ...process.env, DISPLAY: display } });
+}
+
+// The web engine's own processes (web, network) may outlive the program by a
+// moment; they carry the program's environment. Waits until none with this
+// HOME is left, so that a test may change the data folder they write.
+export async function processusTermines(home: string, delaiMs = 20_000) {
+  const marque = `HOME=${home}\0`;
+  const fin = Date.now() + delaiMs;
+  for (;;) {
+    const restants = readdirSync('/proc').filter((pid) => {
+      if (!/^\d+$/.test(pid)) return false;
+      try {
+        return readFileSync(`/proc/${pid}/environ`, 'latin1').includes(marque);
+      } catch {
+        return false;
+      }
+    });
+    if (restants.length === 0) return;
+    if (Date.now() > fin) throw new Error(`processes still running for ${home}: ${restants.join(' ')}`);
+    await new Promise((ok) => setTimeout(ok, 100));
+  }
 }
