@@ -94,9 +94,11 @@ export async function stopHost(host: RunningHost, o: { garderDossier?: boolean }
 }
 
 // One host per worker, shared by the tests the worker runs (those of one
-// file or of several). A file whose tests leave the host changed (sharing
-// turned on) extends `test` with its own `host: [hoteDuTravailleur, { scope:
-// 'worker' }]`: it then runs in a worker, and on a host, of its own.
+// file or of several). A file that needs a host of its own (sharing off at
+// its start, say) extends `test` with a host fixture that is a function of its
+// own, such as `async ({}, use) => hoteDuTravailleur({}, use)`: Playwright
+// puts files in one worker when their fixtures have the same definitions, so
+// naming `hoteDuTravailleur` itself would share the worker and its host.
 export async function hoteDuTravailleur({}, use: (host: RunningHost) => Promise<void>) {
   const host = await startHost();
   await use(host);
