@@ -29,7 +29,7 @@ describe('the store', () => {
     const { ouvrirBase } = await import('./base');
     const db = await ouvrirBase();
     expect(db.name).toBe(NOM_BASE);
-    expect(db.version).toBe(1);
+    expect(db.version).toBe(2);
     const tx = db.transaction([...db.objectStoreNames]);
     const schema = Object.fromEntries(
       [...db.objectStoreNames].map((n) => {
@@ -50,6 +50,7 @@ describe('the store', () => {
       artistes_partenaires: 'id,code_artiste,cree_le,est_exemple,est_formation,nom_scene,profil_contact,telephone',
       caisse_beatmaking:
         'id,cree_le,date_operation,est_exemple,est_formation,libelle_operation,numero_piece,type_operation',
+      corbeille: 'cle,supprime_le,table',
     });
   });
 });

@@ -6,7 +6,8 @@ import { nouvelUuid } from '../crypto';
 import { CATALOGUE, TABLES_MODULES, evaluerChampsCalcules, idExemple, type ValeursFiche } from '../catalogue';
 import { executer, noterChangement } from './base';
 import { ajouterJournalDans, ajouterJournauxDans, derniereEntree } from './journal';
-import { CLE_STRUCTURE, TABLE_JOURNAL, TABLE_META, TABLE_PARAMETRES } from './noms';
+import { deposerDans } from './corbeille';
+import { CLE_STRUCTURE, TABLE_CORBEILLE, TABLE_JOURNAL, TABLE_META, TABLE_PARAMETRES } from './noms';
 import {
   ecrireTombstonesDans,
   fusionnerListes,
@@ -171,8 +172,9 @@ export async function enregistrerNouvellesFiches(
 
 /**
  * Deletes records of a module table (an absent id is no error), marks each
- * one with a deletion marker for other devices and appends one
- * "SUPPRESSION_GROUPEE" entry, all in one transaction. Gives the number of
+ * one with a deletion marker for other devices, keeps its last version in the
+ * bin (training records apart) and appends one "SUPPRESSION_GROUPEE" entry,
+ * all in one transaction. Gives the number of
  * ids; an empty list does nothing.
  */
 export async function supprimerFiches(table: string, ids: readonly string[], utilisateur: string): Promise<number> {
@@ -180,16 +182,18 @@ export async function supprimerFiches(table: string, ids: readonly string[], uti
   verifierTable(table);
   const maintenant = new Date().toISOString();
   const textes = ids.map((id) => String(id));
-  await executer([table, TABLE_JOURNAL, TABLE_META], 'readwrite', async (tx) => {
+  await executer([table, TABLE_JOURNAL, TABLE_META, TABLE_CORBEILLE], 'readwrite', async (tx) => {
     noterChangement(tx, table, textes);
+    // Read before the deletions below, which the store runs after it.
+    const depot = deposerDans(tx, table, textes, maintenant, String(utilisateur));
     const suppressions = Promise.all(textes.map((id) => tx.objectStore(table).delete(id)));
     const lues = lireTombstonesDans(tx);
     const precedente = derniereEntree(tx);
-    for (const p of [suppressions, lues, precedente]) p.catch(() => {}); // all awaited below
+    for (const p of [depot, suppressions, lues, precedente]) p.catch(() => {}); // all awaited below
     const marques = textes.map((id) => ({ table, id, deleted_at: maintenant, deleted_by: String(utilisateur) }));
     const ecriture = ecrireTombstonesDans(tx, fusionnerListes(await lues, marques));
     await ajouterJournalDans(tx, utilisateur, 'SUPPRESSION_GROUPEE', table, 'nb=' + textes.length, precedente);
-    await Promise.all([ecriture, suppressions]);
+    await Promise.all([ecriture, suppressions, depot]);
   });
   return textes.length;
 }

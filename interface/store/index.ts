@@ -20,6 +20,7 @@ export {
   CLE_THEME,
   NOM_BASE,
   TABLE_COMPTES,
+  TABLE_CORBEILLE,
   TABLE_FORMATION,
   TABLE_JOURNAL,
   TABLE_META,
@@ -57,6 +58,10 @@ export {
 } from './fiches';
 export { LIMITE_TOMBSTONES, fusionnerTombstones, lireTombstones } from './tombstones';
 export { ecrireFichesTelles, enregistrerResolutionConflit } from './synchro';
+
+// The bin of deleted records.
+export { JOURS_CORBEILLE, lireCorbeille, purgerCorbeille, restaurerFiches, viderCorbeille } from './corbeille';
+export type { EntreeCorbeille, ResultatRestaurationCorbeille } from './corbeille';
 
 // What the host's automatic copies hold, and their restore.
 export { CLES_COPIE, baseVide, lireDonneesCopie, restaurerCopie } from './copies';

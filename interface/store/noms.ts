@@ -11,14 +11,16 @@ export const IDENTIFIANT_PAQUET = 'com.vorela.kadenzo_app';
 /** "vorela_" + the package identifier with every character other than A–Z, a–z, 0–9 replaced by "_". */
 export const NOM_BASE = 'vorela_' + IDENTIFIANT_PAQUET.replace(/[^A-Za-z0-9]/g, '_');
 
-/** Schema version of the store. */
-export const VERSION_BASE = 1;
+/** Schema version of the store: 2 added the bin of deleted records. */
+export const VERSION_BASE = 2;
 
 export const TABLE_COMPTES = 'comptes';
 export const TABLE_PARAMETRES = 'parametres';
 export const TABLE_JOURNAL = 'journal';
 export const TABLE_META = 'meta';
 export const TABLE_FORMATION = 'formation';
+/** Last versions of deleted records, kept 30 days (schema version 2). */
+export const TABLE_CORBEILLE = 'corbeille';
 
 /** Index of the journal used for its reading order. */
 export const INDEX_HORODATAGE = 'horodatage';

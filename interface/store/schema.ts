@@ -2,7 +2,15 @@
 // catalogue, in catalogue order.
 
 import { CATALOGUE, type ModuleDescriptor } from '../catalogue';
-import { INDEX_HORODATAGE, TABLE_COMPTES, TABLE_FORMATION, TABLE_JOURNAL, TABLE_META, TABLE_PARAMETRES } from './noms';
+import {
+  INDEX_HORODATAGE,
+  TABLE_COMPTES,
+  TABLE_CORBEILLE,
+  TABLE_FORMATION,
+  TABLE_JOURNAL,
+  TABLE_META,
+  TABLE_PARAMETRES,
+} from './noms';
 
 /** One table: its inbound primary key and its secondary indexes (each on the field of the same name). */
 export interface DescriptionTable {
@@ -20,7 +28,10 @@ export function tableDeModule(module: Pick<ModuleDescriptor, 'table' | 'colonnes
   return { nom: module.table, cle: champs[0], index: champs.slice(1) };
 }
 
-/** Every table of the store, schema version 1. */
+/**
+ * Every table of the store at the current schema version. An upgrade only
+ * adds what is missing: the tables of version 1 keep their content.
+ */
 export function schemaBase(
   catalogue: readonly Pick<ModuleDescriptor, 'table' | 'colonnes'>[] = CATALOGUE,
 ): DescriptionTable[] {
@@ -31,6 +42,7 @@ export function schemaBase(
     { nom: TABLE_META, cle: 'cle', index: [] },
     { nom: TABLE_FORMATION, cle: 'id', index: ['apprenant_id', 'module_id', 'etat'] },
     ...catalogue.map(tableDeModule),
+    { nom: TABLE_CORBEILLE, cle: 'cle', index: ['supprime_le', 'table'] },
   ];
 }
 

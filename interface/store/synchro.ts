@@ -26,14 +26,28 @@ function verifierFiches(table: string, fiches: readonly unknown[]): void {
  * Stores records of a module table as they are, in one transaction, with no
  * audit entry (a sync import). A record without an id refuses the whole
  * batch before anything is written. Gives the number written.
+ *
+ * A record saved after this device marked it deleted (given back from the
+ * bin elsewhere) lives again: its marker goes away, or this device's next
+ * package would delete it again where it was given back. A marker newer than
+ * the record stays.
  */
 export async function ecrireFichesTelles(table: string, fiches: readonly Fiche[]): Promise<number> {
   verifierTable(table);
   if (fiches.length === 0) return 0;
   verifierFiches(table, fiches);
-  await executer([table], 'readwrite', async (tx) => {
+  await executer([table, TABLE_META], 'readwrite', async (tx) => {
     const magasin = tx.objectStore(table);
-    await Promise.all(fiches.map((f) => magasin.put(f)));
+    const ecritures = Promise.all(fiches.map((f) => magasin.put(f)));
+    ecritures.catch(() => {}); // awaited below
+    const liste = await lireTombstonesDans(tx);
+    const modifiees = new Map(fiches.map((f) => [f.id, String(f.modifie_le ?? '')]));
+    const reste = liste.filter((t) => {
+      const m = t.table === table ? modifiees.get(t.id) : undefined;
+      return m === undefined || !(m > t.deleted_at);
+    });
+    if (reste.length !== liste.length) await ecrireTombstonesDans(tx, reste);
+    await ecritures;
   });
   return fiches.length;
 }
