@@ -45,7 +45,7 @@ function colonnesTelephone(m: ModuleDescriptor): string {
 const ATTENDU: Record<string, { lignes: string; paires: string; telephone: string; labels: Record<string, string> }> = {
   module1: {
     lignes:
-      'numero_contrat 22, date_vente 22, date_livraison 22, nom_artiste 34 / titre_instru 34, type_licence 33, style_musical 22, quantite 11 / prix_unitaire 25, montant_total 25, montant_verse 25, reste_a_payer 25 / mode_paiement 50, statut 50 / observations 100',
+      'numero_contrat 22, date_vente 22, date_livraison 22, nom_artiste 34 / titre_instru 34, type_licence 33, style_musical 22, quantite 11 / prix_unitaire 25, montant_total 25, montant_verse 25, reste_a_payer 25 / mode_paiement 50, statut 50 / observations 100 / telephone_whatsapp_client 100',
     paires: 'numero_contrat + date_vente; mode_paiement + statut',
     telephone: 'numero_contrat «Réf.», date_vente «Date», montant_total «Total contrat»',
     labels: {
@@ -64,6 +64,7 @@ const ATTENDU: Record<string, { lignes: string; paires: string; telephone: strin
       mode_paiement: 'Paiement',
       statut: 'État licence',
       observations: 'BPM',
+      telephone_whatsapp_client: 'N° WhatsApp client',
     },
   },
   module2: {
@@ -86,7 +87,7 @@ const ATTENDU: Record<string, { lignes: string; paires: string; telephone: strin
   },
   module3: {
     lignes:
-      'code_session 20, date_session 20, nom_artiste 30, objet_session 30 / quantite 14, prix_unitaire 29, montant_total 29, montant_verse 28 / reste_a_payer 50, statut 50 / observations 100',
+      'code_session 20, date_session 20, nom_artiste 30, objet_session 30 / quantite 14, prix_unitaire 29, montant_total 29, montant_verse 28 / reste_a_payer 50, statut 50 / observations 100 / telephone_whatsapp_client 100',
     paires: 'code_session + date_session',
     telephone: 'code_session «Réf.», date_session «Date», montant_total «Total session»',
     labels: {
@@ -101,6 +102,7 @@ const ATTENDU: Record<string, { lignes: string; paires: string; telephone: strin
       reste_a_payer: 'Reste fin session (FCFA)',
       statut: 'Statut',
       observations: 'Créneau horaire',
+      telephone_whatsapp_client: 'N° WhatsApp client',
     },
   },
   module4: {

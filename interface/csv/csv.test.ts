@@ -50,11 +50,13 @@ describe('export', () => {
     const lignes = texte.slice(1).split('\r\n');
     expect(lignes).toHaveLength(4);
     expect(lignes[0].split(';')).toEqual(module1.champs.map((c) => c.libelle));
-    expect(lignes[0].split(';')).toHaveLength(15);
+    expect(lignes[0].split(';')).toHaveLength(16);
+    expect(lignes[0].split(';').at(-1)).toBe('N° WhatsApp client');
     expect(lignes[1]).toBe(
       'KDZ-LIC-001;29/11/2026;29/11/2026;Zako Rime (Artiste Afrobeats);Brazza Sunset — Afrobeats 104 BPM (Fa min);' +
         'Licence Premium (WAV + Stems);Afrobeats;1;65000;65000;65000;0;MTN Mobile Money;Stems livrés & Soldé;' +
-        '"WAV 24-bit + 18 pistes séparées (Stems) livrés ; crédit obligatoire « Prod. by Studio KDZ » ; split droits 50/50."',
+        '"WAV 24-bit + 18 pistes séparées (Stems) livrés ; crédit obligatoire « Prod. by Studio KDZ » ; split droits 50/50.";' +
+        '06 612 34 56',
     );
     // System fields never appear.
     expect(texteCsv(module1, [{ ...exemples1[0], id: 'x-id', op_uuid: 'op', est_exemple: true }])).toBe(
@@ -93,6 +95,17 @@ describe('import', () => {
     const r = importer(texteCsv(module1, exemples1));
     expect(r.encodage).toBe('utf-8');
     expect(r.fiches).toEqual(exemples1.map((e) => ({ ...e, est_exemple: false })));
+  });
+
+  it('reads a file exported before the client WhatsApp column as it did: no number on its records', () => {
+    const sans = exemples1.map(({ telephone_whatsapp_client: _n, ...reste }) => reste);
+    const ancien = texteCsv(module1, sans)
+      .split('\r\n')
+      .map((l) => l.slice(0, l.lastIndexOf(';')))
+      .join('\r\n');
+    expect(ancien).not.toContain('WhatsApp');
+    const r = importer(ancien);
+    expect(r.fiches).toEqual(sans.map((e) => ({ ...e, est_exemple: false })));
   });
 
   it('round-trips quotes, separators, line breaks and accents in every text field', () => {
@@ -392,6 +405,7 @@ describe('WhatsApp summary', () => {
       '- Reste avant stems : 0 FCFA',
       '- Paiement : MTN Mobile Money',
       '- État licence : Stems livrés & Soldé',
+      '- N° WhatsApp client : 06 612 34 56',
     ]);
   });
 

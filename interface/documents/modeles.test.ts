@@ -64,8 +64,8 @@ describe('record sheet', () => {
   });
 
   it('landscape: an 11-field module gives 6 rows, the last with two empty cells on the right', () => {
-    expect(module3.champs).toHaveLength(11);
-    const r = requeteFiche(module3, { id: 'abcdefghijkl' }, structure, 'landscape');
+    const onze = { ...module3, champs: module3.champs.slice(0, 11) };
+    const r = requeteFiche(onze, { id: 'abcdefghijkl' }, structure, 'landscape');
     expect(r.entetes).toEqual(['Rubrique', 'Information', 'Rubrique', 'Information']);
     expect(r.largeursColonnes).toEqual(['19%', '31%', '19%', '31%']);
     expect(r.lignes).toHaveLength(6);

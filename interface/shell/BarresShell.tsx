@@ -9,6 +9,8 @@ import { Icone } from '../ui';
 const ECRANS_LATERAUX: readonly [Ecran, string, string][] = [
   ['equipe', 'Équipe', 'equipe'],
   ['journal', 'Audit', 'journal'],
+  ['relances', 'Relances', 'cloche'],
+  ['corbeille', 'Corbeille', 'corbeille'],
   ['formation', 'Formation', 'formation'],
   ['aide', 'Aide', 'aide'],
   ['apropos', 'À propos', 'info'],

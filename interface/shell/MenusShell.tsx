@@ -46,6 +46,8 @@ function entreesAdministration(court: boolean, ecranPermis: (e: Ecran) => boolea
     { ecran: 'parametres' as Ecran, libelle: 'Paramètres', icone: 'parametres' },
     { ecran: 'equipe' as Ecran, libelle: 'Équipe & Wi-Fi', icone: 'equipe' },
     { ecran: 'journal' as Ecran, libelle: court ? 'Audit SHA-256' : 'Journal SHA-256', icone: 'journal' },
+    { ecran: 'relances' as Ecran, libelle: 'Relances', icone: 'cloche' },
+    { ecran: 'corbeille' as Ecran, libelle: 'Corbeille', icone: 'corbeille' },
     { ecran: 'formation' as Ecran, libelle: 'Formation', icone: 'formation' },
     { ecran: 'aide' as Ecran, libelle: court ? 'Aide' : 'Aide interactive', icone: 'aide' },
     { ecran: 'apropos' as Ecran, libelle: 'À propos', icone: 'info' },

@@ -11,6 +11,11 @@ import { EnteteShell } from './EnteteShell';
 import { MenuModules, MenuPlus } from './MenusShell';
 import { BarreContextuelle, BarreInferieure, BarreLaterale } from './BarresShell';
 import { DialogueQuitter } from './DialogueQuitter';
+import { Differe } from '../ui';
+
+// Screens fetched on first display.
+const chargerCorbeille = () => import('../corbeille').then((m) => m.EcranCorbeille);
+const chargerRelances = () => import('../relances').then((m) => m.EcranRelances);
 
 // The module screen's contract is the workspace's own.
 import type { ProprietesEspaceModule, SousVue } from '../workspace';
@@ -129,6 +134,23 @@ export function Shell(p: ProprietesShell) {
             />
           )}
           {nav.ecran === 'apropos' && <AboutScreen />}
+          {nav.ecran === 'corbeille' && (
+            <Differe
+              charger={chargerCorbeille}
+              proprietes={{ identifiant: p.compte.identifiant, donneesModifiees: p.recompter }}
+            />
+          )}
+          {nav.ecran === 'relances' && (
+            <Differe
+              charger={chargerRelances}
+              proprietes={{
+                identifiant: p.compte.identifiant,
+                devise: p.devise,
+                structure: p.structure,
+                donneesModifiees: p.recompter,
+              }}
+            />
+          )}
           {nav.ecran === 'module' && (
             <p.EspaceModule
               module={moduleCourant}

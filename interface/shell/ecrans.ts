@@ -1,6 +1,16 @@
 // The screens of the workspace shell and how each behaves.
 
-export type Ecran = 'accueil' | 'module' | 'parametres' | 'equipe' | 'journal' | 'formation' | 'aide' | 'apropos';
+export type Ecran =
+  | 'accueil'
+  | 'module'
+  | 'parametres'
+  | 'equipe'
+  | 'journal'
+  | 'formation'
+  | 'aide'
+  | 'apropos'
+  | 'corbeille'
+  | 'relances';
 
 export type RoleEcran = 'racine' | 'module_principal' | 'secondaire';
 
@@ -54,6 +64,8 @@ export const ECRANS: readonly ScreenDescriptor[] = [
   secondaire('formation', 'Formation hors ligne'),
   secondaire('aide', 'Aide interactive'),
   secondaire('apropos', 'À propos'),
+  secondaire('corbeille', 'Corbeille'),
+  secondaire('relances', 'Relances'),
 ];
 
 export function descripteurEcran(ecran: Ecran): ScreenDescriptor {

@@ -50,6 +50,8 @@ export interface ServicesShell {
   copies?: ServicesCopies;
   // Asks the web engine to keep the store under disk pressure (once, at start).
   demanderStockagePersistant?(): Promise<unknown>;
+  // Drops from the bin what was deleted more than 30 days ago (once, at start).
+  purgerCorbeille?(): Promise<number>;
   // Settles a Wi-Fi conflict on a collaborator's device.
   resoudreConflitWifi?(conflit: ConflitSync, choix: ChoixConflit): Promise<void>;
 }

@@ -23,6 +23,7 @@ import {
   lireComptes,
   lireJournalRecent,
   lireParametres,
+  purgerCorbeille,
   structureSurDefauts,
   verifierJournal,
 } from '../store';
@@ -63,6 +64,7 @@ export const servicesLocaux: ServicesShell = {
   partage,
   copies: servicesCopiesLocaux,
   demanderStockagePersistant: () => demanderStockagePersistant(),
+  purgerCorbeille: () => purgerCorbeille('proprietaire'),
   appliquerAffichage: (telephone, compteId) => appliquerJetonsAffichage(lireAffichageFormulaire(telephone, compteId)),
   enregistrerResolutionConflit: (table, fiche, utilisateur, action) =>
     enregistrerResolutionConflit(table, fiche as unknown as Fiche, utilisateur, action),

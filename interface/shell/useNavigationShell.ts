@@ -51,7 +51,10 @@ export function useNavigationShell(o: OptionsNavigation) {
     !(o.collaborateur && (e === 'equipe' || e === 'journal' || e === 'parametres')) &&
     (e !== 'equipe' || (o.permissions.peutGererEquipe && o.equipeDisponible)) &&
     (e !== 'journal' || o.permissions.peutVoirAudit) &&
-    (e !== 'parametres' || o.permissions.peutGererParametres);
+    (e !== 'parametres' || o.permissions.peutGererParametres) &&
+    // The bin and the reminders read the main device's store; the bin is for those who may delete.
+    (e !== 'corbeille' || (!o.collaborateur && o.permissions.peutSupprimer)) &&
+    (e !== 'relances' || !o.collaborateur);
 
   const fermerMenus = () => {
     setMenuModules(false);

@@ -72,6 +72,8 @@ export function useSessionApp(services: ServicesShell) {
         return;
       }
       void services.demanderStockagePersistant?.();
+      // A purge that fails leaves the bin as it was; start-up goes on.
+      await services.purgerCorbeille?.().catch((e) => console.error(e));
       const tous = await services.lireComptes();
       const choix = choisirCompteAuDemarrage(tous, lireMarqueurSession());
       const [parametres, nombres, court] = await Promise.all([

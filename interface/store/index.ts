@@ -63,6 +63,9 @@ export { ecrireFichesTelles, enregistrerResolutionConflit } from './synchro';
 export { JOURS_CORBEILLE, lireCorbeille, purgerCorbeille, restaurerFiches, viderCorbeille } from './corbeille';
 export type { EntreeCorbeille, ResultatRestaurationCorbeille } from './corbeille';
 
+// Reminders of money owed, noted on their records.
+export { noterRelance } from './relances';
+
 // What the host's automatic copies hold, and their restore.
 export { CLES_COPIE, baseVide, lireDonneesCopie, restaurerCopie } from './copies';
 export type { DonneesCopie, ResultatRestaurationCopie } from './copies';

@@ -25,3 +25,6 @@ export type { VueMois } from './calendrier';
 
 // Focus of modal layers (taken, kept inside, given back).
 export { useModale } from './useModale';
+
+// A screen loaded on first display (its own chunk).
+export { Differe } from './Differe';

@@ -1,11 +1,16 @@
 // Frames shared by the workspace's sub-views: the message box and the
 // context bar of the form and the sheet.
 
-export function BoiteMessage(p: { message: string | null; onFermer: () => void }) {
+export function BoiteMessage(p: { message: string | null; onFermer: () => void; onAnnuler?: () => void }) {
   if (!p.message) return null;
   return (
     <div class="vorela-message vorela-message-info vorela-ws-message" role="status">
       <span>{p.message}</span>
+      {p.onAnnuler && (
+        <button type="button" class="vorela-bouton vorela-ws-petit" onClick={p.onAnnuler}>
+          Annuler
+        </button>
+      )}
       <button type="button" class="vorela-bouton vorela-ws-petit" aria-label="Fermer le message" onClick={p.onFermer}>
         Fermer
       </button>

@@ -29,7 +29,16 @@ export function EspaceModule(p: ProprietesEspaceModule) {
   const c = useEspaceModule(p);
   const { module, permissions, services } = c;
 
-  const boiteMessage = <BoiteMessage message={c.message} onFermer={() => c.setMessage(null)} />;
+  const boiteMessage = (
+    <BoiteMessage
+      message={c.message}
+      onFermer={() => {
+        c.annulation.oublier();
+        c.setMessage(null);
+      }}
+      onAnnuler={c.annulation.annulerPour(c.message)}
+    />
+  );
   const modale = c.modale !== null && <div class="vorela-ws-modale">{c.modale}</div>;
 
   if (c.sousVue === 'formulaire') {

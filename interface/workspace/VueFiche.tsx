@@ -14,6 +14,7 @@ import { OrientationSelector } from './OrientationSelector';
 import type { Orientation } from '../store';
 import { BoutonsActions } from './BoutonsActions';
 import type { ActionAffichee } from './useEspaceModule';
+import { texteDerniereRelance } from './relance';
 
 export interface VueFicheProps {
   module: ModuleDescriptor;
@@ -45,6 +46,7 @@ export function VueFiche(p: VueFicheProps) {
         <div>
           <h2 class="vorela-ws-titre">{'Fiche ' + module.objetCentral + ' — ' + referenceFiche(module, fiche)}</h2>
           <div class="vorela-ws-discret">{'Version ' + version}</div>
+          {texteDerniereRelance(fiche) && <div class="vorela-ws-discret">{texteDerniereRelance(fiche)}</div>}
         </div>
         {valeurStatut !== '' && <Badge statut={valeurStatut} />}
       </div>

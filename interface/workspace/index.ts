@@ -31,3 +31,8 @@ export {
 } from './liste';
 export type { CritereListe } from './liste';
 export { cleBrouillon, ficheAffichee, verifierFiche } from './formulaire';
+
+// The period filter on a module's main date (the reminders and the month chart follow it too).
+export { PERIODE_TOUT, champDatePrincipal, filtrerPeriode, libellePeriode } from './periode';
+export type { PeriodeListe } from './periode';
+export { texteDerniereRelance } from './relance';

@@ -22,6 +22,7 @@ import {
   lireOrientations,
   reinitialiserAgencementTable,
   reinitialiserOrientations,
+  restaurerFiches,
   styleCellule,
   supprimerFiches,
 } from '../store';
@@ -47,6 +48,8 @@ export interface ServicesEspace {
   supprimerFiches: typeof supprimerFiches;
   chargerExemples: typeof chargerExemples;
   effacerExemples: typeof effacerExemples;
+  /** Takes deleted records back from the bin; absent where there is no bin (a collaborator's device). */
+  restaurerFiches?: typeof restaurerFiches;
 
   // Table layout of a module (saved at every change; each call returns the new layout).
   lireAgencementTable: typeof lireAgencementTable;
@@ -75,6 +78,7 @@ export const servicesLocaux: ServicesEspace = {
   supprimerFiches,
   chargerExemples,
   effacerExemples,
+  restaurerFiches,
   lireAgencementTable,
   definirDensiteTable,
   definirStyleColonne,

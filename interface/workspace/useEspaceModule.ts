@@ -20,6 +20,7 @@ import { lireMemoireListe } from './memoire';
 import type { Orientation, OrganisationSettings, TypeDocument } from '../store';
 import { RefusEcriture, useServices } from './services';
 import { useAlignement } from './useAlignement';
+import { useAnnulationSuppression } from './useAnnulationSuppression';
 import { useDefilementListe } from './useDefilementListe';
 import { useFormulaireFiche } from './useFormulaireFiche';
 import { sousTitreListe } from './periode';
@@ -210,6 +211,17 @@ export function useEspaceModule(p: ProprietesEspaceModule) {
 
   // ---- Deletion ----------------------------------------------------------
 
+  const annulation = useAnnulationSuppression(services, module.table, p.identifiant, async (restaurees) => {
+    try {
+      setMessage((await restaurees) + ' élément(s) restauré(s).');
+    } catch (e) {
+      console.error(e);
+      setMessage('Restauration non appliquée : les fiches restent dans la corbeille.');
+    }
+    await charger();
+    p.donneesModifiees();
+  });
+
   const demanderSuppression = (ids: string[], libelle: string) => {
     if (!permissions.peutSupprimer) return void setMessage(MESSAGE_SUPPRESSION_REFUSEE);
     setFeuille(null);
@@ -226,7 +238,10 @@ export function useEspaceModule(p: ProprietesEspaceModule) {
       setSelection((s) => new Set([...s].filter((id) => !retires.has(id))));
       if (sousVue === 'fiche' && ficheCourante && retires.has(String(ficheCourante.id))) revenirALaListe();
       setSuppression(null);
-      setMessage(n + ' élément(s) supprimé(s) définitivement.');
+      const texte = n + ' élément(s) supprimé(s) définitivement.';
+      setMessage(texte);
+      // Training records never enter the bin.
+      if (!p.modeFormation) annulation.offrir(ids, texte);
       await charger();
       p.donneesModifiees();
     } catch (e) {
@@ -374,6 +389,7 @@ export function useEspaceModule(p: ProprietesEspaceModule) {
     demanderSuppression,
     confirmerSuppression,
     actionsDe,
+    annulation,
     ...formulaire,
     ...alignement,
   };
