@@ -1,5 +1,5 @@
 import { CATALOGUE, paysParCode } from '../catalogue';
-import { Icone } from '../ui';
+import { Differe, Icone } from '../ui';
 import type { Ecran } from './ecrans';
 
 interface Props {
@@ -22,6 +22,9 @@ interface Props {
   // Replaces the device identifier figure (a collaborator's device).
   appareil?: { libelle: string; valeur: string };
 }
+
+// The month chart, fetched on first display.
+const chargerGraphique = () => import('../graphique').then((m) => m.GraphiqueAccueil);
 
 export function Accueil(p: Props) {
   const total = CATALOGUE.reduce((s, m) => s + (p.compteurs[m.id] ?? 0), 0);
@@ -93,6 +96,7 @@ export function Accueil(p: Props) {
           </button>
         ))}
       </div>
+      {total > 0 && <Differe charger={chargerGraphique} proprietes={{ devise: p.devise, revision: total }} />}
     </section>
   );
 }

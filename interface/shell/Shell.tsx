@@ -16,6 +16,7 @@ import { Differe } from '../ui';
 // Screens fetched on first display.
 const chargerCorbeille = () => import('../corbeille').then((m) => m.EcranCorbeille);
 const chargerRelances = () => import('../relances').then((m) => m.EcranRelances);
+const chargerGraphiqueModule = () => import('../graphique').then((m) => m.GraphiqueModule);
 
 // The module screen's contract is the workspace's own.
 import type { ProprietesEspaceModule, SousVue } from '../workspace';
@@ -166,6 +167,18 @@ export function Shell(p: ProprietesShell) {
               signalerSousVue={nav.setSousVue}
               donneesModifiees={p.recompter}
               revisionDonnees={p.revisionDonnees}
+              graphique={
+                moduleCourant.indicateurs.some((i) => i.estMontant)
+                  ? (fiches) => (
+                      <div class="vorela-graphique-place">
+                        <Differe
+                          charger={chargerGraphiqueModule}
+                          proprietes={{ module: moduleCourant, fiches, devise: p.devise }}
+                        />
+                      </div>
+                    )
+                  : undefined
+              }
             />
           )}
         </main>

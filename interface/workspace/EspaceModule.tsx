@@ -8,7 +8,7 @@ import { BarreContexte, BoiteMessage } from './Cadres';
 import { ContenuListe } from './ContenuListe';
 import { DialogueModifications, DialogueSuppression, FeuilleActions } from './Dialogues';
 import { ficheAffichee } from './formulaire';
-import { libelleCompte } from './liste';
+import { fichesPourIndicateurs, libelleCompte } from './liste';
 import {
   nombreAjustements,
   type AlignementHorizontal,
@@ -156,6 +156,7 @@ export function EspaceModule(p: ProprietesEspaceModule) {
         onAlignement={c.basculerAlignement}
         nombreAjustements={nombreAjustements(agencement)}
         message={boiteMessage}
+        graphique={p.graphique?.(fichesPourIndicateurs(c.affichees))}
         barreAlignement={
           c.modeAlignement && (
             <BarreAlignement

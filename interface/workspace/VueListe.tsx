@@ -36,6 +36,8 @@ export interface VueListeProps {
   nombreAjustements: number;
   /** Message box (shown above the key figures). */
   message: ComponentChildren;
+  /** The month chart of the records shown, under the key figures (absent: none). */
+  graphique?: ComponentChildren;
   /** Alignment toolbar, when alignment mode is on. */
   barreAlignement: ComponentChildren;
   /** The table, or the loading / empty texts. */
@@ -104,6 +106,8 @@ export function VueListe(p: VueListeProps) {
           ))}
         </div>
       )}
+
+      {p.graphique}
 
       <div class="vorela-ws-barre">
         <label class="vorela-ws-recherche">

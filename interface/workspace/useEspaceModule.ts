@@ -58,6 +58,8 @@ export interface ProprietesEspaceModule {
   actions?: readonly ActionEspace[];
   /** Raised when the records changed elsewhere (another device): the list is read again, the form is left alone. */
   revisionDonnees?: number;
+  /** The month chart above the list, drawn from the records the key figures count; absent, no chart. */
+  graphique?: (fiches: readonly ValeursFiche[]) => ComponentChildren;
 }
 
 interface Suppression {
