@@ -22,6 +22,7 @@ function fauxMagasin() {
   let horloge = Date.parse('2026-12-01T10:00:00.000Z');
   const maintenant = () => new Date(horloge++).toISOString();
   const suppressions: { table: string; ids: readonly string[]; utilisateur: string }[] = [];
+  const corbeille = new Map<string, ValeursFiche>();
   const services: ServicesEspace = {
     ...servicesLocaux,
     lireFiches: async (t) => [...table(t).values()],
@@ -44,8 +45,22 @@ function fauxMagasin() {
     },
     supprimerFiches: async (t, ids, utilisateur) => {
       suppressions.push({ table: t, ids, utilisateur });
-      for (const id of ids) table(t).delete(id);
+      for (const id of ids) {
+        const f = table(t).get(id);
+        if (f) corbeille.set(t + ':' + id, f);
+        table(t).delete(id);
+      }
       return ids.length;
+    },
+    restaurerFiches: async (t, ids) => {
+      const restaurees = ids.flatMap((id) => {
+        const f = corbeille.get(t + ':' + id);
+        if (!f) return [];
+        corbeille.delete(t + ':' + id);
+        table(t).set(id, f);
+        return [f as any];
+      });
+      return { restaurees, ignorees: [] };
     },
   };
   const exemples = (m: ModuleDescriptor) =>
@@ -241,6 +256,35 @@ describe('the record form', () => {
 });
 
 describe('deletion and permissions', () => {
+  it('offers "Annuler" beside the deletion message, which takes the records back from the bin', async () => {
+    magasin.exemples(module1);
+    monter(magasin);
+    await screen.findByText('KDZ-LIC-001');
+    fireEvent.click(screen.getByLabelText('Sélectionner KDZ-LIC-002'));
+    fireEvent.click(screen.getByRole('button', { name: 'Supprimer (1)' }));
+    const dialogue = screen.getByRole('dialog', { name: 'Confirmer la suppression' });
+    fireEvent.click(within(dialogue).getByRole('button', { name: 'Confirmer la suppression' }));
+    await screen.findByText('1 élément(s) supprimé(s) définitivement.');
+    expect(screen.queryByText('KDZ-LIC-002')).toBeNull();
+    fireEvent.click(screen.getByRole('button', { name: 'Annuler' }));
+    expect(await screen.findByText('1 élément(s) restauré(s).')).toBeTruthy();
+    expect(await screen.findByText('KDZ-LIC-002')).toBeTruthy();
+    // The undo was spent: no button beside the new message.
+    expect(screen.queryByRole('button', { name: 'Annuler' })).toBeNull();
+  });
+
+  it('offers no "Annuler" where records do not go to a bin', async () => {
+    magasin.exemples(module1);
+    monter({ ...magasin, services: { ...magasin.services, restaurerFiches: undefined } });
+    await screen.findByText('KDZ-LIC-001');
+    fireEvent.click(screen.getByLabelText('Sélectionner KDZ-LIC-002'));
+    fireEvent.click(screen.getByRole('button', { name: 'Supprimer (1)' }));
+    const dialogue = screen.getByRole('dialog', { name: 'Confirmer la suppression' });
+    fireEvent.click(within(dialogue).getByRole('button', { name: 'Confirmer la suppression' }));
+    await screen.findByText('1 élément(s) supprimé(s) définitivement.');
+    expect(screen.queryByRole('button', { name: 'Annuler' })).toBeNull();
+  });
+
   it('deletes every selected record, also those the search hides, in one call', async () => {
     magasin.exemples(module1);
     const { rapports } = monter(magasin);
