@@ -60,7 +60,7 @@ export function GraphiqueAccueil({ devise, revision }: ProprietesGraphiqueAccuei
           serie={serie}
           devise={devise}
           titre={(module.nomCourt ?? module.nom) + ' — ' + serie.libelle}
-          id="vorela-graphique-accueil"
+          id="vorela-graphique-tableau"
         />
       ) : (
         <p class="vorela-chargement">Chargement…</p>

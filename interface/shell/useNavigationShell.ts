@@ -52,9 +52,10 @@ export function useNavigationShell(o: OptionsNavigation) {
     (e !== 'equipe' || (o.permissions.peutGererEquipe && o.equipeDisponible)) &&
     (e !== 'journal' || o.permissions.peutVoirAudit) &&
     (e !== 'parametres' || o.permissions.peutGererParametres) &&
-    // The bin and the reminders read the main device's store; the bin is for those who may delete.
+    // The bin and the reminders work on the main device's store: the bin for
+    // those who may delete, the reminders (noted on their records) for those who may write.
     (e !== 'corbeille' || (!o.collaborateur && o.permissions.peutSupprimer)) &&
-    (e !== 'relances' || !o.collaborateur);
+    (e !== 'relances' || (!o.collaborateur && o.permissions.peutEcrire));
 
   const fermerMenus = () => {
     setMenuModules(false);
