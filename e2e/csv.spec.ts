@@ -85,13 +85,13 @@ test('export of module 1 writes the exact file; importing it back creates three 
   expect(lignes[0]).toBe(
     'N° licence;Date commande;Date livraison stems;Artiste / Label;Titre instrumentale;Type de licence;Style / Vibe;Nb prods / packs;' +
       'Tarif unitaire;Total contrat;Acompte / Encaissé;Reste avant stems;Paiement;État licence;' +
-      "BPM, tonalité, part droits d'auteur (splits), tag producteur & lien livraison WAV",
+      "BPM, tonalité, part droits d'auteur (splits), tag producteur & lien livraison WAV;N° WhatsApp client",
   );
   // Displayed order: the newest sale first.
   expect(lignes[1]).toBe(
     'KDZ-LIC-001;29/11/2026;29/11/2026;Zako Rime (Artiste Afrobeats);Brazza Sunset — Afrobeats 104 BPM (Fa min);' +
       'Licence Premium (WAV + Stems);Afrobeats;1;65000;65000;65000;0;MTN Mobile Money;Stems livrés & Soldé;' +
-      '"WAV 24-bit + 18 pistes séparées (Stems) livrés ; crédit obligatoire « Prod. by Studio KDZ » ; split droits 50/50."',
+      '"WAV 24-bit + 18 pistes séparées (Stems) livrés ; crédit obligatoire « Prod. by Studio KDZ » ; split droits 50/50.";',
   );
   expect(lignes.map((l) => l.split(';')[0])).toEqual(['N° licence', 'KDZ-LIC-001', 'KDZ-LIC-002', 'KDZ-LIC-003']);
 
@@ -122,7 +122,8 @@ test('export of module 1 writes the exact file; importing it back creates three 
   for (const exemple of exemples) {
     const copie = nouvelles.find((f) => f.numero_contrat === exemple.numero_contrat);
     expect(copie, exemple.numero_contrat).toBeTruthy();
-    expect(valeurs(copie)).toEqual(valeurs(exemple));
+    // The examples have no client number: its column comes back empty.
+    expect(valeurs(copie)).toEqual({ ...valeurs(exemple), telephone_whatsapp_client: '' });
     expect(copie).toMatchObject({ est_exemple: false, est_formation: false, version_enregistrement: 1 });
     expect(copie.id).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
   }

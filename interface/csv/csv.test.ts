@@ -55,8 +55,7 @@ describe('export', () => {
     expect(lignes[1]).toBe(
       'KDZ-LIC-001;29/11/2026;29/11/2026;Zako Rime (Artiste Afrobeats);Brazza Sunset — Afrobeats 104 BPM (Fa min);' +
         'Licence Premium (WAV + Stems);Afrobeats;1;65000;65000;65000;0;MTN Mobile Money;Stems livrés & Soldé;' +
-        '"WAV 24-bit + 18 pistes séparées (Stems) livrés ; crédit obligatoire « Prod. by Studio KDZ » ; split droits 50/50.";' +
-        '06 612 34 56',
+        '"WAV 24-bit + 18 pistes séparées (Stems) livrés ; crédit obligatoire « Prod. by Studio KDZ » ; split droits 50/50.";',
     );
     // System fields never appear.
     expect(texteCsv(module1, [{ ...exemples1[0], id: 'x-id', op_uuid: 'op', est_exemple: true }])).toBe(
@@ -94,11 +93,12 @@ describe('import', () => {
   it('takes back the exported examples: same values, computed fields recomputed, est_exemple false', () => {
     const r = importer(texteCsv(module1, exemples1));
     expect(r.encodage).toBe('utf-8');
-    expect(r.fiches).toEqual(exemples1.map((e) => ({ ...e, est_exemple: false })));
+    // The examples have no client number: its column comes back empty.
+    expect(r.fiches).toEqual(exemples1.map((e) => ({ ...e, telephone_whatsapp_client: '', est_exemple: false })));
   });
 
   it('reads a file exported before the client WhatsApp column as it did: no number on its records', () => {
-    const sans = exemples1.map(({ telephone_whatsapp_client: _n, ...reste }) => reste);
+    const sans = exemples1;
     const ancien = texteCsv(module1, sans)
       .split('\r\n')
       .map((l) => l.slice(0, l.lastIndexOf(';')))
@@ -115,7 +115,9 @@ describe('import', () => {
       titre_instru: 'Ligne 1\r\nLigne 2\nLigne 3',
       observations: '«  Exclusivité  » ; "50/50"\n— fin',
     };
-    expect(importer(texteCsv(module1, [difficile])).fiches).toEqual([{ ...difficile, est_exemple: false }]);
+    expect(importer(texteCsv(module1, [difficile])).fiches).toEqual([
+      { ...difficile, telephone_whatsapp_client: '', est_exemple: false },
+    ]);
   });
 
   it.each([
@@ -405,7 +407,6 @@ describe('WhatsApp summary', () => {
       '- Reste avant stems : 0 FCFA',
       '- Paiement : MTN Mobile Money',
       '- État licence : Stems livrés & Soldé',
-      '- N° WhatsApp client : 06 612 34 56',
     ]);
   });
 

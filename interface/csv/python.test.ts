@@ -78,6 +78,8 @@ describe("Python's csv module", () => {
     const octets = readFileSync(fichier);
     expect(octets.includes(';'.charCodeAt(0))).toBe(true); // in quoted values only: the separator is ","
     const r = preparerImport(module1, new Uint8Array(octets));
-    expect(r.ok && r.fiches).toEqual(fiches.map((f) => ({ ...f, est_exemple: false })));
+    expect(r.ok && r.fiches).toEqual(
+      fiches.map((f) => ({ ...f, telephone_whatsapp_client: f.telephone_whatsapp_client ?? '', est_exemple: false })),
+    );
   });
 });

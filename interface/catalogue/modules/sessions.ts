@@ -103,7 +103,6 @@ export const module3: ModuleDescriptor = {
       statut: 'Terminée & Livrée',
       observations:
         'Créneau 14 h–17 h ; 2 couplets + refrain + backs enregistrés sur « Brazza Sunset » ; pré-mix validé.',
-      telephone_whatsapp_client: '06 612 34 56',
     },
     {
       code_session: 'SES-KDZ-002',
@@ -115,7 +114,6 @@ export const module3: ModuleDescriptor = {
       montant_verse: 25000,
       statut: 'Acompte versé',
       observations: 'Mixage final Amapiano + calibration streaming -9 LUFS + version scène (PBO sans lead) demandée.',
-      telephone_whatsapp_client: '04 401 77 20',
     },
     {
       code_session: 'SES-KDZ-003',
@@ -127,7 +125,6 @@ export const module3: ModuleDescriptor = {
       montant_verse: 20000,
       statut: 'Planifiée',
       observations: 'Création single Ndombolo/Afrobeats avec guitariste session invité ; acompte réservé par MTN MoMo.',
-      telephone_whatsapp_client: '06 944 10 02',
     },
   ],
 };

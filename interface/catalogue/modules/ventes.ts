@@ -125,7 +125,6 @@ export const module1: ModuleDescriptor = {
       statut: 'Stems livrés & Soldé',
       observations:
         'WAV 24-bit + 18 pistes séparées (Stems) livrés ; crédit obligatoire « Prod. by Studio KDZ » ; split droits 50/50.',
-      telephone_whatsapp_client: '06 612 34 56',
     },
     {
       numero_contrat: 'KDZ-LIC-002',
@@ -142,7 +141,6 @@ export const module1: ModuleDescriptor = {
       statut: 'Acompte reçu — En mix',
       observations:
         'Exclusivité bloquée dès réception acompte ; retrait catalogue prévu après règlement du solde 100 000 FCFA.',
-      telephone_whatsapp_client: '05 530 21 87',
     },
     {
       numero_contrat: 'KDZ-LIC-003',
@@ -159,7 +157,6 @@ export const module1: ModuleDescriptor = {
       statut: 'Exclusivité cédée',
       observations:
         'Guitare sebene enregistrée en direct au studio + percussions afrocubaines ; master final validé pour single clip.',
-      telephone_whatsapp_client: '06 944 10 02',
     },
   ],
 };
