@@ -12,6 +12,7 @@ import {
   structureParDefaut,
   supprimerFiches,
   verifierJournal,
+  VERSION_BASE,
 } from '../store';
 import { baseNeuve, ecrireBrut, tout } from '../store/outils-test';
 import { fichesParModule, lireContenuCopie, morceauxCopie } from './contenu';
@@ -109,7 +110,7 @@ describe('automatic copies of the store', () => {
 
   it.each([
     ['not a copy', (p: any) => (p.application = 'autre')],
-    ['a newer schema', (p: any) => (p.version_base = 2)],
+    ['a newer schema', (p: any) => (p.version_base = VERSION_BASE + 1)],
     ['a module table missing', (p: any) => delete p[module2.table]],
     ['an account without id', (p: any) => p.comptes.push({ identifiant: 'x' })],
     ['a meta row without key', (p: any) => p.meta.push({ valeur: 1 })],
