@@ -1,6 +1,7 @@
 import { defineConfig } from 'vitest/config';
 import preact from '@preact/preset-vite';
-import { cpSync, existsSync, readFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { cpSync, existsSync, readFileSync, statSync } from 'node:fs';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -38,6 +39,31 @@ function releaseRecord() {
     },
   };
 }
+
+// The faces the PDF engine embeds are cut from Debian's font packages by
+// tools/polices/sous-ensemble.py into interface/documents/polices/ (not
+// committed): made here, before any build, test or bundle reads them, when
+// missing or older than the script. couverture.json is written last.
+function preparerPolices() {
+  const script = resolve(root, 'tools/polices/sous-ensemble.py');
+  const dossier = resolve(interfaceDir, 'documents/polices');
+  const faites = resolve(dossier, 'couverture.json');
+  const faces = ['Roboto-Regular', 'Roboto-Medium', 'Roboto-Italic', 'Roboto-MediumItalic']
+    .concat(['Secours-Regular', 'Secours-Bold', 'Secours-Italic', 'Secours-BoldItalic'])
+    .map((nom) => resolve(dossier, `${nom}.ttf`));
+  const aJour =
+    existsSync(faites) && statSync(faites).mtimeMs >= statSync(script).mtimeMs && faces.every((f) => existsSync(f));
+  if (aJour) return;
+  try {
+    execFileSync('/usr/bin/python3', [script], { stdio: ['ignore', 'ignore', 'inherit'] });
+  } catch {
+    throw new Error(
+      'Les polices des PDF ne peuvent pas être préparées : lancez tools/setup.sh ' +
+        '(fonts-roboto-unhinted, fonts-dejavu-core, fonts-dejavu-extra, python3-fonttools).',
+    );
+  }
+}
+preparerPolices();
 
 // The build's constants in the interface's code; bundles made apart from this
 // build (bench/paquet.ts) take the same.
