@@ -22,7 +22,7 @@ it('shows a loading line, then the fetched screen with its props, fetching it on
 it('says so in French when the chunk cannot be fetched, and fetches again on "Réessayer"', async () => {
   vi.spyOn(console, 'error').mockImplementation(() => {});
   const charger = vi.fn().mockRejectedValueOnce(new Error('réseau')).mockResolvedValueOnce(Bonjour);
-  const Ecran = paresseux(charger);
+  const Ecran = paresseux<{ nom: string }>(charger);
   const vue = render(<Ecran nom="Awa" />);
   expect(await vue.findByText(MESSAGE_ECRAN_INDISPONIBLE)).toBeTruthy();
   fireEvent.click(vue.getByText('Réessayer'));
