@@ -89,7 +89,18 @@ test('PBKDF2 600000: WebAssembly in an insecure page vs WebCrypto', async ({ pag
       }
       await new Promise((r) => setTimeout(r, 100));
       observateur.disconnect();
-      return { temps, tacheMax };
+      // Reference: the same page left alone as long, no derivation running.
+      const tacheDerivation = tacheMax;
+      tacheMax = 0;
+      observateur.observe({ type: 'longtask', buffered: false });
+      await new Promise((r) =>
+        setTimeout(
+          r,
+          temps.reduce((a, b) => a + b, 0),
+        ),
+      );
+      observateur.disconnect();
+      return { temps, tacheMax: tacheDerivation, tacheRepos: tacheMax };
     }, nomTravailleur);
 
     const web = await page.evaluate(async () => {
@@ -124,6 +135,10 @@ test('PBKDF2 600000: WebAssembly in an insecure page vs WebCrypto', async ({ pag
       median(parTravailleur.temps) / median(web),
     );
     figure('pbkdf2 worker path: longest page task while it runs (ms, goal <= 50)', parTravailleur.tacheMax);
+    figure(
+      'pbkdf2 worker path: reference, longest page task as long with no derivation (ms)',
+      parTravailleur.tacheRepos,
+    );
   } finally {
     await navigateur.close();
     await stopHost(host);
