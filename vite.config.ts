@@ -86,6 +86,10 @@ function copyArtwork() {
   };
 }
 
+function sansEffetsAuChargement(id: string): boolean {
+  return !(id.startsWith(interfaceDir + '/') && /\.tsx?$/.test(id));
+}
+
 export default defineConfig({
   root: interfaceDir,
   publicDir: resolve(interfaceDir, 'public'),
@@ -98,6 +102,13 @@ export default defineConfig({
     target: 'es2020',
     assetsInlineLimit: 0,
     reportCompressedSize: false,
+    rolldownOptions: {
+      // The interface's own modules do nothing when imported but define
+      // names (CSS aside), so a module whose exports the start-up never uses
+      // stays out of the start-up chunk even when a folder's index re-exports
+      // it; it goes with the lazy screen that uses it.
+      treeshake: { moduleSideEffects: sansEffetsAuChargement },
+    },
   },
   test: {
     root,

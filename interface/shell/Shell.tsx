@@ -2,7 +2,7 @@ import type { ComponentChildren, ComponentType } from 'preact';
 import { useState } from 'preact/hooks';
 import { CATALOGUE, moduleParId } from '../catalogue';
 import type { Compte } from '../access';
-import { AboutScreen, HelpScreen, TrainingScreen } from '../training';
+import { paresseux } from '../ui';
 import { permissionsDuRoleShell } from './permissions';
 import { descripteurEcran, type Ecran } from './ecrans';
 import type { Theme } from './theme';
@@ -11,6 +11,12 @@ import { EnteteShell } from './EnteteShell';
 import { MenuModules, MenuPlus } from './MenusShell';
 import { BarreContextuelle, BarreInferieure, BarreLaterale } from './BarresShell';
 import { DialogueQuitter } from './DialogueQuitter';
+
+// Training, help and about are not shown at start-up: they come as one
+// chunk when one of them is first opened.
+const TrainingScreen = paresseux(() => import('../training').then((m) => m.TrainingScreen));
+const HelpScreen = paresseux(() => import('../training').then((m) => m.HelpScreen));
+const AboutScreen = paresseux(() => import('../training').then((m) => m.AboutScreen));
 
 // The module screen's contract is the workspace's own.
 import type { ProprietesEspaceModule, SousVue } from '../workspace';
