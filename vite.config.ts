@@ -1,6 +1,7 @@
 import { defineConfig } from 'vitest/config';
 import preact from '@preact/preset-vite';
-import { cpSync, existsSync, readFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { cpSync, existsSync, readFileSync, statSync } from 'node:fs';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -39,6 +40,31 @@ function releaseRecord() {
   };
 }
 
+// The faces the PDF engine embeds are cut from Debian's font packages by
+// tools/polices/sous-ensemble.py into interface/documents/polices/ (not
+// committed): made here, before any build, test or bundle reads them, when
+// missing or older than the script. couverture.json is written last.
+function preparerPolices() {
+  const script = resolve(root, 'tools/polices/sous-ensemble.py');
+  const dossier = resolve(interfaceDir, 'documents/polices');
+  const faites = resolve(dossier, 'couverture.json');
+  const faces = ['Roboto-Regular', 'Roboto-Medium', 'Roboto-Italic', 'Roboto-MediumItalic']
+    .concat(['Secours-Regular', 'Secours-Bold', 'Secours-Italic', 'Secours-BoldItalic'])
+    .map((nom) => resolve(dossier, `${nom}.ttf`));
+  const aJour =
+    existsSync(faites) && statSync(faites).mtimeMs >= statSync(script).mtimeMs && faces.every((f) => existsSync(f));
+  if (aJour) return;
+  try {
+    execFileSync('/usr/bin/python3', [script], { stdio: ['ignore', 'ignore', 'inherit'] });
+  } catch {
+    throw new Error(
+      'Les polices des PDF ne peuvent pas être préparées : lancez tools/setup.sh ' +
+        '(fonts-roboto-unhinted, fonts-dejavu-core, fonts-dejavu-extra, python3-fonttools).',
+    );
+  }
+}
+preparerPolices();
+
 // The build's constants in the interface's code; bundles made apart from this
 // build (bench/paquet.ts) take the same.
 export const DEFINITIONS = {
@@ -60,6 +86,10 @@ function copyArtwork() {
   };
 }
 
+function sansEffetsAuChargement(id: string): boolean {
+  return !(id.startsWith(interfaceDir + '/') && /\.tsx?$/.test(id));
+}
+
 export default defineConfig({
   root: interfaceDir,
   publicDir: resolve(interfaceDir, 'public'),
@@ -72,6 +102,13 @@ export default defineConfig({
     target: 'es2020',
     assetsInlineLimit: 0,
     reportCompressedSize: false,
+    rolldownOptions: {
+      // The interface's own modules do nothing when imported but define
+      // names (CSS aside), so a module whose exports the start-up never uses
+      // stays out of the start-up chunk even when a folder's index re-exports
+      // it; it goes with the lazy screen that uses it.
+      treeshake: { moduleSideEffects: sansEffetsAuChargement },
+    },
   },
   test: {
     root,

@@ -18,3 +18,6 @@ for extra in bench/*/run.sh; do
   echo "== $(basename "$(dirname "$extra")")"
   "$extra" "$PWD/build"
 done
+
+echo "== goals"
+node bench/objectifs.mjs

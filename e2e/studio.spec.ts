@@ -123,15 +123,25 @@ test('a studio imports its spreadsheet, prints its partners names and invites a 
   expect(africains.map((f) => f.nom_artiste).sort()).toEqual([...NOMS_AFRICAINS].sort());
   expect(africains.find((f) => f.numero_contrat === 'VEN-2026-2001')).toMatchObject({
     date_vente: '01/11/2026',
-    prix_unitaire: 4_250_000_000,
+    prix_unitaire: 999_999_999_999,
     titre_instru: 'Ré♭ majeur — é́ ɔ́',
   });
+  expect(africains.find((f) => f.numero_contrat === 'VEN-2026-2006')).toMatchObject({ prix_unitaire: 4_250_000_000 });
 
   // The list with millions.
   await page.getByRole('searchbox', { name: 'Rechercher dans ' + MODULE1 }).fill('VEN-2026-200');
   await expect(page.locator('.vorela-ws-compte')).toContainText('6');
   // Ten-digit amounts and 13-character numbers: no sideways page, every row's actions in view.
+  // The key figures' thirteen-digit total is shown whole in its card.
+  const montantsEntiers = async () => {
+    const cartes = await page
+      .locator('.vorela-ws-indicateur__valeur')
+      .evaluateAll((els) => els.map((e) => [e.textContent, e.scrollWidth, e.clientWidth] as const));
+    expect(cartes.some(([texte]) => /^\d \d{3} \d{3} \d{3} \d{3}\s/.test(texte!.replace(/\s/g, ' ')))).toBe(true);
+    for (const [texte, contenu, visible] of cartes) expect(contenu, texte!).toBeLessThanOrEqual(visible);
+  };
   const actionsEnVue = async (selecteur: string, largeur: number) => {
+    await montantsEntiers();
     expect(await page.evaluate(() => document.documentElement.scrollWidth)).toBe(largeur);
     const boites = await page.locator(selecteur).evaluateAll((els) => els.map((e) => e.getBoundingClientRect().right));
     expect(boites.length).toBeGreaterThan(0);
@@ -228,7 +238,7 @@ test('a studio imports its spreadsheet, prints its partners names and invites a 
   const chemin = /Fichier enregistré dans : (.*?\.pdf)/.exec(texteMessage)![1];
   expect(existsSync(chemin)).toBe(true);
   const texte = execFileSync('pdftotext', ['-enc', 'UTF-8', chemin, '-'], { encoding: 'utf8' });
-  for (const attendu of ['Papa Wɛmba Jr', 'Ré♭ majeur — é́ ɔ́', '4 250 000 000 FCFA', 'Studio Lumière des Grands Lacs'])
+  for (const attendu of ['Papa Wɛmba Jr', 'Ré♭ majeur — é́ ɔ́', '999 999 999 999 FCFA', 'Studio Lumière des Grands Lacs'])
     expect(texte).toContain(attendu.normalize('NFC'));
   const polices = execFileSync('pdffonts', [chemin], { encoding: 'utf8' }).trim().split('\n').slice(2);
   expect(polices.some((l) => l.includes('DejaVuSans'))).toBe(true);

@@ -190,7 +190,8 @@ export function tableurNomsAfricains(): Buffer {
         nom,
         'Ré♭ majeur — é́ ɔ́',
         '1',
-        '4 250 000 000 FCFA',
+        // Two twelve-digit prices: the key figures' total has thirteen digits.
+        i < 2 ? '999 999 999 999 FCFA' : '4 250 000 000 FCFA',
         '0',
         'Maquette envoyée',
       ].join(';'),

@@ -61,6 +61,7 @@ collect_licences() {
   mkdir -p "$dir"
   cp interface/icones/LICENSE-lucide.txt "$dir/lucide.txt"
   cp interface/documents/polices/LICENSE-Roboto.txt "$dir/roboto.txt"
+  cp interface/documents/polices/LICENSE-DejaVu.txt "$dir/dejavu.txt"
   cp node_modules/preact/LICENSE "$dir/preact.txt"
   cp node_modules/idb/LICENSE "$dir/idb.txt"
   cp node_modules/@noble/hashes/LICENSE "$dir/noble-hashes.txt"

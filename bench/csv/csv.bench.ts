@@ -127,8 +127,13 @@ test('csv: export and import of 10,000 records', async ({ page }) => {
       };
       let msReference = await referenceImport();
 
-      // Import of the exported file through the workspace's operation.
-      const fichier = new TextEncoder().encode(C.texteCsv(m, stockees));
+      // Import of a file of 10,000 new rows through the workspace's operation:
+      // the exported records with no record number (the import gives them
+      // one) and another name, so that none is taken for a duplicate.
+      const numero = C.champNumero(m)?.champ.cle;
+      const nom = m.champs.find((c) => (c.type === 'texte' || c.type === 'textarea') && c.cle !== numero)!.cle;
+      const nouvelles = stockees.map((f) => ({ ...f, ...(numero ? { [numero]: '' } : {}), [nom]: f[nom] + ' bis' }));
+      const fichier = new TextEncoder().encode(C.texteCsv(m, nouvelles));
       const progression: string[] = [];
       let pause = 0;
       let dernier = performance.now();

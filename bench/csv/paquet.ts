@@ -11,6 +11,7 @@ declare global {
         servicesLocaux: typeof import('../../interface/workspace/services').servicesLocaux;
         module1: typeof import('../../interface/catalogue').module1;
         evaluerChampsCalcules: typeof import('../../interface/catalogue').evaluerChampsCalcules;
+        champNumero: typeof import('../../interface/catalogue').champNumero;
         texteEnBase64: typeof import('../../interface/bridge').texteEnBase64;
       };
   }
@@ -22,7 +23,7 @@ export function paquetCsv(): Promise<string> {
     ['*', 'interface/csv/index.ts'],
     ['*', 'interface/workspace/echanges.ts'],
     ['{ servicesLocaux }', 'interface/workspace/services.ts'],
-    ['{ module1, evaluerChampsCalcules }', 'interface/catalogue/index.ts'],
+    ['{ module1, evaluerChampsCalcules, champNumero }', 'interface/catalogue/index.ts'],
     ['{ texteEnBase64 }', 'interface/bridge/index.ts'],
   ]);
 }

@@ -1,6 +1,7 @@
 // Sizes of the built interface (dist/), each file compressed as the host
 // packs it (brotli, quality 11): the whole, the start-up chunk that
-// index.html loads, and the chunks fetched later (the PDF engine).
+// index.html loads with its preloaded chunks, and the chunks fetched later
+// (each screen not shown at start, the PDF engine).
 import { readFileSync, readdirSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { brotliCompressSync, constants } from 'node:zlib';
@@ -22,8 +23,18 @@ const entree = /<script type="module"[^>]*src="\/([^"]+)"/.exec(index)[1];
 const figure = (libelle, valeur) => console.log(`${libelle}: ${valeur}`);
 
 figure('whole interface, compressed bytes (reference 1454913, half 727456)', total);
-figure('start-up chunk ' + entree.replace(/-[\w-]+\.js$/, '.js') + ', raw / compressed bytes', `${readFileSync(join(dist, entree)).length} / ${brotli(readFileSync(join(dist, entree)))}`);
-for (const f of tous.filter((f) => f.endsWith('.js') && !f.endsWith(entree))) {
+// What the page fetches before its first screen: the entry script and the
+// chunks that index.html preloads with it (each packed on its own).
+const demarrage = [
+  entree,
+  ...[...index.matchAll(/<link rel="modulepreload"[^>]*href="\/([^"]+\.js)"/g)].map((m) => m[1]),
+];
+const octets = demarrage.map((f) => readFileSync(join(dist, f)));
+figure(
+  `start-up chunk (entry and ${demarrage.length - 1} preloaded chunks), raw / compressed bytes (goal ≤ 60000 compressed; reference before documents 157734 / 45486, landed main 335536 / 92544)`,
+  `${octets.reduce((s, o) => s + o.length, 0)} / ${octets.reduce((s, o) => s + brotli(o), 0)}`,
+);
+for (const f of tous.filter((f) => f.endsWith('.js') && !demarrage.some((d) => f.endsWith(d)))) {
   const nom = f.slice(dist.length).replace(/-[\w-]+\.js$/, '.js');
   figure('later chunk ' + nom + ', raw / compressed bytes', `${readFileSync(f).length} / ${brotli(readFileSync(f))}`);
 }

@@ -58,6 +58,51 @@ test('PBKDF2 600000: WebAssembly in an insecure page vs WebCrypto', async ({ pag
       return { temps, securise: isSecureContext };
     }, base64);
 
+    // The same derivation through the hash worker that `deriverEmpreinte`
+    // starts on such a page (the built worker script, the message it takes),
+    // with the page's longest task while it runs.
+    const nomTravailleur = (await import('node:fs'))
+      .readdirSync('dist/assets')
+      .find((f) => /^empreinteWorker-.*\.js$/.test(f));
+    const parTravailleur = await collab.evaluate(async (nom) => {
+      let tacheMax = 0;
+      const observateur = new PerformanceObserver((l) => {
+        for (const e of l.getEntries()) tacheMax = Math.max(tacheMax, e.duration);
+      });
+      observateur.observe({ type: 'longtask', buffered: false });
+      const temps: number[] = [];
+      for (let i = 0; i < 5; i++) {
+        const t = performance.now();
+        const w = new Worker('/assets/' + nom, { type: 'module' });
+        await new Promise((ok, echec) => {
+          w.onmessage = (e) => ('cle' in e.data ? ok(e.data.cle) : echec(new Error(e.data.erreur)));
+          w.onerror = () => echec(new Error('travailleur'));
+          w.postMessage({
+            id: 1,
+            secret: new TextEncoder().encode('482915'),
+            sel: new Uint8Array(16).fill(i),
+            iterations: 600000,
+          });
+        });
+        w.terminate();
+        temps.push(performance.now() - t);
+      }
+      await new Promise((r) => setTimeout(r, 100));
+      observateur.disconnect();
+      // Reference: the same page left alone as long, no derivation running.
+      const tacheDerivation = tacheMax;
+      tacheMax = 0;
+      observateur.observe({ type: 'longtask', buffered: false });
+      await new Promise((r) =>
+        setTimeout(
+          r,
+          temps.reduce((a, b) => a + b, 0),
+        ),
+      );
+      observateur.disconnect();
+      return { temps, tacheMax: tacheDerivation, tacheRepos: tacheMax };
+    }, nomTravailleur);
+
     const web = await page.evaluate(async () => {
       const temps: number[] = [];
       for (let i = 0; i < 5; i++) {
@@ -74,13 +119,26 @@ test('PBKDF2 600000: WebAssembly in an insecure page vs WebCrypto', async ({ pag
       }
       return temps;
     });
-    console.log('runs: ' + wasm.temps.map(Math.round).join(' ') + ' / ' + web.map(Math.round).join(' '));
+    console.log('runs: ' + [wasm.temps, parTravailleur.temps, web].map((t) => t.map(Math.round).join(' ')).join(' / '));
     figure(
       'pbkdf2 600000 webassembly, insecure page (secure context: ' + wasm.securise + '), median of 5 (ms)',
       median(wasm.temps),
     );
     figure('pbkdf2 600000 webcrypto, same browser, median of 5 (ms)', median(web));
-    figure('pbkdf2 ratio webassembly / webcrypto (goal <= 2)', median(wasm.temps) / median(web));
+    figure('pbkdf2 ratio webassembly / webcrypto, module on the page thread', median(wasm.temps) / median(web));
+    figure(
+      'pbkdf2 600000 through the page hash worker (new worker each run), median of 5 (ms)',
+      median(parTravailleur.temps),
+    );
+    figure(
+      'pbkdf2 ratio worker path / webcrypto (goal <= 2.0; reference 3.3 on landed main)',
+      median(parTravailleur.temps) / median(web),
+    );
+    figure('pbkdf2 worker path: longest page task while it runs (ms, goal <= 50)', parTravailleur.tacheMax);
+    figure(
+      'pbkdf2 worker path: reference, longest page task as long with no derivation (ms)',
+      parTravailleur.tacheRepos,
+    );
   } finally {
     await navigateur.close();
     await stopHost(host);

@@ -1,6 +1,8 @@
 // Encrypted backups, sync packages between installations, and the pending
 // conflicts with their modal.
 
+import { paresseux } from '../ui';
+
 export {
   ajouterConflits,
   abonnerConflits,
@@ -30,7 +32,8 @@ export { BoutonsSauvegarde } from './BoutonsSauvegarde';
 export type { BoutonsSauvegardeProps } from './BoutonsSauvegarde';
 export { exporterSauvegarde, restaurerSauvegarde, construirePayload, servicesSauvegardeLocaux } from './sauvegarde';
 export type { ServicesSauvegarde } from './sauvegarde';
-export { BoutonsPaquetSync } from './BoutonsPaquetSync';
+// The sync package buttons are a chunk of their own, fetched with the team screen.
+export const BoutonsPaquetSync = paresseux(() => import('./BoutonsPaquetSync').then((m) => m.BoutonsPaquetSync));
 export type { BoutonsPaquetSyncProps } from './BoutonsPaquetSync';
 export { MESSAGE_PAQUET_INVALIDE, construirePaquet, exporterPaquet, importerPaquet, nomFichierPaquet } from './paquet';
 export type { ServicesPaquet } from './paquet';

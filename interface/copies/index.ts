@@ -2,6 +2,8 @@
 // folder: when they are taken, what they hold, their restore, and the
 // screens that offer them.
 
+import { paresseux } from '../ui';
+
 export {
   cederLaMain,
   fichesParModule,
@@ -19,5 +21,6 @@ export { MESSAGE_ECHEC_COPIE, useCopiesAuto } from './useCopiesAuto';
 export { demanderStockagePersistant, lireEtatStockage } from './stockage';
 export type { EtatStockage } from './stockage';
 export { MESSAGE_COPIE_RESTAUREE, TITRE_OFFRE_COPIE, contenuParModule, dateCopie } from './textes';
-export { OffreCopie } from './OffreCopie';
-export { CarteCopies } from './CarteCopies';
+// The offer and the settings card are chunks of their own, fetched when first shown.
+export const OffreCopie = paresseux(() => import('./OffreCopie').then((m) => m.OffreCopie));
+export const CarteCopies = paresseux(() => import('./CarteCopies').then((m) => m.CarteCopies));

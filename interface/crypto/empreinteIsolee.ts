@@ -1,7 +1,6 @@
 // The WebAssembly PBKDF2 run in a worker, so that the interface thread stays
 // free (the sign-in page keeps its animation during the 600,000 iterations).
 
-import { pbkdf2Wasm } from './empreinteWasm';
 import type { DemandeEmpreinte, ReponseEmpreinte } from './empreinteWorker';
 
 // One worker for the page, started on the first hash that needs it.
@@ -62,5 +61,7 @@ export async function pbkdf2HorsFil(secret: Uint8Array, sel: Uint8Array, iterati
       /* the worker could not run it: try on this thread */
     }
   }
+  // The module's bytes are fetched only on this path (a page without workers).
+  const { pbkdf2Wasm } = await import('./empreinteWasm');
   return pbkdf2Wasm(secret, sel, iterations);
 }

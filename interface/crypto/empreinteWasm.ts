@@ -13,8 +13,8 @@ interface ExportsPbkdf2 {
   pbkdf2(longueurSecret: number, longueurSel: number, iterations: number): number;
 }
 
-/** Room for the secret and the salt together, in bytes. */
-export const TAILLE_ENTREES_WASM = 4096;
+import { TAILLE_ENTREES_WASM } from './entreesWasm';
+export { TAILLE_ENTREES_WASM };
 
 let instance: Promise<ExportsPbkdf2> | null = null;
 

@@ -4,7 +4,7 @@
 // one after another, so a long one would hold up every later one (the PIN
 // unlock included).
 
-import { TAILLE_ENTREES_WASM } from './empreinteWasm';
+import { TAILLE_ENTREES_WASM } from './entreesWasm';
 import type { DemandeEmpreinte, ReponseEmpreinte } from './empreinteWorker';
 
 export const MESSAGE_DERIVATION_ANNULEE = 'Dérivation annulée.';

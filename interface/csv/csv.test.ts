@@ -27,6 +27,7 @@ import {
   messageImport,
   nomFichierCsv,
   preparerImport,
+  preparerImportParTranches,
   resumeWhatsApp,
   texteCsv,
   type EcrivainImport,
@@ -450,6 +451,26 @@ describe('hostile files', () => {
     if (!lu.ok) throw new Error(lu.message);
     expect(lu.tableau.lignes[39_999]).toEqual(['Artiste "39999"', '39999']);
     expect(lu.tableau.numeros[39_999]).toBe(40_001);
+  });
+
+  it('analyses the rows of a large file in slices too, with the same records as at once', async () => {
+    const texte =
+      'nom_artiste;date_vente;prix_unitaire\r\n' +
+      Array.from({ length: 3000 }, (_, i) => `Artiste ${i};01/12/2026;${1000 + i}`).join('\r\n');
+    const seul = preparerImport(module1, utf8(texte));
+    // One record already in the module: its row is a probable duplicate.
+    const existantes = seul.ok ? [seul.fiches[7]] : [];
+    const options = { existantes, annee: 2026 };
+    let tours = 0;
+    const minuteur = setInterval(() => tours++, 0);
+    const enTranches = await preparerImportParTranches(module1, utf8(texte), options);
+    clearInterval(minuteur);
+    // Reading alone gives one turn for this small text; the rows give more.
+    expect(tours).toBeGreaterThan(5);
+    expect(enTranches).toEqual(preparerImport(module1, utf8(texte), options));
+    if (!enTranches.ok) throw new Error(enTranches.message);
+    expect(enTranches.fiches).toHaveLength(3000);
+    expect(enTranches.doublons.filter(Boolean)).toHaveLength(1);
   });
 
   it('protects formula-like text cells on export and takes back exactly the same values', () => {

@@ -235,12 +235,16 @@ function decoder(octets: Uint8Array) {
   return decode.ok ? decode : { ok: false as const, message: MESSAGE_CSV_ILLISIBLE };
 }
 
-function analyser(
+/** Rows analysed between two turns given to the page. */
+const LIGNES_PAR_TRANCHE = 250;
+
+// Yields after every slice of rows, so that a caller may give the page a turn.
+function* analyser(
   module: ModuleDescriptor,
   lecture: LectureTableau,
   encodage: Encodage,
   o: OptionsImport,
-): PreparationImport {
+): Generator<void, PreparationImport> {
   if (!lecture.ok) return lecture;
   const { entetes, lignes, numeros } = lecture.tableau;
   if (lignes.length === 0) return { ok: false, message: MESSAGE_CSV_VIDE };
@@ -269,7 +273,10 @@ function analyser(
     if (e !== null) vusEmpreintes.add(e);
     return deja;
   };
-  for (const f of existantes) retenir(f, true);
+  for (let i = 0; i < existantes.length; i++) {
+    if (i > 0 && i % (4 * LIGNES_PAR_TRANCHE) === 0) yield;
+    retenir(existantes[i], true);
+  }
 
   const r: AnalyseImport = { encodage, colonnes: [], fiches: [], lignes: [], doublons: [], refusees: [] };
   const champDeColonne = new Map<number, FieldDescriptor>();
@@ -283,17 +290,19 @@ function analyser(
     const champ = champDeColonne.get(i);
     return { entete, champ: champ ? champ.libelle : null, calcule: champ?.type === 'calcule' };
   });
-  lignes.forEach((cellules, i) => {
+  for (let i = 0; i < lignes.length; i++) {
+    if (i > 0 && i % LIGNES_PAR_TRANCHE === 0) yield;
+    const cellules = lignes[i];
     const lue = ficheDepuisLigne(module, colonnes, cellules, { devise: o.devise, numero });
     if (!lue.ok) {
       r.refusees.push({ ligne: numeros[i], raison: lue.raison });
-      return;
+      continue;
     }
     const numeroDuFichier = colonnesNumero.some((c) => (cellules[c] ?? '').trim() !== '');
     r.fiches.push(lue.fiche);
     r.lignes.push(numeros[i]);
     r.doublons.push(retenir(lue.fiche, numeroDuFichier));
-  });
+  }
   return { ok: true, ...r };
 }
 
@@ -305,10 +314,17 @@ function analyser(
 export function preparerImport(module: ModuleDescriptor, octets: Uint8Array, o: OptionsImport = {}): PreparationImport {
   const decode = decoder(octets);
   if (!decode.ok) return decode;
-  return analyser(module, lireTableauCsv(decode.texte), decode.encodage, o);
+  const analyse = analyser(module, lireTableauCsv(decode.texte), decode.encodage, o);
+  for (;;) {
+    const r = analyse.next();
+    if (r.done) return r.value;
+  }
 }
 
-/** The same preparation, the text read in slices that give the page a turn (`progression` from 0 to 1). */
+/**
+ * The same preparation, the text read and its rows analysed in slices that
+ * give the page a turn (`progression`, from 0 to 1, follows the reading).
+ */
 export async function preparerImportParTranches(
   module: ModuleDescriptor,
   octets: Uint8Array,
@@ -317,7 +333,12 @@ export async function preparerImportParTranches(
 ): Promise<PreparationImport> {
   const decode = decoder(octets);
   if (!decode.ok) return decode;
-  return analyser(module, await lireTableauCsvParTranches(decode.texte, progression), decode.encodage, o);
+  const analyse = analyser(module, await lireTableauCsvParTranches(decode.texte, progression), decode.encodage, o);
+  for (;;) {
+    const r = analyse.next();
+    if (r.done) return r.value;
+    await new Promise((ok) => setTimeout(ok, 0));
+  }
 }
 
 /** "Lecture du fichier CSV : 40 %…" */

@@ -1,5 +1,5 @@
 import { CATALOGUE, paysParCode } from '../catalogue';
-import { Differe, Icone } from '../ui';
+import { Icone, paresseux } from '../ui';
 import type { Ecran } from './ecrans';
 
 interface Props {
@@ -24,7 +24,7 @@ interface Props {
 }
 
 // The month chart, fetched on first display.
-const chargerGraphique = () => import('../graphique').then((m) => m.GraphiqueAccueil);
+const GraphiqueAccueil = paresseux(() => import('../graphique').then((m) => m.GraphiqueAccueil));
 
 export function Accueil(p: Props) {
   const total = CATALOGUE.reduce((s, m) => s + (p.compteurs[m.id] ?? 0), 0);
@@ -96,7 +96,7 @@ export function Accueil(p: Props) {
           </button>
         ))}
       </div>
-      {total > 0 && <Differe charger={chargerGraphique} proprietes={{ devise: p.devise, revision: total }} />}
+      {total > 0 && <GraphiqueAccueil devise={p.devise} revision={total} />}
     </section>
   );
 }

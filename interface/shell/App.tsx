@@ -1,10 +1,8 @@
 import type { ComponentType } from 'preact';
 import { useCallback, useState } from 'preact/hooks';
 import { Assistant, EcranVerrou, RAISON_MANUELLE } from '../access';
-import { AppSecondaire } from './AppSecondaire';
 import { libelleRoleShell, permissionsDuRoleShell } from './permissions';
 import { Accueil } from './Accueil';
-import { JournalEcran } from './JournalEcran';
 import { Shell, type ProprietesEspaceModule } from './Shell';
 import { BoutonsPaquetSync, ModaleConflitsSync } from '../backup';
 import type { EntreeJournal, ResultatVerification, ServicesShell, Structure } from './services';
@@ -17,7 +15,12 @@ import { EcranErreurDemarrage } from './EcranErreurDemarrage';
 import { CarteCopies, OffreCopie } from '../copies';
 import { useCopiesShell } from './useCopiesShell';
 import type { ComponentChildren } from 'preact';
+import { paresseux } from '../ui';
 import './shell.css';
+
+// The collaborator's face and the journal are chunks of their own, fetched on first use.
+const AppSecondaire = paresseux(() => import('./AppSecondaire').then((m) => m.AppSecondaire));
+const JournalEcran = paresseux(() => import('./JournalEcran').then((m) => m.JournalEcran));
 
 interface Props {
   services: ServicesShell;

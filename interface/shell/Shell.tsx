@@ -2,7 +2,7 @@ import type { ComponentChildren, ComponentType } from 'preact';
 import { useState } from 'preact/hooks';
 import { CATALOGUE, moduleParId } from '../catalogue';
 import type { Compte } from '../access';
-import { AboutScreen, HelpScreen, TrainingScreen } from '../training';
+import { paresseux } from '../ui';
 import { permissionsDuRoleShell } from './permissions';
 import { descripteurEcran, type Ecran } from './ecrans';
 import type { Theme } from './theme';
@@ -11,12 +11,18 @@ import { EnteteShell } from './EnteteShell';
 import { MenuModules, MenuPlus } from './MenusShell';
 import { BarreContextuelle, BarreInferieure, BarreLaterale } from './BarresShell';
 import { DialogueQuitter } from './DialogueQuitter';
-import { Differe } from '../ui';
 
-// Screens fetched on first display.
-const chargerCorbeille = () => import('../corbeille').then((m) => m.EcranCorbeille);
-const chargerRelances = () => import('../relances').then((m) => m.EcranRelances);
-const chargerGraphiqueModule = () => import('../graphique').then((m) => m.GraphiqueModule);
+// The bin, the reminders and the month chart above a module's list: each a
+// chunk fetched when first shown.
+const EcranCorbeille = paresseux(() => import('../corbeille').then((m) => m.EcranCorbeille));
+const EcranRelances = paresseux(() => import('../relances').then((m) => m.EcranRelances));
+const GraphiqueModule = paresseux(() => import('../graphique').then((m) => m.GraphiqueModule));
+
+// Training, help and about are not shown at start-up: they come as one
+// chunk when one of them is first opened.
+const TrainingScreen = paresseux(() => import('../training').then((m) => m.TrainingScreen));
+const HelpScreen = paresseux(() => import('../training').then((m) => m.HelpScreen));
+const AboutScreen = paresseux(() => import('../training').then((m) => m.AboutScreen));
 
 // The module screen's contract is the workspace's own.
 import type { ProprietesEspaceModule, SousVue } from '../workspace';
@@ -136,20 +142,14 @@ export function Shell(p: ProprietesShell) {
           )}
           {nav.ecran === 'apropos' && <AboutScreen />}
           {nav.ecran === 'corbeille' && (
-            <Differe
-              charger={chargerCorbeille}
-              proprietes={{ identifiant: p.compte.identifiant, donneesModifiees: p.recompter }}
-            />
+            <EcranCorbeille identifiant={p.compte.identifiant} donneesModifiees={p.recompter} />
           )}
           {nav.ecran === 'relances' && (
-            <Differe
-              charger={chargerRelances}
-              proprietes={{
-                identifiant: p.compte.identifiant,
-                devise: p.devise,
-                structure: p.structure,
-                donneesModifiees: p.recompter,
-              }}
+            <EcranRelances
+              identifiant={p.compte.identifiant}
+              devise={p.devise}
+              structure={p.structure}
+              donneesModifiees={p.recompter}
             />
           )}
           {nav.ecran === 'module' && (
@@ -171,10 +171,7 @@ export function Shell(p: ProprietesShell) {
                 moduleCourant.indicateurs.some((i) => i.estMontant)
                   ? (fiches) => (
                       <div class="vorela-graphique-place">
-                        <Differe
-                          charger={chargerGraphiqueModule}
-                          proprietes={{ module: moduleCourant, fiches, devise: p.devise }}
-                        />
+                        <GraphiqueModule module={moduleCourant} fiches={fiches} devise={p.devise} />
                       </div>
                     )
                   : undefined

@@ -1,7 +1,10 @@
 // Team: collaborator accounts, invitations with their QR code, and the team
 // screen "Équipe & Wi-Fi" of the main device.
 
-export { EcranEquipe } from './EcranEquipe';
+import { paresseux } from '../ui';
+
+// The team screen and the sharing card are chunks of their own, fetched when first shown.
+export const EcranEquipe = paresseux(() => import('./EcranEquipe').then((m) => m.EcranEquipe));
 export type { EmplacementEquipe, MessageEquipe, ProprietesEcranEquipe } from './EcranEquipe';
 export { encoderQrSvg, symboleQr, OCTETS_QR_MAX } from './qr';
 export type { SymboleQr } from './qr';
@@ -40,4 +43,4 @@ export {
 export type { DependancesPartage, EnAttente, Evenements, ResultatBascule } from './partage';
 export { VERSION_APPLICATION, creerConstructeurSnapshot, invitationsPourServeur } from './snapshot';
 export { construireSnapshot, cyclePartage, partage } from './partagePage';
-export { CartePartage } from './CartePartage';
+export const CartePartage = paresseux(() => import('./CartePartage').then((m) => m.CartePartage));

@@ -27,20 +27,13 @@ import {
   vueInitiale,
   type VueMois,
 } from './calendrier';
+import { EVENEMENT_RETOUR_CALENDRIER, compterCalendrier } from './calendrierOuvert';
 import './ChampDate.css';
 
-/** Window event by which the shell's back request closes an open calendar. */
-export const EVENEMENT_RETOUR_CALENDRIER = 'vorela-back-cal';
+export { EVENEMENT_RETOUR_CALENDRIER, calendrierDateOuvert } from './calendrierOuvert';
 
 /** Two touches closer than this select a segment like a double click. */
 const DOUBLE_TOUCHER_MS = 320;
-
-let calendriersOuverts = 0;
-
-/** True while the calendar panel of a date field is open (the shell's back request closes it first). */
-export function calendrierDateOuvert(): boolean {
-  return calendriersOuverts > 0;
-}
 
 export interface ChampDateProps {
   /** The "date" field shown. */
@@ -93,7 +86,7 @@ export function ChampDate({ champ, valeur, onChange, erreurFormulaire, id }: Cha
   // shell's back request close it.
   useEffect(() => {
     if (!ouvert) return;
-    calendriersOuverts++;
+    compterCalendrier(1);
     const surTouche = (e: KeyboardEvent) => {
       if (e.key === 'Escape') fermer();
     };
@@ -106,7 +99,7 @@ export function ChampDate({ champ, valeur, onChange, erreurFormulaire, id }: Cha
     document.addEventListener('mousedown', surPression);
     window.addEventListener(EVENEMENT_RETOUR_CALENDRIER, fermer);
     return () => {
-      calendriersOuverts--;
+      compterCalendrier(-1);
       document.removeEventListener('keydown', surTouche);
       document.removeEventListener('pointerdown', surPression);
       document.removeEventListener('mousedown', surPression);

@@ -7,7 +7,8 @@ export { LARGEUR_TELEPHONE_MAX, estModeTelephone, fenetreCourante, type Fenetre 
 export { Icone } from './Icone';
 
 // Date input of the forms, with its calendar panel.
-export { ChampDate, EVENEMENT_RETOUR_CALENDRIER, calendrierDateOuvert } from './ChampDate';
+export { ChampDate } from './ChampDate';
+export { EVENEMENT_RETOUR_CALENDRIER, calendrierDateOuvert } from './calendrierOuvert';
 export type { ChampDateProps } from './ChampDate';
 export {
   ANNEE_MAX,
@@ -26,5 +27,6 @@ export type { VueMois } from './calendrier';
 // Focus of modal layers (taken, kept inside, given back).
 export { useModale } from './useModale';
 
-// A screen loaded on first display (its own chunk).
-export { Differe } from './Differe';
+// Screens fetched on first use, each a chunk of its own.
+export { MESSAGE_ECRAN_INDISPONIBLE, paresseux } from './paresseux';
+export type { Paresseux } from './paresseux';

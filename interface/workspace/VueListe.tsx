@@ -100,7 +100,7 @@ export function VueListe(p: VueListeProps) {
             <div key={ind.libelle} class="vorela-ws-indicateur vorela-carte">
               <div class="vorela-ws-indicateur__libelle">{ind.libelle}</div>
               <div class="vorela-ws-indicateur__valeur">
-                {ind.estMontant ? formaterMontant(ind.valeur, p.devise) : String(ind.valeur)}
+                {ind.estMontant ? <MontantCarte valeur={ind.valeur} devise={p.devise} /> : String(ind.valeur)}
               </div>
             </div>
           ))}
@@ -193,5 +193,17 @@ export function VueListe(p: VueListeProps) {
       {p.barreAlignement}
       {p.contenu}
     </section>
+  );
+}
+
+/** An amount that never breaks inside its digits: the currency may go to the next line. */
+function MontantCarte(p: { valeur: unknown; devise: string }) {
+  const texte = formaterMontant(p.valeur, p.devise);
+  const fin = texte.lastIndexOf(' ');
+  // The digits' size follows their count and the card's width (workspace.css).
+  return (
+    <span class="vorela-ws-montant-carte" style={{ '--vorela-caracteres': fin }}>
+      <span>{texte.slice(0, fin)}</span> <span>{texte.slice(fin + 1)}</span>
+    </span>
   );
 }

@@ -9,10 +9,15 @@ of its faces, from which the PDF engine picks a face per character.
 Roboto has no check marks, so U+2713 and U+2714 are drawn here as plain
 polygons; every other glyph is the fonts' own.
 
+The interface's build runs it (vite.config.ts) whenever its output is missing
+or older than this script; the output is not committed. The same sources give
+the same bytes: the faces keep their source's timestamps.
+
 Usage: /usr/bin/python3 tools/polices/sous-ensemble.py  (writes
 interface/documents/polices/).  Needs Debian's python3-fonttools.
 """
 import json
+import logging
 import os
 import shutil
 import sys
@@ -89,7 +94,7 @@ def couverts(chemins):
 
 
 def sous_ensemble(source, caracteres, sortie, coches=False):
-    police = TTFont(source)
+    police = TTFont(source, recalcTimestamp=False)
     options = subset.Options()
     # Mark positioning keeps tone marks over their letter (é́, ɔ́).
     options.layout_features = ['kern', 'liga', 'mark', 'mkmk', 'ccmp']
@@ -117,6 +122,8 @@ def plages(codes):
 
 
 def main():
+    # fontTools names every table it drops (FFTM…): nothing to act on.
+    logging.getLogger('fontTools.subset').setLevel(logging.ERROR)
     os.makedirs(DESTINATION, exist_ok=True)
     voulus = set(CARACTERES)
     roboto = couverts([os.path.join(SOURCE, f + '.ttf') for f in FACES]) & voulus
@@ -128,11 +135,14 @@ def main():
     manquants = voulus - roboto - secours
     if manquants:
         print('Sans glyphe : ' + ' '.join(f'U+{c:04X}' for c in sorted(manquants)))
-    with open(os.path.join(DESTINATION, 'couverture.json'), 'w', encoding='utf-8') as f:
-        json.dump({'roboto': plages(roboto | set(COCHES)), 'secours': plages(secours)}, f)
-        f.write('\n')
     shutil.copyfile('/usr/share/common-licenses/Apache-2.0', os.path.join(DESTINATION, 'LICENSE-Roboto.txt'))
     shutil.copyfile('/usr/share/doc/fonts-dejavu-core/copyright', os.path.join(DESTINATION, 'LICENSE-DejaVu.txt'))
+    # Written last, through a temporary name: its presence marks a complete output.
+    provisoire = os.path.join(DESTINATION, 'couverture.json.tmp')
+    with open(provisoire, 'w', encoding='utf-8') as f:
+        json.dump({'roboto': plages(roboto | set(COCHES)), 'secours': plages(secours)}, f)
+        f.write('\n')
+    os.replace(provisoire, os.path.join(DESTINATION, 'couverture.json'))
     return 0
 
 

@@ -165,6 +165,9 @@ WindowEnd run_window(const ShellConfig& config, app::SharedState& state, const c
         return WindowEnd::Failed;
     }
     webkit_web_context_register_uri_scheme(web_context, app::k_scheme, on_scheme_request, nullptr, nullptr);
+    // One page of packaged files and no browsing: the engine's memory caches
+    // for visited pages and resources only cost memory here.
+    webkit_web_context_set_cache_model(web_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
 
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     static WindowContext window_context;
@@ -192,6 +195,8 @@ WindowEnd run_window(const ShellConfig& config, app::SharedState& state, const c
 
     GtkWidget* view = GTK_WIDGET(
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "user-content-manager", content, nullptr));
+    // The interface is one page that never navigates back: no back/forward page cache.
+    webkit_settings_set_enable_page_cache(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)), FALSE);
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
 
