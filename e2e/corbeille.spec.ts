@@ -173,6 +173,9 @@ test('the bin gives deletions back, on this device and on another one, and forge
     // "Annuler" right after a deletion gives the record back at once.
     await nav(pageA, MODULE1);
     await supprimer(pageA, ['KDZ-LIC-003']);
+    // The offer stays in view at the bottom of the list.
+    await pageA.getByRole('row').last().scrollIntoViewIfNeeded();
+    await expect(pageA.locator('.vorela-ws-message').getByRole('button', { name: 'Annuler' })).toBeInViewport();
     await pageA.locator('.vorela-ws-message').getByRole('button', { name: 'Annuler' }).click();
     await expect(pageA.getByText('1 élément(s) restauré(s).')).toBeVisible();
     await expect(pageA.getByLabel('Sélectionner KDZ-LIC-003')).toBeVisible();

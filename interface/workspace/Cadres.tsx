@@ -4,7 +4,12 @@
 export function BoiteMessage(p: { message: string | null; onFermer: () => void; onAnnuler?: () => void }) {
   if (!p.message) return null;
   return (
-    <div class="vorela-message vorela-message-info vorela-ws-message" role="status">
+    <div
+      class={
+        'vorela-message vorela-message-info vorela-ws-message' + (p.onAnnuler ? ' vorela-ws-message--annulable' : '')
+      }
+      role="status"
+    >
       <span>{p.message}</span>
       {p.onAnnuler && (
         <button type="button" class="vorela-bouton vorela-ws-petit" onClick={p.onAnnuler}>
