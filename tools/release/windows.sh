@@ -46,18 +46,33 @@ build_gtest_for_windows() {
   cmake --install "$deps/gtest-build" >/dev/null
 }
 
+# The system web view's SDK from NuGet (tools/release/webview2/webview2.csproj),
+# restored into build-windows-deps/, never committed.
+webview2_version=$(sed -n 's/.*Include="Microsoft.Web.WebView2" Version="\([0-9.]*\)".*/\1/p' \
+  "$root/tools/release/webview2/webview2.csproj")
+webview2_sdk=$deps/nuget/microsoft.web.webview2/$webview2_version
+restore_webview2_sdk() {
+  [ -f "$webview2_sdk/build/native/include/WebView2.h" ] && return 0
+  say "WebView2 SDK $webview2_version (NuGet)"
+  command -v dotnet >/dev/null || fail "dotnet is needed to restore the WebView2 SDK (NuGet)"
+  mkdir -p "$deps/webview2-restore"
+  cp "$root/tools/release/webview2/webview2.csproj" "$deps/webview2-restore/"
+  DOTNET_CLI_TELEMETRY_OPTOUT=1 DOTNET_NOLOGO=1 \
+    dotnet restore "$deps/webview2-restore/webview2.csproj" --packages "$deps/nuget" >/dev/null
+  [ -f "$webview2_sdk/build/native/include/WebView2.h" ] || fail "WebView2 SDK missing after restore"
+}
+
 build_windows() {
+  restore_webview2_sdk
   build_brotli_for_windows
   build_gtest_for_windows
   mkdir -p "$deps_prefix/include"
   rm -rf "$deps_prefix/include/nlohmann" && cp -r /usr/include/nlohmann "$deps_prefix/include/"
   say "Windows program (build-windows/)"
-  if [ ! -f "$windows_build/CMakeCache.txt" ]; then
-    cmake -S . -B "$windows_build" -DCMAKE_TOOLCHAIN_FILE="$mingw_toolchain" -DCMAKE_BUILD_TYPE=Release \
-      -DVORELA_WINDOWS_DEPS="$deps_prefix" -DCMAKE_PREFIX_PATH="$deps_prefix" \
-      -DVORELA_PACK_TOOL="$linux_build/vorela-pack" -DVORELA_INTERFACE_BUILD=OFF \
-      -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST
-  fi
+  cmake -S . -B "$windows_build" -DCMAKE_TOOLCHAIN_FILE="$mingw_toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DVORELA_WINDOWS_DEPS="$deps_prefix" -DCMAKE_PREFIX_PATH="$deps_prefix" \
+    -DVORELA_PACK_TOOL="$linux_build/vorela-pack" -DVORELA_INTERFACE_BUILD=OFF \
+    -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST -DVORELA_WEBVIEW2_SDK="$webview2_sdk" >/dev/null
   cmake --build "$windows_build" -j"$jobs" --target vorela-kadenzo
   x86_64-w64-mingw32-strip -o "$windows_build/vorela-kadenzo-stripped.exe" "$windows_build/vorela-kadenzo.exe"
   build_zip
@@ -69,7 +84,10 @@ build_zip() {
   local stage=$windows_build/zip/$name
   rm -rf "$windows_build/zip" && mkdir -p "$stage/licences"
   cp "$windows_build/vorela-kadenzo-stripped.exe" "$stage/vorela-kadenzo.exe"
+  cp "$webview2_sdk/runtimes/win-x64/native/WebView2Loader.dll" "$stage/"
   collect_licences "$stage/licences"
+  cp "$webview2_sdk/LICENSE.txt" "$stage/licences/webview2.txt"
+  cp "$webview2_sdk/NOTICE.txt" "$stage/licences/webview2-notice.txt"
   cp "$deps_prefix/LICENSE-brotli.txt" "$stage/licences/brotli.txt"
   cp /usr/share/doc/mingw-w64-common/copyright "$stage/licences/mingw-w64.txt"
   cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licences/gcc-runtime.txt"
@@ -84,7 +102,9 @@ build_zip() {
   zip_file=$out/$name.zip
   rm -f "$zip_file"
   (cd "$windows_build/zip" && TZ=UTC zip -q -X -9 -r "$zip_file" "$name")
-  echo "release: $zip_file ($(stat -c %s "$zip_file") bytes; vorela-kadenzo.exe $(stat -c %s "$stage/vorela-kadenzo.exe") bytes)"
+  echo "release: $zip_file ($(stat -c %s "$zip_file") bytes; vorela-kadenzo.exe $(stat -c %s "$stage/vorela-kadenzo.exe") bytes;" \
+    "WebView2Loader.dll $(stat -c %s "$stage/WebView2Loader.dll") bytes)"
+  windows_stage=$stage
 }
 
 # --- Checks under Wine ---------------------------------------------------------
