@@ -121,6 +121,60 @@ start_wine_prefix() {
   fi
 }
 
+# The program beside a test WebView2Loader.dll (built from the SDK's header,
+# tests/shell/windows/fake_webview2_loader.c) whose web view plays a visit and
+# writes down what the program answered.
+check_window_with_test_webview() {
+  local dir=$windows_build/essai-fenetre
+  rm -rf "$dir" && mkdir -p "$dir"
+  cp "$windows_stage/vorela-kadenzo.exe" "$windows_build/fake-webview2/WebView2Loader.dll" "$dir/"
+  local journal=$dir/journal.txt rc=0
+  VORELA_FAUX_WEBVIEW2_JOURNAL=$(winepath -w "$journal") timeout 120 wine "$dir/vorela-kadenzo.exe" \
+    > "$dir/sortie.txt" 2>&1 || rc=$?
+  sed 's/^/  /' "$journal" 2>/dev/null | cut -c1-160
+  [ "$rc" = 0 ] || fail "the window with the test web view ended with code $rc: $(cat "$dir/sortie.txt")"
+  local line
+  for line in "filtre: https://app.vorela/*" "script_pont: oui" "navigation_demandee: https://app.vorela/index.html" \
+    "navigation_page: permise" "page_statut: 200" "page_titre: oui" "navigation_exterieure: refusee" \
+    "nouvelle_fenetre: refusee" "outils_developpement: non" "menu_contextuel: non" "fermeture: oui"; do
+    grep -qxF "$line" "$journal" || fail "test web view: \"$line\" missing"
+  done
+  grep -q "^page_entetes: Content-Type: text/html; charset=utf-8.*Content-Security-Policy: default-src 'self'" \
+    "$journal" || fail "test web view: index.html without its type or policy"
+  grep -q '^reponse: {"id":1,"ok":true,"resultat":"[^"]' "$journal" || fail "test web view: no bridge answer"
+  grep -q '^reponse: {"erreur":"[^"]*","id":2,"ok":false}$' "$journal" || fail "test web view: no bridge error"
+  grep -qF "dossier_donnees: C:\\users\\$wine_user\\AppData\\Local\\VORELA\\webview" "$journal" \
+    || fail "test web view: profile not in %LOCALAPPDATA%\\VORELA"
+  echo "window with the test web view: page served with its policy, bridge answered, outside address refused, closed"
+}
+
+# An automatic copy written, listed and read back through the program's own
+# commands, in %LOCALAPPDATA%\VORELA\copies of the accented Wine user.
+check_automatic_copy() {  # port token
+  local content='{"format":"essai","texte":"Élan été"}' answer name listing back
+  answer=$(bridge_call "$1" "$2" ecrire_copie_auto "{\"envoi\":\"essai-wine\",\"morceau\":\"premier\",\
+\"nomOrganisme\":\"Studio Élan\",\"fiches\":{\"module1\":2},\"contenuBase64\":\"$(printf %s "$content" | base64 -w0)\"}")
+  grep -q '"ok":true' <<<"$answer" || { echo "first piece: $answer"; return 1; }
+  answer=$(bridge_call "$1" "$2" ecrire_copie_auto '{"envoi":"essai-wine","morceau":"dernier","contenuBase64":""}')
+  name=$(python3 -c 'import json,sys; r=json.loads(sys.argv[1]); print(json.loads(r["resultat"])["nom"] if r["ok"] else "")' \
+    "$answer")
+  [ -n "$name" ] || { echo "last piece: $answer"; return 1; }
+  listing=$(bridge_call "$1" "$2" lister_copies_auto '{}')
+  python3 - "$listing" "$name" "$wine_user" <<'PY' || return 1
+import json, sys
+r = json.loads(sys.argv[1]); listing = json.loads(r["resultat"])
+folder = listing["dossier"]
+assert folder.endswith("\\users\\" + sys.argv[3] + "\\AppData\\Local\\VORELA\\copies"), folder
+assert sys.argv[2] in [c["nom"] for c in listing["copies"]], listing
+print("copy listed in " + folder)
+PY
+  back=$(bridge_call "$1" "$2" lire_copie_auto "{\"nom\":\"$name\",\"position\":0}")
+  [ "$(python3 -c 'import json,sys; print(json.loads(sys.argv[1])["resultat"])' "$back")" = "$content" ] \
+    || { echo "read back: $back"; return 1; }
+  [ -f "$WINEPREFIX/drive_c/users/$wine_user/AppData/Local/VORELA/copies/$name" ] || { echo "no file $name"; return 1; }
+  echo "automatic copy $name written, listed and read back"
+}
+
 # Calls a host command through the browser-mode bridge of a running program.
 bridge_call() {  # port token command json
   curl -sf -H "X-Vorela-Jeton: $2" -H "X-Vorela-Commande: $3" --data "$4" "http://127.0.0.1:$1/__hote/invoke"
@@ -141,11 +195,15 @@ check_windows() {
     fail "ctest under Wine failed (see $ctest_log)"
   fi
 
-  say "Browser mode under Wine"
+  say "The window under Wine, with a test web view"
+  check_window_with_test_webview
+
+  say "Fallback to browser mode under Wine (the real WebView2Loader.dll, no web view runtime)"
   local port=47891 wifi_port=47892
-  local exe=$windows_build/vorela-kadenzo.exe
+  local exe=$windows_stage/vorela-kadenzo.exe
   local log=$windows_build/browser-wine.log
-  wine "$exe" --navigateur --sans-ouvrir --port "$port" > "$log" 2>&1 &
+  local started=$SECONDS
+  wine "$exe" --sans-ouvrir --port "$port" > "$log" 2>&1 &
   local pid=$!
   local page=""
   for _ in $(seq 1 100); do
@@ -153,8 +211,15 @@ check_windows() {
     [ -n "$page" ] && break
     sleep 0.3
   done
+  local waited=$((SECONDS - started))
   grep -q '<title>VORELA Kadenzo' <<<"$page" || { kill "$pid"; fail "the Windows program served no page: $(cat "$log")"; }
-  head -1 "$log"
+  grep "WebView2" "$log" | head -1
+  grep -q "Le composant d'affichage de Windows (WebView2) est introuvable : l'application s'ouvre dans votre navigateur." \
+    "$log" || { kill "$pid"; fail "no French line about the missing web view: $(cat "$log")"; }
+  # The web view's own limit is 15 s; Wine's start-up comes on top.
+  [ "$waited" -le 25 ] || { kill "$pid"; fail "browser mode took $waited s to answer"; }
+  echo "fell back to browser mode, page served after $waited s"
+  grep '^Interface : ' "$log" | head -1
   local token
   token=$(grep -o "jeton = '[0-9a-f]*'" <<<"$page" | head -1 | cut -d"'" -f2)
 
@@ -168,6 +233,8 @@ check_windows() {
   unix_path=$(winepath -u "$saved" 2>/dev/null)
   [ "$(cat "$unix_path" 2>/dev/null)" = "Bonjour" ] || { kill "$pid"; fail "saved file not found at $unix_path"; }
   case "$saved" in *"\\users\\$wine_user\\"*) ;; *) kill "$pid"; fail "not under the Wine user's folder: $saved" ;; esac
+
+  check_automatic_copy "$port" "$token" || { kill "$pid"; fail "automatic copy under the accented user's folder"; }
 
   # The machine identifier is Windows' own.
   bridge_call "$port" "$token" lire_source_appareil '{}'; echo
