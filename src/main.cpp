@@ -106,11 +106,12 @@ bool build_config_on_large_stack(const Options& options, shell::ShellConfig& con
 
 bool display_available() {
 #ifdef _WIN32
-    return true;
-#endif
+    return true;  // the desktop is always there
+#else
     const char* x = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (w && *w);
+#endif
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ export interface DonneesAssistant {
 
 export const MESSAGE_VERSION_NAVIGATEUR =
   'Vous utilisiez VORELA Kadenzo dans votre navigateur ? Vos fiches y sont restées : créez votre compte, ' +
-  "puis restaurez ici la sauvegarde faite depuis la version navigateur (Paramètres › « Restaurer sauvegarde »).";
+  'puis restaurez ici la sauvegarde faite depuis la version navigateur (Paramètres › « Restaurer sauvegarde »).';
 
 /**
  * The program's own window serves the page under a private address, never

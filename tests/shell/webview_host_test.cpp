@@ -43,9 +43,10 @@ class FakePort : public shell::WebViewPort {
 class WebViewHostTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        m_table.add({"taille", {{"contenu", commands::ArgType::Text}}, [](const nlohmann::json& args, app::SharedState&) {
-                         return commands::Outcome::text(std::to_string(args["contenu"].get<std::string>().size()));
-                     }});
+        m_table.add(
+            {"taille", {{"contenu", commands::ArgType::Text}}, [](const nlohmann::json& args, app::SharedState&) {
+                 return commands::Outcome::text(std::to_string(args["contenu"].get<std::string>().size()));
+             }});
         m_table.add({"echec", {}, [](const nlohmann::json&, app::SharedState&) {
                          return commands::Outcome::failure("Écriture fichier impossible : disque plein");
                      }});
@@ -102,7 +103,8 @@ TEST_F(WebViewHostTest, BridgeAnswersOnTheUiThreadWithResultsAndErrors) {
     std::map<int, nlohmann::json> by_id;
     for (const auto& answer : m_port.posted) by_id[answer["id"].get<int>()] = answer;
     EXPECT_EQ(by_id[1], (nlohmann::json{{"id", 1}, {"ok", true}, {"resultat", "5"}}));
-    EXPECT_EQ(by_id[2], (nlohmann::json{{"id", 2}, {"ok", false}, {"erreur", "Écriture fichier impossible : disque plein"}}));
+    EXPECT_EQ(by_id[2],
+              (nlohmann::json{{"id", 2}, {"ok", false}, {"erreur", "Écriture fichier impossible : disque plein"}}));
     EXPECT_FALSE(by_id[3]["ok"]);
     EXPECT_FALSE(by_id[3]["erreur"].get<std::string>().empty());
     EXPECT_FALSE(by_id[4]["ok"]);

@@ -119,6 +119,9 @@ start_wine_prefix() {
     wineboot -i >/dev/null 2>&1 || true
     wineserver -w
   fi
+  # Wine's display-less driver: windows exist (the program's, its message
+  # boxes) without an X server.
+  wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
 }
 
 # The program beside a test WebView2Loader.dll (built from the SDK's header,

@@ -48,8 +48,8 @@ void WebViewHost::on_message(std::string_view source, std::string_view json) {
     }
     auto call = std::make_shared<std::pair<nlohmann::json, commands::Outcome>>(*id, commands::Outcome{});
     // Commands may block (files, sockets): they never run on the UI thread.
-    const bool started = m_port.run_in_background(
-        [this, call, name = name->get<std::string>(), args = args->get<std::string>()] {
+    const bool started =
+        m_port.run_in_background([this, call, name = name->get<std::string>(), args = args->get<std::string>()] {
             call->second = m_table.invoke(name, args, m_state);
             m_port.run_on_ui([this, call] { answer(call->first, call->second); });
         });

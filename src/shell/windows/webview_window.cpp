@@ -2,6 +2,7 @@
 #include <objbase.h>
 #include <shlwapi.h>
 
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -21,8 +22,8 @@ namespace {
 
 using platform::windows::to_utf8;
 using platform::windows::to_wide;
-using windows::CoText;
 using windows::Com;
+using windows::CoText;
 using windows::make_callback;
 
 constexpr UINT k_run_on_ui = WM_APP + 1;
@@ -31,6 +32,15 @@ constexpr wchar_t k_window_class[] = L"VorelaKadenzoFenetre";
 
 using CreateEnvironment = HRESULT(STDAPICALLTYPE*)(PCWSTR, PCWSTR, ICoreWebView2EnvironmentOptions*,
                                                    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*);
+
+// The console Windows opened for the program alone (started by a double
+// click, not from a command prompt): hidden while the window works, shown
+// again when the program falls back to browser mode, which lives in it.
+void show_own_console(bool show) {
+    DWORD processes[2];
+    HWND console = GetConsoleWindow();
+    if (console && GetConsoleProcessList(processes, 2) == 1) ShowWindow(console, show ? SW_SHOW : SW_HIDE);
+}
 
 std::string hresult_text(const char* what, HRESULT hr) {
     char code[16];
@@ -119,7 +129,10 @@ LRESULT Window::handle(UINT message, WPARAM w, LPARAM l) {
             if (w == k_watchdog_timer && m_host.should_fall_back(WebViewHost::Clock::now()))
                 give_up("la page ne s'est pas affichée en " + std::to_string(k_webview_ready_timeout.count()) +
                         " secondes");
-            if (m_host.page_ready()) KillTimer(m_window, k_watchdog_timer);
+            if (m_host.page_ready()) {
+                KillTimer(m_window, k_watchdog_timer);
+                show_own_console(false);
+            }
             return 0;
         case k_run_on_ui: {
             std::deque<std::function<void()>> work;
@@ -188,6 +201,7 @@ void Window::fit_view() {
 // interface in the browser.
 void Window::give_up(const std::string& reason) {
     if (m_fallback_reason.empty()) m_fallback_reason = reason;
+    show_own_console(true);
     if (m_window) DestroyWindow(m_window);
 }
 
