@@ -142,7 +142,7 @@ check_window_with_test_webview() {
     "nouvelle_fenetre: refusee" "outils_developpement: non" "menu_contextuel: non" "fermeture: oui"; do
     grep -qxF "$line" "$journal" || fail "test web view: \"$line\" missing"
   done
-  grep -q "^page_entetes: Content-Type: text/html; charset=utf-8.*Content-Security-Policy: default-src 'self'" \
+  grep -q "^page_entetes: Content-Type: text/html; charset=utf-8 | Content-Security-Policy: default-src 'self'" \
     "$journal" || fail "test web view: index.html without its type or policy"
   grep -q '^reponse: {"id":1,"ok":true,"resultat":"[^"]' "$journal" || fail "test web view: no bridge answer"
   grep -q '^reponse: {"erreur":"[^"]*","id":2,"ok":false}$' "$journal" || fail "test web view: no bridge error"
@@ -179,8 +179,10 @@ PY
 }
 
 # Calls a host command through the browser-mode bridge of a running program.
+# The page and the bridge open only with the cookie that the launch address
+# (the program's one-time secret) sets, kept in $bridge_cookies.
 bridge_call() {  # port token command json
-  curl -sf -H "X-Vorela-Jeton: $2" -H "X-Vorela-Commande: $3" --data "$4" "http://127.0.0.1:$1/__hote/invoke"
+  curl -sf -b "$bridge_cookies" -H "X-Vorela-Jeton: $2" -H "X-Vorela-Commande: $3" --data "$4" "http://127.0.0.1:$1/__hote/invoke"
 }
 
 check_windows() {
@@ -205,24 +207,31 @@ check_windows() {
   local port=47891 wifi_port=47892
   local exe=$windows_stage/vorela-kadenzo.exe
   local log=$windows_build/browser-wine.log
+  # Wine's own server stays up meanwhile, so that the time measured is the program's.
+  wineserver -p 300
+  wine cmd /c exit >/dev/null 2>&1 || true
   local started=$SECONDS
   wine "$exe" --sans-ouvrir --port "$port" > "$log" 2>&1 &
   local pid=$!
-  local page=""
+  local launch=""
   for _ in $(seq 1 100); do
-    page=$(curl -sf "http://127.0.0.1:$port/" || true)
-    [ -n "$page" ] && break
+    launch=$(sed -n 's/^Interface : //p' "$log" | head -1 | tr -d '\r')
+    [ -n "$launch" ] && break
     sleep 0.3
   done
   local waited=$((SECONDS - started))
+  [ -n "$launch" ] || { kill "$pid"; fail "the Windows program printed no launch address: $(cat "$log")"; }
+  bridge_cookies=$windows_build/browser-wine.cookies
+  rm -f "$bridge_cookies"
+  local page
+  page=$(curl -sf -L -c "$bridge_cookies" -b "$bridge_cookies" "$launch" || true)
   grep -q '<title>VORELA Kadenzo' <<<"$page" || { kill "$pid"; fail "the Windows program served no page: $(cat "$log")"; }
   grep "WebView2" "$log" | head -1
   grep -q "Le composant d'affichage de Windows (WebView2) est introuvable : l'application s'ouvre dans votre navigateur." \
     "$log" || { kill "$pid"; fail "no French line about the missing web view: $(cat "$log")"; }
-  # The web view's own limit is 15 s; Wine's start-up comes on top.
-  [ "$waited" -le 25 ] || { kill "$pid"; fail "browser mode took $waited s to answer"; }
-  echo "fell back to browser mode, page served after $waited s"
-  grep '^Interface : ' "$log" | head -1
+  # Well within the web view's own limit of 15 s: a missing runtime is known at once.
+  [ "$waited" -le 15 ] || { kill "$pid"; fail "browser mode took $waited s to answer"; }
+  echo "fell back to browser mode, serving after $waited s: $launch"
   local token
   token=$(grep -o "jeton = '[0-9a-f]*'" <<<"$page" | head -1 | cut -d"'" -f2)
 

@@ -62,11 +62,23 @@ static ICoreWebView2NewWindowRequestedEventArgsVtbl new_window_vtbl;
 
 static Fake environment, controller, view, settings;
 
+/* One line per note: line breaks inside a value (header lists) become " | ". */
 static void note(const char* key, const WCHAR* value) {
-    char text[8192];
+    char text[8192], line[8192];
     WideCharToMultiByte(CP_UTF8, 0, value ? value : L"", -1, text, sizeof text, NULL, NULL);
+    size_t out = 0;
+    for (const char* c = text; *c && out + 4 < sizeof line; ++c) {
+        if (*c == '\r') continue;
+        if (*c == '\n') {
+            memcpy(line + out, " | ", 3);
+            out += 3;
+        } else {
+            line[out++] = *c;
+        }
+    }
+    line[out] = 0;
     if (journal) {
-        fprintf(journal, "%s: %s\n", key, text);
+        fprintf(journal, "%s: %s\n", key, line);
         fflush(journal);
     }
 }
@@ -380,7 +392,7 @@ __declspec(dllexport) HRESULT STDAPICALLTYPE CreateCoreWebView2EnvironmentWithOp
     (void)browser_folder;
     (void)options;
     const WCHAR* path = _wgetenv(L"VORELA_FAUX_WEBVIEW2_JOURNAL");
-    if (path && !journal) journal = _wfopen(path, L"w");
+    if (path && !journal) journal = _wfopen(path, L"wb");
     set_up();
     note("dossier_donnees", user_data_folder);
     environment_done = done;
