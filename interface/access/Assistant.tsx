@@ -93,7 +93,7 @@ export function Assistant({ creer }: Props) {
       </h1>
       <p class="vorela-acces-sous-titre">Initialisation de l'appareil maître</p>
       {dansFenetreProgramme() && (
-        <p class="vorela-message" role="note">
+        <p class="vorela-message vorela-message-info" role="note">
           {MESSAGE_VERSION_NAVIGATEUR}
         </p>
       )}
