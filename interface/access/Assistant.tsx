@@ -8,7 +8,7 @@ export interface DonneesAssistant {
 }
 
 export const MESSAGE_VERSION_NAVIGATEUR =
-  'Vous utilisiez VORELA Kadenzo dans votre navigateur ? Vos fiches y sont restées : créez votre compte, ' +
+  'Vous utilisiez VORELA Kadenzo dans votre navigateur\u00a0? Vos fiches y sont restées\u00a0: créez votre compte, ' +
   'puis restaurez ici la sauvegarde faite depuis la version navigateur (Paramètres › « Restaurer sauvegarde »).';
 
 /**

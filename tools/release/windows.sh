@@ -208,7 +208,7 @@ check_windows() {
   local exe=$windows_stage/vorela-kadenzo.exe
   local log=$windows_build/browser-wine.log
   # Wine's own server stays up meanwhile, so that the time measured is the program's.
-  wineserver -p 300
+  wineserver -p 300 2>/dev/null || true
   wine cmd /c exit >/dev/null 2>&1 || true
   local started=$SECONDS
   wine "$exe" --sans-ouvrir --port "$port" > "$log" 2>&1 &
