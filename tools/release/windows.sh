@@ -67,7 +67,8 @@ build_windows() {
   build_brotli_for_windows
   build_gtest_for_windows
   mkdir -p "$deps_prefix/include"
-  rm -rf "$deps_prefix/include/nlohmann" && cp -r /usr/include/nlohmann "$deps_prefix/include/"
+  # With their dates kept: a fresh copy would rebuild everything that includes them.
+  rm -rf "$deps_prefix/include/nlohmann" && cp -rp /usr/include/nlohmann "$deps_prefix/include/"
   say "Windows program (build-windows/)"
   cmake -S . -B "$windows_build" -DCMAKE_TOOLCHAIN_FILE="$mingw_toolchain" -DCMAKE_BUILD_TYPE=Release \
     -DVORELA_WINDOWS_DEPS="$deps_prefix" -DCMAKE_PREFIX_PATH="$deps_prefix" \
