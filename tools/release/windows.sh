@@ -256,6 +256,9 @@ check_windows() {
   answer=$(bridge_call "$port" "$token" demarrer_serveur_wifi "{\"port\":$wifi_port,\"snapshotJson\":\"{}\"}")
   echo "demarrer_serveur_wifi: $answer"
   grep -q '"ok":true' <<<"$answer" || { kill "$pid"; fail "Wi-Fi start failed"; }
+  # The server takes the next free port when the asked one is busy (another
+  # program of this machine): the checks follow the one it answers.
+  wifi_port=$(python3 -c 'import json,sys; print(json.loads(json.loads(sys.argv[1])["resultat"])["port"])' "$answer")
   local info
   info=$(curl -sf "http://127.0.0.1:$wifi_port/api/wifi/info") || { kill "$pid"; fail "no answer from /api/wifi/info"; }
   echo "GET /api/wifi/info: $info"
