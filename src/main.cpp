@@ -16,6 +16,7 @@
 #include "platform/folders.hpp"
 #include "platform/resources.hpp"
 #include "shell/shell.hpp"
+#include "shell/webview/webview_host.hpp"
 
 namespace {
 
@@ -56,7 +57,13 @@ bool parse_options(int argc, char** argv, Options& options, std::string& error) 
 }
 
 shell::ShellConfig build_config(const Options& options) {
+#ifdef _WIN32
+    // The web view's profile belongs to the program, beside its automatic
+    // copies: clearing or changing the browser leaves the records alone.
+    const auto data = platform::local_app_data_folder() / "VORELA";
+#else
     const auto data = platform::local_app_data_folder() / app::k_shell_identifier;
+#endif
     shell::ShellConfig config;
     config.title = app::k_window_title;
     config.width = app::k_window_width;
@@ -98,9 +105,13 @@ bool build_config_on_large_stack(const Options& options, shell::ShellConfig& con
 }
 
 bool display_available() {
+#ifdef _WIN32
+    return true;  // the desktop is always there
+#else
     const char* x = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (w && *w);
+#endif
 }
 
 }  // namespace
@@ -136,6 +147,13 @@ int main(int argc, char** argv) {
                 return fatal(error);
             case shell::WindowEnd::NoDisplay:
                 break;
+            case shell::WindowEnd::NoWebView: {
+                const std::string message = shell::webview_fallback_message(error);
+                std::fprintf(stderr, "%s\n", message.c_str());
+                std::fflush(stderr);
+                shell::show_fallback_notice(message);
+                break;
+            }
         }
     }
     const int rc = shell::run_browser(options.browser_options, *state, table, error);

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds the installable releases into dist-release/:
 #   vorela-kadenzo_<version>_amd64.deb            the Linux program, packaged for Debian
-#   vorela-kadenzo-<version>-windows-x64.zip      the Windows program (one .exe), licences, LISEZMOI.txt
+#   vorela-kadenzo-<version>-windows-x64.zip      the Windows program (.exe, WebView2Loader.dll), licences, LISEZMOI.txt
 #
 #   tools/release.sh            build both
 #   tools/release.sh --deb      only the Debian package
 #   tools/release.sh --windows  only the Windows zip
 #   tools/release.sh --check    build both, then check them (lintian, desktop entry, install and
-#                               removal of the .deb, the host's tests and browser mode under Wine)
+#                               removal of the .deb, the host's tests, the window with a test web view
+#                               and the fallback to browser mode under Wine)
 #
 # It installs what it needs itself (apt-get; a deb-src entry for Debian's brotli sources).
 # VORELA_JOBS sets the build parallelism (default 2).

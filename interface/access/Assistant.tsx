@@ -7,6 +7,19 @@ export interface DonneesAssistant {
   pin: string;
 }
 
+export const MESSAGE_VERSION_NAVIGATEUR =
+  'Vous utilisiez VORELA Kadenzo dans votre navigateur\u00a0? Vos fiches y sont restées\u00a0: créez votre compte, ' +
+  'puis restaurez ici la sauvegarde faite depuis la version navigateur (Paramètres › « Restaurer sauvegarde »).';
+
+/**
+ * The program's own window serves the page under a private address, never
+ * over plain http like browser mode or the Wi-Fi server: only there can the
+ * records of an earlier browser-mode use be elsewhere.
+ */
+export function dansFenetreProgramme(adresse: Pick<Location, 'protocol' | 'host'> = location): boolean {
+  return adresse.protocol === 'vorela:' || (adresse.protocol === 'https:' && adresse.host === 'app.vorela');
+}
+
 // The settings record written at set-up, from the assistant's fields.
 export function structureDepuisAssistant(b: BrouillonAssistant) {
   const pays = paysParCode(b.paysCode);
@@ -79,6 +92,11 @@ export function Assistant({ creer }: Props) {
         VORELA Kadenzo
       </h1>
       <p class="vorela-acces-sous-titre">Initialisation de l'appareil maître</p>
+      {dansFenetreProgramme() && (
+        <p class="vorela-message vorela-message-info" role="note">
+          {MESSAGE_VERSION_NAVIGATEUR}
+        </p>
+      )}
       <form onSubmit={soumettre} noValidate>
         {brouillon.etape === 1 ? (
           <>

@@ -70,9 +70,11 @@ std::string allow_script_nonce(std::string page, const std::string& nonce) {
     return page;
 }
 
-bool window_may_navigate(std::string_view uri) {
-    for (const std::string_view allowed : {"vorela://app/", "blob:vorela://app/"})
-        if (uri.starts_with(allowed)) return true;
+bool window_may_navigate(std::string_view uri) { return window_may_navigate(uri, "vorela://app/"); }
+
+bool window_may_navigate(std::string_view uri, std::string_view origin) {
+    if (uri.starts_with(origin)) return true;
+    if (uri.starts_with("blob:") && uri.substr(5).starts_with(origin)) return true;
     // Frames made by the page itself (printing) start blank.
     return uri == "about:blank" || uri == "about:srcdoc";
 }

@@ -22,13 +22,18 @@ struct ShellConfig {
     std::string test_script;   // test-only: a script run in the page, see --essai-script
 };
 
-enum class WindowEnd { Closed, NoDisplay, Failed };
+enum class WindowEnd { Closed, NoDisplay, NoWebView, Failed };
 
 // Opens the window and runs the event loop until it is closed. NoDisplay
 // means no window could be shown at all, so the caller falls back to browser
-// mode; Failed carries the shell's description in `error`.
+// mode; NoWebView is the same after the system web view failed, with the
+// reason in `error`; Failed carries the shell's description in `error`.
 WindowEnd run_window(const ShellConfig& config, app::SharedState& state, const commands::CommandTable& table,
                      std::string& error);
+
+// Tells the user, besides the console, that the window gave way to browser
+// mode (a message box on Windows, which never holds up the start).
+void show_fallback_notice(const std::string& message);
 
 struct BrowserOptions {
     std::uint16_t port = 47819;
@@ -58,5 +63,7 @@ std::string allow_script_nonce(std::string page, const std::string& nonce);
 // vorela://app/ and the blank or in-memory documents they create. Anything
 // else is handed to the default program (when allowed) instead.
 bool window_may_navigate(std::string_view uri);
+// The same rule for a window whose pages live under `origin` (ending in "/").
+bool window_may_navigate(std::string_view uri, std::string_view origin);
 
 }  // namespace shell
