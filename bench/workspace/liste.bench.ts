@@ -10,7 +10,8 @@ import { figure, median } from '../figures';
 // which builds the page first.
 
 const racine = resolve(fileURLToPath(new URL('../..', import.meta.url)));
-const page = join(racine, 'build', 'bench-workspace');
+// VORELA_BANC_PAGE: another build of the page (an earlier version, to compare in one run).
+const page = process.env.VORELA_BANC_PAGE ?? join(racine, 'build', 'bench-workspace');
 const TYPES: Record<string, string> = {
   '.html': 'text/html',
   '.js': 'text/javascript',
@@ -39,7 +40,8 @@ function servir(): Promise<{ url: string; serveur: Server }> {
 
 // In the page: runs an action, then waits for the render it causes and the
 // next frame to be painted. Returns the milliseconds and what the list shows.
-async function mesurer(p: Page, action: 'saisie' | 'tri', argument: string) {
+// 'rien' changes nothing: the cost of a frame on this machine right now.
+async function mesurer(p: Page, action: 'saisie' | 'tri' | 'rien', argument: string) {
   return p.evaluate(
     async ({ action, argument }) => {
       const peint = () =>
@@ -58,7 +60,7 @@ async function mesurer(p: Page, action: 'saisie' | 'tri', argument: string) {
         champ.dispatchEvent(
           new InputEvent('input', { bubbles: true, data: argument.slice(-1), inputType: 'insertText' }),
         );
-      } else {
+      } else if (action === 'tri') {
         document.querySelector<HTMLElement>(`th[data-cle="${argument}"]`)!.click();
       }
       await peint();
@@ -85,16 +87,24 @@ test('module 1 list with 10,000 records', async ({ page: p }) => {
     figure('rows rendered at first (of 10000)', await p.locator('tbody tr').count());
 
     const frappes: number[] = [];
+    // Reference: frames that change nothing, taken between the keystrokes (a busy machine shows here first).
+    const reference: number[] = [];
     const mots = ['e', 'ex', 'exc', 'excl', 'exclu', 'exclus', 'exclusi', 'exclusiv', 'exclusive'];
     for (let tour = 0; tour < 3; tour++) {
-      for (const m of mots) frappes.push((await mesurer(p, 'saisie', m)).ms);
-      for (const m of [...mots].reverse().slice(1)) frappes.push((await mesurer(p, 'saisie', m)).ms);
-      frappes.push((await mesurer(p, 'saisie', '')).ms);
+      for (const m of [...mots, ...[...mots].reverse().slice(1), '']) {
+        frappes.push((await mesurer(p, 'saisie', m)).ms);
+        reference.push((await mesurer(p, 'rien', '')).ms);
+      }
     }
     const fin = await mesurer(p, 'saisie', 'zako');
     figure('search keystroke to painted list, 10000 records (ms, median)', median(frappes));
-    figure('search keystroke to painted list, 10000 records (ms, worst)', Math.max(...frappes));
-    figure('search keystrokes over 100 ms (of ' + frappes.length + ')', frappes.filter((ms) => ms > 100).length);
+    figure('search keystroke to painted list, 10000 records (ms, worst; goal <= 100)', Math.max(...frappes));
+    figure(
+      'search keystrokes over 100 ms (of ' + frappes.length + '; goal 0)',
+      frappes.filter((ms) => ms > 100).length,
+    );
+    figure('reference, frame changing nothing between keystrokes (ms, median)', median(reference));
+    figure('reference, frame changing nothing between keystrokes (ms, worst)', Math.max(...reference));
     if (process.env.VORELA_BANC_DETAIL) console.log(frappes.map((ms) => ms.toFixed(0)).join(' '));
     figure('search "zako": ' + fin.compte, fin.ms);
     await mesurer(p, 'saisie', '');
@@ -107,7 +117,7 @@ test('module 1 list with 10,000 records', async ({ page: p }) => {
     ] as const) {
       const clics: number[] = [];
       for (let i = 0; i < 6; i++) clics.push((await mesurer(p, 'tri', cle)).ms);
-      figure(`sort click to painted list, ${nom}, 10000 records (ms, median)`, median(clics));
+      figure(`sort click to painted list, ${nom}, 10000 records (ms, median; goal <= 60)`, median(clics));
       figure(`sort click to painted list, ${nom}, 10000 records (ms, worst)`, Math.max(...clics));
     }
   } finally {

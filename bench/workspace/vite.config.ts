@@ -2,6 +2,7 @@ import { defineConfig } from 'vite';
 import preact from '@preact/preset-vite';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { DEFINITIONS } from '../../vite.config';
 
 // Builds the bench page with the interface's own code, icons included.
 const ici = dirname(fileURLToPath(import.meta.url));
@@ -12,6 +13,7 @@ export default defineConfig({
   base: '/',
   publicDir: resolve(racine, 'interface'),
   plugins: [preact()],
+  define: DEFINITIONS,
   logLevel: 'warn',
   build: {
     outDir: resolve(racine, 'build', 'bench-workspace'),

@@ -130,16 +130,25 @@ export function TableLarge(p: TableLargeProps) {
   );
   const fenetre = useFenetreListe(ids, module.id + ':large', signature);
   const lignes = fenetre.partielle ? affichees.slice(fenetre.debut, fenetre.fin) : affichees;
+  const colonnesArgent = useMemo(
+    () =>
+      new Set(
+        colonnes.filter((cle) => {
+          const champ = champParCle(module, cle);
+          return champ !== undefined && estChampMontant(champ);
+        }),
+      ),
+    [module, colonnes],
+  );
   const larges = useMemo(
     () =>
       fenetre.partielle
-        ? fichesLesPlusLongues(affichees, colonnes, (cle, v) => {
-            const champ = champParCle(module, cle);
-            return longueurAffichee(champ !== undefined && estChampMontant(champ), v);
-          }).map((f, i) => {
-            const champ = champParCle(module, colonnes[i]);
-            return <Gabarit contenu={f && contenuCellule(champ, f[colonnes[i]], p.devise)} />;
-          })
+        ? fichesLesPlusLongues(affichees, colonnes, (cle, v) => longueurAffichee(colonnesArgent.has(cle), v)).map(
+            (f, i) => {
+              const champ = champParCle(module, colonnes[i]);
+              return <Gabarit contenu={f && contenuCellule(champ, f[colonnes[i]], p.devise)} />;
+            },
+          )
         : null,
     [affichees, colonnes, fenetre.partielle, p.devise],
   );

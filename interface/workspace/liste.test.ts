@@ -14,6 +14,8 @@ import {
   basculerTri,
   fichesDuMode,
   fichesPourIndicateurs,
+  filtrerEnAffinant,
+  filtrerFiches,
   libelleCompte,
   ligneTotaux,
   listeAffichee,
@@ -151,5 +153,42 @@ describe('key figures and counts', () => {
   it('names a record by its first list column, else the start of its id', () => {
     expect(referenceFiche(module1, exemples(module1)[0])).toBe('KDZ-LIC-001');
     expect(referenceFiche(module1, { id: '0123456789abcdef', numero_contrat: '  ' })).toBe('01234567');
+  });
+});
+
+describe('filtrerEnAffinant', () => {
+  const source = exemples(module1);
+  const statut = source[0].statut as string;
+  const autreSource = source.slice(1);
+  // Each step: the search, the status filter, the records filtered (the same array unless said).
+  const etapes: [string, string, readonly ValeursFiche[]][] = [
+    ['e', FILTRE_TOUS, source],
+    ['ex', FILTRE_TOUS, source],
+    ['exclu', FILTRE_TOUS, source],
+    ['ex', FILTRE_TOUS, source], // shorter: from the whole source again
+    ['EXÉ', FILTRE_TOUS, source], // accents and case do not matter
+    ['a', statut, source],
+    ['an', FILTRE_TOUS, source], // status widened
+    ['ann', FILTRE_TOUS, autreSource], // other records
+    ['', FILTRE_TOUS, autreSource],
+    ['zzz', FILTRE_TOUS, autreSource],
+    ['zzz', FILTRE_TOUS, autreSource],
+  ];
+
+  it('keeps what a fresh filter keeps, in the same order, at every keystroke', () => {
+    let precedent = null;
+    for (const [recherche, filtreStatut, fiches] of etapes) {
+      precedent = filtrerEnAffinant(module1, fiches, recherche, filtreStatut, precedent);
+      expect(codes(precedent.resultat), recherche + ' / ' + filtreStatut).toEqual(
+        codes(filtrerFiches(module1, fiches, recherche, filtreStatut)),
+      );
+    }
+  });
+
+  it('filters only the previous result when the search grows', () => {
+    const premier = filtrerEnAffinant(module1, source, 'a', FILTRE_TOUS, null);
+    const retenu = { ...premier, resultat: premier.resultat.slice(0, 1) };
+    expect(filtrerEnAffinant(module1, source, 'a', FILTRE_TOUS, retenu).resultat).toHaveLength(1);
+    expect(filtrerEnAffinant(module1, source, '', FILTRE_TOUS, retenu).resultat).toHaveLength(source.length);
   });
 });

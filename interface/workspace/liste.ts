@@ -156,6 +156,38 @@ export function filtrerFiches(
   });
 }
 
+/** A filtered list and what it was filtered from, to narrow on the next keystroke. */
+export interface FiltreRetenu {
+  source: readonly ValeursFiche[];
+  filtreStatut: string;
+  /** The normalised search. */
+  cherche: string;
+  resultat: ValeursFiche[];
+}
+
+/**
+ * `filtrerFiches` over `source`, starting from the previous result when it
+ * came from the same records and status and the new search contains the
+ * previous one (every record it keeps was kept then): typing narrows the
+ * last list instead of the whole table.
+ */
+export function filtrerEnAffinant(
+  module: ModuleDescriptor,
+  source: readonly ValeursFiche[],
+  recherche: string,
+  filtreStatut: string,
+  precedent: FiltreRetenu | null,
+): FiltreRetenu {
+  const cherche = normaliserRecherche(recherche);
+  const affinable =
+    precedent !== null &&
+    precedent.source === source &&
+    precedent.filtreStatut === filtreStatut &&
+    cherche.includes(precedent.cherche);
+  const resultat = filtrerFiches(module, affinable ? precedent.resultat : source, recherche, filtreStatut);
+  return { source, filtreStatut, cherche, resultat };
+}
+
 /** The displayed list: filtered, then sorted. */
 export function listeAffichee(
   module: ModuleDescriptor,

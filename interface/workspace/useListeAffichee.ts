@@ -1,30 +1,33 @@
 // The displayed list of the workspace (search, filter and sort of the loaded
 // records) and its key figures.
 
-import { useEffect, useMemo } from 'preact/hooks';
+import { useEffect, useMemo, useRef } from 'preact/hooks';
 import { colonnesMobiles, evaluerIndicateurs, type ModuleDescriptor, type ValeursFiche } from '../catalogue';
 import { filtrerPeriode } from './periode';
 import {
   clesDeTri,
   fichesPourIndicateurs,
-  filtrerFiches,
+  filtrerEnAffinant,
   texteRecherche,
   trierFiches,
   type CritereListe,
+  type FiltreRetenu,
 } from './liste';
 
 export function useListeAffichee(module: ModuleDescriptor, fiches: readonly ValeursFiche[], critere: CritereListe) {
   // Sorting the whole table once per sort, then filtering the sorted table,
-  // keeps a keystroke to a filter pass.
+  // keeps a keystroke to a filter pass; a search that grows filters the
+  // previous result only.
   const triees = useMemo(
     () => trierFiches(module, fiches, critere.triColonne, critere.triSens),
     [fiches, critere.triColonne, critere.triSens],
   );
-  const affichees = useMemo(
-    () =>
-      filtrerFiches(module, filtrerPeriode(module, triees, critere.periode), critere.recherche, critere.filtreStatut),
-    [triees, critere.recherche, critere.filtreStatut, critere.periode],
-  );
+  const dansPeriode = useMemo(() => filtrerPeriode(module, triees, critere.periode), [triees, critere.periode]);
+  const filtre = useRef<FiltreRetenu | null>(null);
+  const affichees = useMemo(() => {
+    filtre.current = filtrerEnAffinant(module, dansPeriode, critere.recherche, critere.filtreStatut, filtre.current);
+    return filtre.current.resultat;
+  }, [dansPeriode, critere.recherche, critere.filtreStatut]);
   const indicateurs = useMemo(() => evaluerIndicateurs(module, fichesPourIndicateurs(affichees)), [affichees]);
 
   // The searchable text of every record and the sort keys of the list
