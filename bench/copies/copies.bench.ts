@@ -1,5 +1,5 @@
 import { chromium, test } from '@playwright/test';
-import { startHost, stopHost } from '../../e2e/fixtures';
+import { ouvrirInterface, startHost, stopHost } from '../../e2e/fixtures';
 import { chromiumArgs } from '../../playwright.config';
 import { figure } from '../figures';
 import { paquetCopies } from './paquet';
@@ -17,7 +17,7 @@ for (const nombre of (process.env.VORELA_BENCH_COPIES ?? '10000,50000').split(',
     const navigateur = await chromium.launch({ executablePath: '/usr/bin/chromium', args: chromiumArgs });
     try {
       const page = await navigateur.newPage({ bypassCSP: true });
-      await page.goto(host.url);
+      await ouvrirInterface(page, host);
       await page.addScriptTag({ content: script });
       const r = await page.evaluate(async (n) => {
         const C = (window as any).VorelaCopies;
@@ -91,6 +91,11 @@ for (const nombre of (process.env.VORELA_BENCH_COPIES ?? '10000,50000').split(',
         });
         const copie = await mesurer(() => C.servicesCopiesLocaux.prendre('Studio bench'));
         const restauration = await mesurer(() => C.servicesCopiesLocaux.restaurer(copie.v, 'bench'));
+        // The restore's steps alone: the pieces read through the bridge, the
+        // text parsed, the tables written.
+        const lectureCopie = await mesurer(() => C.commandesCopies.lire(copie.v));
+        const analyse = await mesurer(async () => C.lireContenuCopie(lectureCopie.v));
+        const ecriture = await mesurer(() => C.restaurerCopie(analyse.v, 'bench', copie.v.nom));
         observateur.disconnect();
         const compte = Object.values(await C.lireToutesFiches()).reduce((a: number, l: any) => a + l.length, 0);
         return {
@@ -99,6 +104,7 @@ for (const nombre of (process.env.VORELA_BENCH_COPIES ?? '10000,50000').split(',
           msCopie: copie.ms,
           tacheCopie: copie.plusLongue,
           taille: copie.v.taille,
+          phasesRestauration: `read ${Math.round(lectureCopie.ms)} ms (longest task ${lectureCopie.plusLongue}, ${lectureCopie.v.length} pieces), parse ${Math.round(analyse.ms)} ms (longest task ${analyse.plusLongue}), write ${Math.round(ecriture.ms)} ms (longest task ${ecriture.plusLongue})`,
           msRestauration: restauration.ms,
           tacheRestauration: restauration.plusLongue,
           lignes: restauration.v.lignesRestaurees,
@@ -111,7 +117,8 @@ for (const nombre of (process.env.VORELA_BENCH_COPIES ?? '10000,50000').split(',
       figure(`copies ${nombre} records: longest task during the copy ms (goal <= 50)`, r.tacheCopie);
       figure(`copies ${nombre} records: copy file MB`, r.taille / 1e6);
       figure(`copies ${nombre} records: restore ms (goal <= 5000 for 10,000)`, r.msRestauration);
-      figure(`copies ${nombre} records: longest task during the restore ms`, r.tacheRestauration);
+      figure(`copies ${nombre} records: longest task during the restore ms (goal <= 50)`, r.tacheRestauration);
+      figure(`copies ${nombre} records: restore phases alone`, r.phasesRestauration);
       figure(`copies ${nombre} records: result`, `${r.lignes} restored, ${r.compte} records after restore`);
     } finally {
       await navigateur.close();

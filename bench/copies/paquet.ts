@@ -5,8 +5,9 @@ import { construirePaquet } from '../paquet';
 
 export function paquetCopies(): Promise<string> {
   return construirePaquet('VorelaCopies', [
-    ['{ servicesCopiesLocaux, morceauxCopie }', 'interface/copies/index.ts'],
-    ['{ lireToutesFiches, lireDonneesCopie, ouvrirBase }', 'interface/store/index.ts'],
+    ['{ servicesCopiesLocaux, morceauxCopie, lireContenuCopie }', 'interface/copies/index.ts'],
+    ['{ commandesCopies }', 'interface/bridge/index.ts'],
+    ['{ lireToutesFiches, lireDonneesCopie, ouvrirBase, restaurerCopie }', 'interface/store/index.ts'],
     ['{ TABLES_MODULES }', 'interface/catalogue/index.ts'],
   ]);
 }
