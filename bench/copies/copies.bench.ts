@@ -94,7 +94,9 @@ for (const nombre of (process.env.VORELA_BENCH_COPIES ?? '10000,50000').split(',
         // The restore's steps alone: the pieces read through the bridge, the
         // text parsed, the tables written.
         const lectureCopie = await mesurer(() => C.commandesCopies.lire(copie.v));
-        const analyse = await mesurer(async () => C.lireContenuCopie(lectureCopie.v));
+        const analyse = await mesurer(async () =>
+          (C.lireContenuCopieParTranches ?? C.lireContenuCopie)(lectureCopie.v),
+        );
         const ecriture = await mesurer(() => C.restaurerCopie(analyse.v, 'bench', copie.v.nom));
         observateur.disconnect();
         const compte = Object.values(await C.lireToutesFiches()).reduce((a: number, l: any) => a + l.length, 0);

@@ -5,7 +5,10 @@ import { construirePaquet } from '../paquet';
 
 export function paquetCopies(): Promise<string> {
   return construirePaquet('VorelaCopies', [
-    ['{ servicesCopiesLocaux, morceauxCopie, lireContenuCopie }', 'interface/copies/index.ts'],
+    [
+      '{ servicesCopiesLocaux, morceauxCopie, lireContenuCopie, lireContenuCopieParTranches }',
+      'interface/copies/index.ts',
+    ],
     ['{ commandesCopies }', 'interface/bridge/index.ts'],
     ['{ lireToutesFiches, lireDonneesCopie, ouvrirBase, restaurerCopie }', 'interface/store/index.ts'],
     ['{ TABLES_MODULES }', 'interface/catalogue/index.ts'],

@@ -12,6 +12,7 @@ export {
   TAILLE_MORCEAU_COPIE,
   TRANCHE_MS,
 } from './contenu';
+export { lireContenuCopieParTranches } from './lecture';
 export { DELAI_CALME_MS, INTERVALLE_COPIES_MS, PlanCopies } from './planification';
 export type { DependancesPlan } from './planification';
 export { creerServicesCopies, servicesCopiesLocaux } from './services';

@@ -10,7 +10,8 @@ import {
   type DonneesCopie,
   type ResultatRestaurationCopie,
 } from '../store';
-import { fichesParModule, lireContenuCopie, morceauxCopie } from './contenu';
+import { fichesParModule, morceauxCopie } from './contenu';
+import { lireContenuCopieParTranches } from './lecture';
 
 export interface ServicesCopies {
   /** False without the desktop host (a plain browser): no copies then. */
@@ -64,7 +65,7 @@ export function creerServicesCopies(d: DependancesCopies): ServicesCopies {
             ' %',
         ),
       );
-      const payload = lireContenuCopie(morceaux);
+      const payload = await lireContenuCopieParTranches(morceaux);
       etape?.('Restauration de ' + entree.total + ' fiche(s)…');
       return d.restaurer(payload, utilisateur || 'proprietaire', entree.nom);
     },

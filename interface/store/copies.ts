@@ -21,6 +21,9 @@ import type { AuditEntry, Compte } from './types';
 
 type Ligne = { [cle: string]: unknown };
 
+/** Longest stretch of queued writes before the page gets its turn back, in ms. */
+const TRANCHE_ECRITURE_MS = 8;
+
 /** Everything a copy carries, as stored. */
 export interface DonneesCopie {
   /** Module table name → its records (training and examples included). */
@@ -134,10 +137,23 @@ export async function restaurerCopie(
   const noms = [...TABLES_MODULES, TABLE_COMPTES, TABLE_JOURNAL, TABLE_FORMATION, TABLE_META, TABLE_PARAMETRES];
   let total = 0;
   await executer(noms, 'readwrite', async (tx) => {
+    // The writes go out in slices of a few ms: between them the page gets
+    // its turn while the last slice's requests complete, and the next slice
+    // is queued from their answer, which keeps the transaction open.
     const remplacer = async (table: string, contenu: readonly Ligne[]) => {
       const magasin = tx.objectStore(table);
       await magasin.clear();
-      await Promise.all(contenu.map((l) => magasin.put(l)));
+      let tranche: Promise<unknown>[] = [];
+      let debut = performance.now();
+      for (let i = 0; i < contenu.length; i++) {
+        tranche.push(magasin.put(contenu[i]));
+        if ((i & 31) === 31 && performance.now() - debut >= TRANCHE_ECRITURE_MS) {
+          await Promise.all(tranche);
+          tranche = [];
+          debut = performance.now();
+        }
+      }
+      await Promise.all(tranche);
     };
     for (const { table, fiches } of tables) {
       await remplacer(table, fiches);

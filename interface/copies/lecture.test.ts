@@ -1,0 +1,65 @@
+import { readFileSync } from 'node:fs';
+import { describe, expect, it } from 'vitest';
+import { lireContenuCopieParTranches } from './lecture';
+
+// A copy's text as written before the reading in slices, with the strings
+// that could fool a cutter (quotes, backslashes, brackets and commas inside
+// strings, line separators, emoji).
+const FIXTURE = readFileSync(new URL('./fixtures/copie-avant.json', import.meta.url), 'utf8');
+
+/** Same values, same key order, own `__proto__` members included. */
+const pareil = (a: unknown, b: unknown) => {
+  expect(JSON.stringify(a)).toBe(JSON.stringify(b));
+  expect(a).toEqual(b);
+};
+
+describe('reading a copy back in slices', () => {
+  it('reads a copy written before exactly as a whole parse does, wherever its pieces end', async () => {
+    const attendu = JSON.parse(FIXTURE);
+    for (const coupes of [[], [1], [1000, 1001], [17, 600, 2500, FIXTURE.length - 1]]) {
+      const morceaux = [0, ...coupes].map((d, k) => FIXTURE.slice(d, coupes[k] ?? FIXTURE.length));
+      let appels = 0;
+      pareil(await lireContenuCopieParTranches(morceaux, () => appels++), attendu);
+      // A clock read per filled array: the text was cut, not parsed whole.
+      expect(appels).toBe(8);
+    }
+    expect((attendu.ventes_licences_beats as unknown[]).length).toBe(3);
+  });
+
+  it('reads a large copy in many slices, handing the page back between them', async () => {
+    const grand = JSON.parse(FIXTURE);
+    const table = Object.keys(grand).find((k) => Array.isArray(grand[k]) && grand[k].length > 0)!;
+    grand[table] = Array.from({ length: 3000 }, (_, i) => ({ ...grand[table][i % 3], id: 'f' + i }));
+    const texte = JSON.stringify(grand);
+    expect(texte.length).toBeGreaterThan(4 * 64 * 1024);
+    let appels = 0;
+    // Every clock read is 100 ms after the previous one: every run yields.
+    pareil(await lireContenuCopieParTranches([texte], () => 100 * appels++), grand);
+    expect(appels).toBeGreaterThan(8);
+  });
+
+  it.each([
+    ['spaces between the parts', JSON.stringify(JSON.parse(FIXTURE), null, 2)],
+    ['an empty object', '{}'],
+    ['empty and nested arrays', '{"a":[],"b":[[1,[2]],[],{"c":"]"}],"d":"x","e":-0.5e3}'],
+    ['a top-level array', '[{"a":1},{"b":2}]'],
+    ['a member named __proto__', '{"__proto__":[1],"a":{"__proto__":2}}'],
+    ['a trailing space', '{"a":[1,2]} '],
+    ['a duplicate member', '{"a":[1],"b":2,"a":[3]}'],
+  ])('reads %s as a whole parse does', async (_, texte) => {
+    const r = await lireContenuCopieParTranches([texte]);
+    pareil(r, JSON.parse(texte));
+    expect(Object.getPrototypeOf(r)).toBe(Object.getPrototypeOf(JSON.parse(texte)));
+  });
+
+  it.each([
+    ['a cut copy', FIXTURE.slice(0, FIXTURE.length - 40)],
+    ['a missing comma', '{"a":[{"x":1}{"y":2}]}'],
+    ['an empty element', '{"a":[1,,2]}'],
+    ['a stray bracket', '{"a":[1]]}'],
+    ['an unterminated string', '{"a":["x]}'],
+  ])('rejects %s as a whole parse does', async (_, texte) => {
+    expect(() => JSON.parse(texte)).toThrow(SyntaxError);
+    await expect(lireContenuCopieParTranches([texte])).rejects.toThrow(SyntaxError);
+  });
+});
