@@ -16,7 +16,8 @@ const pareil = (a: unknown, b: unknown) => {
 describe('reading a copy back in slices', () => {
   it('reads a copy written before exactly as a whole parse does, wherever its pieces end', async () => {
     const attendu = JSON.parse(FIXTURE);
-    for (const coupes of [[], [1], [1000, 1001], [17, 600, 2500, FIXTURE.length - 1]]) {
+    const tous7 = Array.from({ length: Math.floor(FIXTURE.length / 7) }, (_, k) => 7 * (k + 1));
+    for (const coupes of [[], [1], [1000, 1001], [17, 600, 2500, FIXTURE.length - 1], tous7]) {
       const morceaux = [0, ...coupes].map((d, k) => FIXTURE.slice(d, coupes[k] ?? FIXTURE.length));
       let appels = 0;
       pareil(await lireContenuCopieParTranches(morceaux, () => appels++), attendu);
@@ -34,7 +35,8 @@ describe('reading a copy back in slices', () => {
     expect(texte.length).toBeGreaterThan(4 * 64 * 1024);
     let appels = 0;
     // Every clock read is 100 ms after the previous one: every run yields.
-    pareil(await lireContenuCopieParTranches([texte], () => 100 * appels++), grand);
+    const morceaux = texte.match(/[^]{1,100000}/g)!;
+    pareil(await lireContenuCopieParTranches(morceaux, () => 100 * appels++), grand);
     expect(appels).toBeGreaterThan(8);
   });
 

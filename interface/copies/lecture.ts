@@ -23,12 +23,12 @@ const ACCOLADE_F = 0x7d;
 /** Not the expected shape: the whole text is parsed instead. */
 class FormeInattendue extends Error {}
 
-/** Index just past the string that opens at `i`. */
+/** Index just past the string that opens at `i` (-1 when it runs past the text's end). */
 function finChaine(t: string, i: number): number {
   let j = i + 1;
   for (;;) {
     const k = t.indexOf('"', j);
-    if (k < 0) throw new FormeInattendue();
+    if (k < 0) return -1;
     let barres = 0;
     while (t.charCodeAt(k - 1 - barres) === BARRE) barres++;
     if (barres % 2 === 0) return k + 1;
@@ -49,7 +49,7 @@ function finValeur(t: string, i: number): number {
     const c = t.charCodeAt(j);
     if (c === GUILLEMET) {
       j = finChaine(t, j);
-      if (profondeur === 0) return j;
+      if (j < 0 || profondeur === 0) return j;
       continue;
     }
     if (c === ACCOLADE_O || c === CROCHET_O) profondeur++;
@@ -62,72 +62,110 @@ function finValeur(t: string, i: number): number {
   return n;
 }
 
+/**
+ * The text read so far, from the last point it was let go: pieces are
+ * appended when a value runs past its end, so no string ever holds the
+ * whole copy (joining it would be one long task of its own).
+ */
+class Fenetre {
+  t = '';
+  private suivant = 0;
+  constructor(private readonly morceaux: readonly string[]) {}
+
+  /** Appends the next piece; false when there is none left. */
+  etendre(): boolean {
+    if (this.suivant >= this.morceaux.length) return false;
+    this.t += this.morceaux[this.suivant++];
+    return true;
+  }
+
+  /** Lets go of the text before `i`; positions then count from it. */
+  oublier(i: number): void {
+    if (i > 0) this.t = this.t.slice(i);
+  }
+
+  /** Index just past the string (`finChaine`) or value (`finValeur`) at `i`, pieces appended as needed. */
+  fin(i: number, f: (t: string, i: number) => number): number {
+    for (;;) {
+      const fin = f(this.t, i);
+      if (fin >= 0 && fin < this.t.length) return fin;
+      if (!this.etendre()) throw new FormeInattendue();
+    }
+  }
+
+  car(i: number): number {
+    while (i >= this.t.length) if (!this.etendre()) return -1;
+    return this.t.charCodeAt(i);
+  }
+}
+
 /** The payload of a copy from the pieces of its text read back, parsed in slices. */
 export async function lireContenuCopieParTranches(
   morceaux: readonly string[],
   horloge: () => number = () => performance.now(),
 ): Promise<unknown> {
-  const texte = morceaux.join('');
   try {
-    return await analyserParTranches(texte, horloge);
+    return await analyserParTranches(new Fenetre(morceaux), horloge);
   } catch (e) {
     if (!(e instanceof FormeInattendue) && !(e instanceof SyntaxError)) throw e;
-    return JSON.parse(texte);
+    return JSON.parse(morceaux.join(''));
   }
 }
 
-async function analyserParTranches(t: string, horloge: () => number): Promise<unknown> {
-  const n = t.length;
+async function analyserParTranches(f: Fenetre, horloge: () => number): Promise<unknown> {
   const resultat: Record<string, unknown> = {};
   let debutTranche = horloge();
   const attendre = (i: number, c: number) => {
-    if (t.charCodeAt(i) !== c) throw new FormeInattendue();
+    if (f.car(i) !== c) throw new FormeInattendue();
   };
   attendre(0, ACCOLADE_O);
   let i = 1;
-  if (t.charCodeAt(i) === ACCOLADE_F) i++;
+  if (f.car(i) === ACCOLADE_F) i++;
   else
     for (;;) {
+      f.oublier(i);
+      i = 0;
       attendre(i, GUILLEMET);
-      const finCle = finChaine(t, i);
-      const cle = JSON.parse(t.slice(i, finCle)) as string;
+      const finCle = f.fin(i, finChaine);
+      const cle = JSON.parse(f.t.slice(i, finCle)) as string;
       if (cle === '__proto__') throw new FormeInattendue();
       attendre(finCle, DEUX_POINTS);
       i = finCle + 1;
-      if (t.charCodeAt(i) === CROCHET_O) {
+      if (f.car(i) === CROCHET_O) {
         const elements: unknown[] = [];
         i++;
-        if (t.charCodeAt(i) !== CROCHET_F) {
+        if (f.car(i) !== CROCHET_F) {
           let debutLot = i;
           for (;;) {
-            const fin = finValeur(t, i);
+            const fin = f.fin(i, finValeur);
             if (fin === i) throw new FormeInattendue();
-            const c = t.charCodeAt(fin);
+            const c = f.t.charCodeAt(fin);
             if (c !== VIRGULE && c !== CROCHET_F) throw new FormeInattendue();
+            i = fin + 1;
             if (c === CROCHET_F || fin - debutLot >= TAILLE_LOT) {
-              for (const e of JSON.parse('[' + t.slice(debutLot, fin) + ']') as unknown[]) elements.push(e);
-              debutLot = fin + 1;
+              for (const e of JSON.parse('[' + f.t.slice(debutLot, fin) + ']') as unknown[]) elements.push(e);
               if (horloge() - debutTranche >= TRANCHE_MS) {
                 await cederLaMain();
                 debutTranche = horloge();
               }
+              if (c === CROCHET_F) break;
+              f.oublier(i);
+              i = debutLot = 0;
             }
-            i = fin + 1;
-            if (c === CROCHET_F) break;
           }
         } else i++;
         resultat[cle] = elements;
       } else {
-        const fin = finValeur(t, i);
+        const fin = f.fin(i, finValeur);
         if (fin === i) throw new FormeInattendue();
-        resultat[cle] = JSON.parse(t.slice(i, fin));
+        resultat[cle] = JSON.parse(f.t.slice(i, fin));
         i = fin;
       }
-      const c = t.charCodeAt(i);
+      const c = f.car(i);
       i++;
       if (c === ACCOLADE_F) break;
       if (c !== VIRGULE) throw new FormeInattendue();
     }
-  if (i !== n) throw new FormeInattendue();
+  if (f.car(i) !== -1) throw new FormeInattendue();
   return resultat;
 }

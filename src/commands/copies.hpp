@@ -24,9 +24,10 @@ inline constexpr std::size_t k_kept_newest = 10;
 inline constexpr std::int64_t k_kept_days = 14;
 inline constexpr std::int64_t k_day_ms = 86'400'000;
 
-// Largest piece of a copy read back in one call, and the age after which a
-// write left unfinished (its program stopped mid-copy) is removed.
-inline constexpr std::size_t k_read_piece = 4 * 1024 * 1024;
+// Largest piece of a copy read back in one call (the page decodes each
+// answer in one task: a small piece keeps that task short), and the age after
+// which a write left unfinished (its program stopped mid-copy) is removed.
+inline constexpr std::size_t k_read_piece = 256 * 1024;
 inline constexpr std::int64_t k_stale_partial_ms = 10 * 60 * 1000;
 
 struct Header {
