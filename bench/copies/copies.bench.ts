@@ -53,8 +53,12 @@ for (const nombre of (process.env.VORELA_BENCH_COPIES ?? '10000,50000').split(',
 
         let plusLongue = 0;
         const observateur = new PerformanceObserver((liste) => {
-          for (const e of liste.getEntries()) plusLongue = Math.max(plusLongue, e.duration);
+          for (const e of liste.getEntries()) {
+            plusLongue = Math.max(plusLongue, e.duration);
+            taches.push([e.startTime, e.duration]);
+          }
         });
+        const taches: [number, number][] = [];
         observateur.observe({ type: 'longtask', buffered: false });
         const mesurer = async (f: () => Promise<any>) => {
           plusLongue = 0;
@@ -89,6 +93,35 @@ for (const nombre of (process.env.VORELA_BENCH_COPIES ?? '10000,50000').split(',
           (window as any).ecartMax = ecart;
           return n;
         });
+        // Where the copy's long tasks start: three copies taken step by step,
+        // each long task put down to the step running when it began.
+        const etapes: [string, number][] = [];
+        const marquer = (nom: string) => etapes.push([nom, performance.now()]);
+        taches.length = 0;
+        for (let k = 0; k < 3; k++) {
+          marquer('store read');
+          const d = await C.lireDonneesCopie();
+          marquer('encode');
+          const morceaux = C.morceauxCopie(d);
+          const suivis = async function* () {
+            for await (const m of morceaux) {
+              marquer('send');
+              yield m;
+              marquer('encode');
+            }
+          };
+          await C.commandesCopies.ecrire({ nomOrganisme: 'Studio bench', fiches: C.fichesParModule(d) }, suivis());
+          marquer('prune');
+          await C.commandesCopies.elaguer();
+          marquer('idle');
+        }
+        await new Promise((ok) => setTimeout(ok, 50));
+        const tachesCopie = taches
+          .map(([debut, duree]) => {
+            const etape = etapes.filter(([, t]) => t <= debut).pop()?.[0] ?? 'before';
+            return `${etape} ${Math.round(duree)} ms`;
+          })
+          .join(', ');
         const copie = await mesurer(() => C.servicesCopiesLocaux.prendre('Studio bench'));
         const restauration = await mesurer(() => C.servicesCopiesLocaux.restaurer(copie.v, 'bench'));
         // The restore's steps alone: the pieces read through the bridge, the
@@ -103,6 +136,7 @@ for (const nombre of (process.env.VORELA_BENCH_COPIES ?? '10000,50000').split(',
         return {
           reference: reference.plusLongue,
           phases: `read ${Math.round(lecture.ms)} ms (longest task ${lecture.plusLongue}), encode ${Math.round(encodage.ms)} ms (longest task ${encodage.plusLongue}, longest gap between clock reads ${Math.round((window as any).ecartMax)} ms)`,
+          tachesCopie: tachesCopie || 'none',
           msCopie: copie.ms,
           tacheCopie: copie.plusLongue,
           taille: copie.v.taille,
@@ -117,6 +151,7 @@ for (const nombre of (process.env.VORELA_BENCH_COPIES ?? '10000,50000').split(',
       figure(`copies ${nombre} records: copy phases alone`, r.phases);
       figure(`copies ${nombre} records: reference longest task of 5 ms slices ms`, r.reference);
       figure(`copies ${nombre} records: longest task during the copy ms (goal <= 50)`, r.tacheCopie);
+      figure(`copies ${nombre} records: long tasks of three copies taken step by step`, r.tachesCopie);
       figure(`copies ${nombre} records: copy file MB`, r.taille / 1e6);
       figure(`copies ${nombre} records: restore ms (goal <= 5000 for 10,000)`, r.msRestauration);
       figure(`copies ${nombre} records: longest task during the restore ms (goal <= 50)`, r.tacheRestauration);

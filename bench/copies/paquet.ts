@@ -6,7 +6,7 @@ import { construirePaquet } from '../paquet';
 export function paquetCopies(): Promise<string> {
   return construirePaquet('VorelaCopies', [
     [
-      '{ servicesCopiesLocaux, morceauxCopie, lireContenuCopie, lireContenuCopieParTranches }',
+      '{ servicesCopiesLocaux, morceauxCopie, fichesParModule, lireContenuCopie, lireContenuCopieParTranches }',
       'interface/copies/index.ts',
     ],
     ['{ commandesCopies }', 'interface/bridge/index.ts'],
