@@ -10,7 +10,7 @@ import { IDENTIFIANT_PAQUET, VERSION_BASE, type DonneesCopie } from '../store';
 
 /** Longest stretch of encoding before the page gets its turn back, in ms. */
 export const TRANCHE_MS = 8;
-/** Size of a piece handed to the host, in characters (about as many bytes). */
+/** Size of a piece handed to the host, in bytes (a piece ends after the record that reaches it). */
 export const TAILLE_MORCEAU_COPIE = 256 * 1024;
 
 /** Lets the page handle its events before the work goes on. */
@@ -48,17 +48,24 @@ export async function* morceauxCopie(
   maintenant: Date = new Date(),
   horloge: () => number = () => performance.now(),
 ): AsyncGenerator<Uint8Array> {
-  let tampon: string[] = [];
-  let longueur = 0;
+  // Each text is encoded straight into the piece being filled: no list of
+  // strings joined then encoded again, a third of the garbage a large copy
+  // used to leave for the collector (whose pauses held the page).
+  let tampon = new Uint8Array(TAILLE_MORCEAU_COPIE * 2);
+  let ecrits = 0;
   let debutTranche = horloge();
   const ajouter = (t: string) => {
-    tampon.push(t);
-    longueur += t.length;
+    // At most 3 bytes of UTF-8 per UTF-16 unit.
+    if (ecrits + t.length * 3 > tampon.length) {
+      const plus = new Uint8Array(Math.max(tampon.length * 2, ecrits + t.length * 3));
+      plus.set(tampon.subarray(0, ecrits));
+      tampon = plus;
+    }
+    ecrits += ENCODEUR.encodeInto(t, tampon.subarray(ecrits)).written;
   };
   const vider = () => {
-    const morceau = ENCODEUR.encode(tampon.join(''));
-    tampon = [];
-    longueur = 0;
+    const morceau = tampon.slice(0, ecrits);
+    ecrits = 0;
     return morceau;
   };
 
@@ -76,7 +83,7 @@ export async function* morceauxCopie(
     ajouter(',' + JSON.stringify(cle) + ':[');
     for (let i = 0; i < lignes.length; i++) {
       ajouter((i > 0 ? ',' : '') + JSON.stringify(lignes[i]));
-      if (longueur >= TAILLE_MORCEAU_COPIE) {
+      if (ecrits >= TAILLE_MORCEAU_COPIE) {
         yield vider();
         await cederLaMain();
         debutTranche = horloge();
