@@ -8,7 +8,9 @@ import { paquetCopies } from './paquet';
 // browser mode: the store read, encoded in slices and written in pieces
 // through the host into its data folder; the page's longest task meanwhile
 // (the goal is 50 ms at most: the interface stays usable during a copy);
-// then the copy read back and restored in one transaction.
+// then the copy read back and restored in one transaction, with the page's
+// longest task meanwhile (the same 50 ms goal; 5 s at most for 10,000
+// records), and each step of both timed alone.
 
 for (const nombre of (process.env.VORELA_BENCH_COPIES ?? '10000,50000').split(',').map(Number)) {
   test(`copies: ${nombre} records`, async () => {
