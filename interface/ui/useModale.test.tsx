@@ -1,5 +1,5 @@
 // @vitest-environment happy-dom
-import { cleanup, fireEvent, render } from '@testing-library/preact';
+import { cleanup, fireEvent, render, waitFor } from '@testing-library/preact';
 import type { VNode } from 'preact';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { module3 } from '../catalogue';
@@ -66,8 +66,9 @@ describe('useModale', () => {
       fireEvent.keyDown(boutons[0], { key: 'Tab', shiftKey: true });
       expect(document.activeElement).toBe(boutons[boutons.length - 1]);
       unmount();
-      await new Promise((ok) => setTimeout(ok, 10));
-      expect(document.activeElement).toBe(dehors);
+      // The focus comes back at once, or on the next turn when the dialog's
+      // removal moved it to the body; a loaded machine may take longer.
+      await waitFor(() => expect(document.activeElement).toBe(dehors), { timeout: 2000 });
       dehors.remove();
     },
   );
