@@ -9,6 +9,22 @@ export interface ResultatDate {
   iso?: string;
 }
 
+/** The months' names, January first, as French text writes them. */
+export const NOMS_MOIS: readonly string[] = [
+  'janvier',
+  'février',
+  'mars',
+  'avril',
+  'mai',
+  'juin',
+  'juillet',
+  'août',
+  'septembre',
+  'octobre',
+  'novembre',
+  'décembre',
+];
+
 export const MESSAGE_FORMAT_DATE = 'Format attendu : JJ/MM/AAAA (ex. 20/11/2026).';
 export const MESSAGE_MOIS = 'Le mois doit être compris entre 01 et 12.';
 export const MESSAGE_ANNEE = "L'année doit être comprise entre 1900 et 2100.";

@@ -58,6 +58,7 @@ export {
   MESSAGE_FORMAT_DATE,
   MESSAGE_JOUR,
   MESSAGE_MOIS,
+  NOMS_MOIS,
   dateDuJour,
   dateVersFr,
   estBissextile,

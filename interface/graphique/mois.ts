@@ -2,24 +2,16 @@
 // twelve months up to the current one, each with the same month a year
 // earlier. Pure: no DOM, no store.
 
-import { validerDate, type IndicatorDescriptor, type ModuleDescriptor, type ValeursFiche } from '../catalogue';
+import {
+  NOMS_MOIS,
+  validerDate,
+  type IndicatorDescriptor,
+  type ModuleDescriptor,
+  type ValeursFiche,
+} from '../catalogue';
 import { champDatePrincipal } from '../workspace';
 
 const MOIS_COURTS = ['janv.', 'févr.', 'mars', 'avr.', 'mai', 'juin', 'juil.', 'août', 'sept.', 'oct.', 'nov.', 'déc.'];
-const MOIS_LONGS = [
-  'janvier',
-  'février',
-  'mars',
-  'avril',
-  'mai',
-  'juin',
-  'juillet',
-  'août',
-  'septembre',
-  'octobre',
-  'novembre',
-  'décembre',
-];
 
 export interface MoisGraphique {
   /** "AAAA-MM". */
@@ -91,7 +83,7 @@ export function serieMois(
       annee,
       mois: m,
       court: MOIS_COURTS[m - 1],
-      long: MOIS_LONGS[m - 1] + ' ' + annee,
+      long: NOMS_MOIS[m - 1] + ' ' + annee,
       montant: somme(cleMois(annee, m)),
       anPasse: somme(cleMois(annee - 1, m)),
     });

@@ -1,25 +1,10 @@
 // The "État des impayés" A4 document of the reminders list.
 
-import { dateVersFr, formaterMontant } from '../catalogue';
+import { NOMS_MOIS, dateVersFr, formaterMontant } from '../catalogue';
 import type { DocumentRequest } from '../documents';
 import type { OrganisationSettings } from '../store';
 import type { PeriodeListe } from '../workspace';
 import type { EtatRelances } from './calcul';
-
-const MOIS = [
-  'janvier',
-  'février',
-  'mars',
-  'avril',
-  'mai',
-  'juin',
-  'juillet',
-  'août',
-  'septembre',
-  'octobre',
-  'novembre',
-  'décembre',
-];
 
 /** "Période : novembre 2026", "Période : du 01/11/2026 au 30/11/2026", or "Toutes les dates". */
 export function libellePeriodeRelances(p: PeriodeListe, aujourdhui: Date): string {
@@ -31,7 +16,7 @@ export function libellePeriodeRelances(p: PeriodeListe, aujourdhui: Date): strin
     );
   }
   const d = new Date(aujourdhui.getFullYear(), aujourdhui.getMonth() + (p.genre === 'mois' ? 0 : -1), 1);
-  return 'Période : ' + MOIS[d.getMonth()] + ' ' + d.getFullYear();
+  return 'Période : ' + NOMS_MOIS[d.getMonth()] + ' ' + d.getFullYear();
 }
 
 export function requeteEtatImpayes(

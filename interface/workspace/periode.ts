@@ -1,27 +1,19 @@
 // The period filter of a module's list, on the module's main date, and the
 // line the list report prints under its title (period, status, search).
 
-import { champParCle, validerDate, type FieldDescriptor, type ModuleDescriptor, type ValeursFiche } from '../catalogue';
+import {
+  NOMS_MOIS,
+  champParCle,
+  validerDate,
+  type FieldDescriptor,
+  type ModuleDescriptor,
+  type ValeursFiche,
+} from '../catalogue';
 
 export type PeriodeListe =
   { genre: 'tout' } | { genre: 'mois' } | { genre: 'mois-precedent' } | { genre: 'plage'; du: string; au: string };
 
 export const PERIODE_TOUT: PeriodeListe = { genre: 'tout' };
-
-const MOIS = [
-  'janvier',
-  'février',
-  'mars',
-  'avril',
-  'mai',
-  'juin',
-  'juillet',
-  'août',
-  'septembre',
-  'octobre',
-  'novembre',
-  'décembre',
-];
 
 /** The module's main date: the date field of its default sort, else its first date field. */
 export function champDatePrincipal(module: ModuleDescriptor): FieldDescriptor | undefined {
@@ -81,7 +73,7 @@ export function libellePeriode(
     texte = du && au ? 'du ' + du + ' au ' + au : du ? 'à partir du ' + du : "jusqu'au " + au;
   } else {
     const { annee, mois } = moisDe(aujourdhui, p.genre === 'mois' ? 0 : -1);
-    texte = MOIS[mois - 1] + ' ' + annee;
+    texte = NOMS_MOIS[mois - 1] + ' ' + annee;
   }
   return 'Période : ' + texte + ' (' + champ.libelle + ')';
 }
