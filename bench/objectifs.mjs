@@ -69,10 +69,10 @@ const objectifs = [
     'sharing: "cycle with a change, longest interface-thread stall"',
   ],
   [
-    'GET /api/wifi/info vs nginx, same wrk run',
-    '0.87 (0.72)',
-    '>= 0.9, connections over several loopback addresses',
-    'wifi: "ratio to nginx" (wrk from one address still)',
+    'GET /api/wifi/info vs nginx, connections from several loopback addresses',
+    '0.87 (0.72), wrk from one address',
+    '>= 0.9',
+    'wifi: "ratio to nginx, connections from 8 addresses"',
   ],
   ['verifierJournal, 10,000 entries, vs bare read', '1.17', '<= 1.1', 'store: "verifierJournal" and its reference'],
   [

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Figures of the local-network server, one "label: value" line each:
-# requests per second of "GET /api/wifi/info" with wrk (16 connections,
-# Connection: close) against the same run on nginx serving a 120-byte file,
+# requests per second of "GET /api/wifi/info" (16 connections, Connection:
+# close) against the same run on nginx serving a 120-byte file, measured with
+# the bench's own client spreading its connections over eight loopback
+# addresses as phones would (the goal's figure), and with wrk, whose
+# connections all come from 127.0.0.1 and meet the per-address cap,
 # the same while 1,000 slow connections from ten other loopback addresses
 # are held open, and the snapshot intake and read-back times with 10,000 records.
 #   bench/wifi/run.sh [build folder]   (default: build/ of the repository)
@@ -17,7 +20,7 @@ if ! cmake --build "$build" --target vorela_core vorela_packaged -j2 > "$out/bui
   cat "$out/build.log" >&2
   exit 1
 fi
-g++ -std=c++20 -O2 -I"$root/src" "$root/bench/wifi/wifi_bench.cpp" \
+g++ -std=c++20 -O2 -I"$root/src" "$root/bench/wifi/wifi_bench.cpp" "$root/bench/wifi/load_client.cpp" \
   "$build/libvorela_core.a" "$build/libvorela_packaged.a" -lbrotlidec -lbrotlienc -pthread -o "$out/wifi_bench"
 
 work="$(mktemp -d)"
@@ -43,6 +46,14 @@ pids+=($!)
 exec 9> "$work/keep"
 for _ in $(seq 50); do [ -s "$work/port" ] && break; sleep 0.1; done
 port="$(head -1 "$work/port")"
+spread_load() {  # port path
+  local line
+  line="$("$out/wifi_bench" load "$1" "$2" "$seconds" 16 8)"
+  read -r rate ok other failed <<< "$line"
+  if [ "$other" != 0 ] || [ "$failed" != 0 ]; then echo "  $other answers other than 200, $failed failed connections" >&2; fi
+  echo "$rate"
+}
+ours_spread="$(spread_load "$port" /api/wifi/info)"
 ours="$(requests_per_second "http://127.0.0.1:$port/api/wifi/info")"
 
 # The same while 1,000 slow connections are held open from ten other addresses.
@@ -85,11 +96,15 @@ CONF
 nginx -e "$work/nginx/error.log" -p "$work/nginx" -c "$work/nginx/nginx.conf" &
 pids+=($!)
 for _ in $(seq 50); do curl -sf "http://127.0.0.1:$nginx_port/info.json" >/dev/null 2>&1 && break; sleep 0.1; done
+reference_spread="$(spread_load "$nginx_port" /info.json)"
 reference="$(requests_per_second "http://127.0.0.1:$nginx_port/info.json")"
 
-echo "GET /api/wifi/info, wrk 16 connections, Connection: close (requests/s): $ours"
-echo "nginx, 120-byte file, keep-alive off, same wrk run (requests/s): $reference"
-echo "ratio to nginx (goal >= 0.9): $(awk -v a="$ours" -v b="$reference" 'BEGIN {printf "%.2f", a / b}')"
+echo "GET /api/wifi/info, 16 connections from 8 addresses, Connection: close (requests/s): $ours_spread"
+echo "nginx, 120-byte file, keep-alive off, same client (requests/s): $reference_spread"
+echo "ratio to nginx, connections from 8 addresses (goal >= 0.9): $(awk -v a="$ours_spread" -v b="$reference_spread" 'BEGIN {printf "%.2f", a / b}')"
+echo "GET /api/wifi/info, wrk 16 connections from one address (requests/s): $ours"
+echo "nginx, same wrk run (requests/s): $reference"
+echo "ratio to nginx with wrk, one address: $(awk -v a="$ours" -v b="$reference" 'BEGIN {printf "%.2f", a / b}')"
 echo "GET /api/wifi/info with 1,000 slow connections open from 10 other addresses (requests/s): $under_attack"
 echo "ratio to the figure without them (goal >= 0.5): $(awk -v a="$under_attack" -v b="$ours" 'BEGIN {printf "%.2f", a / b}')"
 "$out/wifi_bench" snapshot

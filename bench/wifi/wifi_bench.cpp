@@ -7,7 +7,12 @@
 //                             ten loopback addresses (127.0.0.2 to .11), each
 //                             sending one byte of a head every 4 s and opened
 //                             again when the server closes it, until standard
-//                             input closes; prints how many are open.
+//                             input closes; prints how many are open;
+//   wifi_bench load PORT PATH SECONDS CONNECTIONS ADDRESSES
+//                             GETs PATH with "Connection: close" over
+//                             CONNECTIONS connections from ADDRESSES loopback
+//                             addresses; prints answers 200 per second, then
+//                             the counts of 200s, other answers and failures.
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -21,6 +26,7 @@
 #include <vector>
 
 #include "../../tests/support/loopback_client.hpp"
+#include "load_client.hpp"
 #include "app/shared_state.hpp"
 #include "commands/command_table.hpp"
 #include "wifi/server_state.hpp"
@@ -58,6 +64,7 @@ json business_snapshot(int records) {
            {"actif", true},
            {"sel_hex", "00"},
            {"pin_hash_hex", "pin"},
+           {"mot_de_passe_hash_hex", "mdp"},
            {"premier_acces", false}}}},
         {"invitations", json::array()},
         {"tombstones", json::array()},
@@ -171,7 +178,7 @@ int snapshot_figures() {
         table.invoke("demarrer_serveur_wifi", json({{"port", 0}, {"snapshotJson", "{}"}}).dump(), state);
     if (!started.ok) return 1;
     const std::uint16_t port = json::parse(*started.value)["port"];
-    const std::string credentials = R"({"identifiant":"awa","pin_hash_hex":"pin"})";
+    const std::string credentials = R"({"identifiant":"awa","pin_hash_hex":"pin","mot_de_passe_hash_hex":"mdp"})";
     const auto login = test_support::send_raw(port, "POST /api/wifi/login HTTP/1.1\r\nContent-Length: " +
                                                         std::to_string(credentials.size()) + "\r\n\r\n" + credentials);
     const std::string token = json::parse(login.body, nullptr, false).value("token", "");
@@ -247,6 +254,12 @@ int main(int argc, char** argv) {
     if (mode == "snapshot") return snapshot_figures();
     if (mode == "slow" && argc > 3)
         return slow_connections(static_cast<std::uint16_t>(std::atoi(argv[2])), std::atoi(argv[3]));
-    std::fprintf(stderr, "usage: wifi_bench serve|snapshot|slow PORT N\n");
+    if (mode == "load" && argc > 6) {
+        const auto figures = bench::run_load(static_cast<std::uint16_t>(std::atoi(argv[2])), argv[3],
+                                             std::atof(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]));
+        std::printf("%.0f %ld %ld %ld\n", figures.per_second, figures.ok, figures.other, figures.failed);
+        return figures.ok > 0 ? 0 : 1;
+    }
+    std::fprintf(stderr, "usage: wifi_bench serve|snapshot|slow PORT N|load PORT PATH SECONDS CONNECTIONS ADDRESSES\n");
     return 2;
 }

@@ -75,6 +75,15 @@ util::Result<Socket> accept_connection(const Socket& listener) {
 }
 
 long receive_some(const Socket& socket, char* buffer, std::size_t size, int timeout_ms) {
+    // What has already arrived is taken without waiting: a client's request is
+    // usually there by the time its connection is served.
+    for (;;) {
+        const ssize_t n = ::recv(socket.fd(), buffer, size, MSG_DONTWAIT);
+        if (n >= 0) return static_cast<long>(n);
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+        break;
+    }
     if (wait_readable(socket, timeout_ms) != Wait::Ready) return -1;
     for (;;) {
         const ssize_t n = ::recv(socket.fd(), buffer, size, 0);
