@@ -43,6 +43,38 @@ describe('construireSnapshot', () => {
     expect(snap.tables[T].map((f: { id: string }) => f.id)).toEqual(['z']);
   });
 
+  it('keeps store order when records come and go within and across id groups', async () => {
+    const construire = creerConstructeurSnapshot(source);
+    // Ids sharing their first characters or not, one character long or more.
+    const ids = ['f3', 'a', 'ab9', 'ab1', 'b', 'ab', 'f30', 'c7e', 'a0', 'f2', 'ab10', 'c'];
+    for (const id of ids.slice(0, 6)) await enregistrerFiche(T, { id, nom_artiste: id }, 'patron');
+    await construire();
+    const ecritures: (() => Promise<unknown>)[] = [
+      ...ids.slice(6).map((id) => () => enregistrerFiche(T, { id, nom_artiste: id }, 'awa')),
+      () => supprimerFiches(T, ['ab1', 'b'], 'awa'),
+      () => enregistrerFiche(T, { id: 'ab1', nom_artiste: 'revenu' }, 'awa'),
+      () => supprimerFiches(T, ['c7e', 'c'], 'awa'), // a whole group emptied
+      () => enregistrerFiche(T, { id: 'c5', nom_artiste: 'seul' }, 'awa'),
+    ];
+    for (const ecrire of ecritures) {
+      await ecrire();
+      expect(await construire()).toBe(await creerConstructeurSnapshot(source)());
+    }
+    const snap = JSON.parse(await construire());
+    expect(snap.tables[T].map((f: { id: string }) => f.id)).toEqual([
+      'a',
+      'a0',
+      'ab',
+      'ab1',
+      'ab10',
+      'ab9',
+      'c5',
+      'f2',
+      'f3',
+      'f30',
+    ]);
+  });
+
   it('leaves training records out and gives invitations their expiry in milliseconds', async () => {
     await enregistrerFiche(T, { id: 'f', nom_artiste: 'Formation' }, 'patron', true);
     const construire = creerConstructeurSnapshot({

@@ -47,11 +47,41 @@ export interface SourceSnapshot {
   invitationsCourantes: () => readonly Invitation[];
 }
 
-// A module table as the server receives it: each record's JSON text by id,
-// in store order, training records left out.
+// A module table as the server receives it: each record's JSON text, in
+// store order (by id), training records left out. The texts are kept in
+// groups by the first two characters of the id, each with its joined text:
+// a change joins again only the groups it touched, so that a save in a large
+// studio never rebuilds megabytes of text on the page's thread. Groups in the
+// order of their keys, each sorted, give the store order, since ids in order
+// have their two-character beginnings in order.
+interface Groupe {
+  textes: Map<string, string>;
+  texte: string | null; // null: to join again
+}
+
 interface TableEnCache {
   generation: number;
-  textes: Map<string, string>;
+  groupes: Map<string, Groupe>;
+}
+
+const cleGroupe = (id: string) => id.slice(0, 2);
+const parId = (a: [string, string], b: [string, string]) => (a[0] < b[0] ? -1 : a[0] > b[0] ? 1 : 0);
+
+function texteTable(groupes: Map<string, Groupe>): string {
+  const cles = [...groupes.keys()].sort();
+  let texte = '';
+  for (const cle of cles) {
+    const groupe = groupes.get(cle)!;
+    if (groupe.textes.size === 0) {
+      groupes.delete(cle);
+      continue;
+    }
+    groupe.texte ??= [...groupe.textes.values()].join(',');
+    // Joined by concatenation, which the engine keeps as a rope: the whole
+    // text is laid out once, when it is sent.
+    texte = texte === '' ? groupe.texte : texte + ',' + groupe.texte;
+  }
+  return '[' + texte + ']';
 }
 
 export function creerConstructeurSnapshot(source: SourceSnapshot) {
@@ -64,26 +94,38 @@ export function creerConstructeurSnapshot(source: SourceSnapshot) {
     const generation = generationTable(nom);
     const connue = tablesEnCache.get(nom);
     const changes = connue ? changementsDepuis(nom, connue.generation) : null;
-    let textes: Map<string, string>;
+    let groupes: Map<string, Groupe>;
     if (connue && changes) {
-      textes = connue.textes;
+      groupes = connue.groupes;
       if (changes.size > 0) {
         const lues = new Map((await lireFichesParIds(nom, [...changes])).map((f) => [String(f.id), f]));
         for (const id of changes) {
           const f = lues.get(id);
-          if (f && f.est_formation !== true) textes.set(id, JSON.stringify(f));
-          else textes.delete(id);
+          let groupe = groupes.get(cleGroupe(id));
+          if (f && f.est_formation !== true) {
+            if (!groupe) groupes.set(cleGroupe(id), (groupe = { textes: new Map(), texte: null }));
+            const nouveau = !groupe.textes.has(id);
+            groupe.textes.set(id, JSON.stringify(f));
+            // Store order for a new record, as a full read gives.
+            if (nouveau) groupe.textes = new Map([...groupe.textes].sort(parId));
+            groupe.texte = null;
+          } else if (groupe?.textes.delete(id)) {
+            groupe.texte = null;
+          }
         }
-        // Store order (by id) for new records, as a full read gives.
-        if ([...changes].some((id) => lues.has(id)))
-          textes = new Map([...textes].sort((a, b) => (a[0] < b[0] ? -1 : a[0] > b[0] ? 1 : 0)));
       }
     } else {
-      textes = new Map();
-      for (const f of await lireFiches(nom)) if (f.est_formation !== true) textes.set(String(f.id), JSON.stringify(f));
+      groupes = new Map();
+      for (const f of await lireFiches(nom)) {
+        if (f.est_formation === true) continue;
+        const id = String(f.id);
+        let groupe = groupes.get(cleGroupe(id));
+        if (!groupe) groupes.set(cleGroupe(id), (groupe = { textes: new Map(), texte: null }));
+        groupe.textes.set(id, JSON.stringify(f));
+      }
     }
-    tablesEnCache.set(nom, { generation, textes });
-    return '[' + [...textes.values()].join(',') + ']';
+    tablesEnCache.set(nom, { generation, groupes });
+    return texteTable(groupes);
   }
 
   async function morceau(cle: string, tables: readonly string[], lire: () => Promise<unknown>): Promise<string> {
