@@ -76,6 +76,33 @@ test('a 5 MB payload and a multi-megabyte text arrive byte for byte', async ({ p
   expect(readFileSync(texte.chemin, 'utf8')).toBe(ligne.repeat(repetitions));
 });
 
+test('a long text argument is sent in slices that keep every character whole', async ({ page }) => {
+  await page.goto('/');
+  const r = await page.evaluate(async () => {
+    // Surrogate pairs straddling the slices' edges (every 256 Ki code units).
+    const tranche = 256 * 1024;
+    let texte = '';
+    for (let k = 1; k <= 3; k++) texte += 'é'.repeat(tranche * k - texte.length - 1) + '🎵';
+    texte += '« fin »';
+    const envoyes: Blob[] = [];
+    const fetchOriginal = window.fetch;
+    window.fetch = (adresse, options) => {
+      const entetes = (options?.headers ?? {}) as Record<string, string>;
+      if (entetes['X-Vorela-Texte'] && options?.body instanceof Blob) envoyes.push(options.body);
+      return fetchOriginal(adresse, options);
+    };
+    // Refused by the host (not a snapshot); only what was sent matters here.
+    await (window as any).vorelaHote.invokeTexte('maj_snapshot_wifi', {}, 'snapshotJson', texte).catch(() => null);
+    window.fetch = fetchOriginal;
+    return {
+      egal: envoyes.length === 1 && (await envoyes[0].text()) === texte,
+      taille: envoyes[0]?.size,
+      attendue: new TextEncoder().encode(texte).length,
+    };
+  });
+  expect(r).toEqual({ egal: true, taille: r.attendue, attendue: r.attendue });
+});
+
 test('a file saved in pieces crosses the bridge raw and arrives byte for byte', async ({ page, host }) => {
   await ouvrirAvecPont(page);
   const r = await page.evaluate(async () => {

@@ -27,7 +27,30 @@ std::string browser_bridge_script(const std::string& token) {
     return R"JS((function () {
   var jeton = ')JS" +
            token + R"JS(';
-  function appeler(entetes, corps) {
+  // A Blob body uploads several times faster than a string of many
+  // megabytes, but making the Blob encodes the whole text at once: a long
+  // text is added to it a slice at a time, the page handling its events
+  // between slices (never cut between the two halves of a surrogate pair).
+  var TRANCHE = 256 * 1024;
+  function laisserLaMain() { return new Promise(function (ok) { setTimeout(ok, 0); }); }
+  function corpsDe(texte) {
+    if (texte.length <= TRANCHE) return Promise.resolve(new Blob([texte]));
+    var corps = new Blob([]);
+    var debut = 0;
+    function suite() {
+      var fin = Math.min(debut + TRANCHE, texte.length);
+      var dernier = texte.charCodeAt(fin - 1);
+      if (fin < texte.length && dernier >= 0xD800 && dernier <= 0xDBFF) fin -= 1;
+      corps = new Blob([corps, texte.slice(debut, fin)]);
+      debut = fin;
+      return debut < texte.length ? laisserLaMain().then(suite) : corps;
+    }
+    return Promise.resolve().then(suite);
+  }
+  function appeler(entetes, texte) {
+    return corpsDe(texte).then(function (corps) { return envoyer(entetes, corps); });
+  }
+  function envoyer(entetes, corps) {
     entetes['X-Vorela-Jeton'] = jeton;
     return fetch('/__hote/invoke', { method: 'POST', headers: entetes, body: corps })
       .then(function (r) { return r.json(); }).then(function (rep) {
@@ -40,13 +63,12 @@ std::string browser_bridge_script(const std::string& token) {
     value: Object.freeze({
       invoke: function (nom, args) {
         return appeler({ 'Content-Type': 'application/json', 'X-Vorela-Commande': encodeURIComponent(String(nom)) },
-          // A Blob body uploads several times faster than a string of many megabytes.
-          new Blob([JSON.stringify(args === undefined ? {} : args)]));
+          JSON.stringify(args === undefined ? {} : args));
       },
       // The same command with one argument's bytes sent raw (the host
       // receives them as base64 text): no base64 nor JSON for a large file.
       invokeOctets: function (nom, args, cle, octets) {
-        return appeler({ 'Content-Type': 'application/octet-stream',
+        return envoyer({ 'Content-Type': 'application/octet-stream',
                          'X-Vorela-Commande': encodeURIComponent(String(nom)),
                          'X-Vorela-Arguments': encodeURIComponent(JSON.stringify(args === undefined ? {} : args)),
                          'X-Vorela-Octets': encodeURIComponent(String(cle)) }, new Blob([octets]));
@@ -56,7 +78,7 @@ std::string browser_bridge_script(const std::string& token) {
         return appeler({ 'Content-Type': 'text/plain; charset=utf-8',
                          'X-Vorela-Commande': encodeURIComponent(String(nom)),
                          'X-Vorela-Arguments': encodeURIComponent(JSON.stringify(args === undefined ? {} : args)),
-                         'X-Vorela-Texte': encodeURIComponent(String(cle)) }, new Blob([String(texte)]));
+                         'X-Vorela-Texte': encodeURIComponent(String(cle)) }, String(texte));
       }
     })
   });
