@@ -195,8 +195,17 @@ WindowEnd run_window(const ShellConfig& config, app::SharedState& state, const c
 
     GtkWidget* view = GTK_WIDGET(
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "user-content-manager", content, nullptr));
+    WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view));
     // The interface is one page that never navigates back: no back/forward page cache.
-    webkit_settings_set_enable_page_cache(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)), FALSE);
+    webkit_settings_set_enable_page_cache(settings, FALSE);
+    // Forms and lists drawn by the engine's own painter: the accelerated
+    // compositor (a GL context, its tiles and, without a GPU, a software GL)
+    // about doubles the web process's memory and gains nothing for pages
+    // without 3D or video; it is also where GL drivers leave windows blank.
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    // Features the program never uses.
+    webkit_settings_set_enable_webgl(settings, FALSE);
+    webkit_settings_set_enable_webaudio(settings, FALSE);
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
 
