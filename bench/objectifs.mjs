@@ -54,7 +54,7 @@ const objectifs = [
     'wheel scrolling (real wheel input), 1,300 sales at 1280 px, p99',
     '167 ms',
     '<= 2 x static-table reference',
-    'workspace: programmatic scroll only, no wheel input yet',
+    'workspace: "wheel scrolling p99 / static reference" (wide 1280 x 800)',
   ],
   [
     'PBKDF2 600,000 through the deriverEmpreinte worker / WebCrypto',

@@ -141,6 +141,36 @@ async function intervallesDefilement(p: Page) {
   });
 }
 
+// Scrolling as a person does with a mouse wheel: real wheel input, one
+// 100 px step every 1/60 s for 4 s, the pointer over the list; the time
+// between the frames painted meanwhile.
+async function intervallesMolette(p: Page) {
+  const { width, height } = p.viewportSize()!;
+  await p.mouse.move(width / 2, height * 0.6);
+  await p.evaluate(() => {
+    const w = window as any;
+    w.__images = [];
+    w.__enregistrer = true;
+    const image = (t: number) => {
+      w.__images.push(t);
+      if (w.__enregistrer) requestAnimationFrame(image);
+    };
+    requestAnimationFrame(image);
+  });
+  const debut = Date.now();
+  for (let i = 0; i < 240; i++) {
+    await p.mouse.wheel(0, 100);
+    const attente = debut + (i + 1) * (1000 / 60) - Date.now();
+    if (attente > 0) await p.waitForTimeout(attente);
+  }
+  const images: number[] = await p.evaluate(() => {
+    const w = window as any;
+    w.__enregistrer = false;
+    return w.__images;
+  });
+  return images.slice(1).map((t, i) => t - images[i]);
+}
+
 const centile99 = (valeurs: number[]) => [...valeurs].sort((a, b) => a - b)[Math.floor(valeurs.length * 0.99) - 1];
 
 // Scrolling down the list: the time between frames while rows are drawn and
@@ -169,6 +199,11 @@ async function defiler(p: Page, url: string, largeur: number, hauteur: number, n
   figure(`${nom}: frame time while scrolling (ms, 99th percentile)`, centile99(r.intervalles));
   figure(`${nom}: frame time while scrolling (ms, worst)`, Math.max(...r.intervalles));
   figure(`${nom}: rows in the page after scrolling to ${Math.round(r.y)} px`, r.lignes);
+  await p.evaluate(() => window.scrollTo(0, 0));
+  await p.waitForTimeout(500);
+  const molette = await intervallesMolette(p);
+  figure(`${nom}: frame time under wheel input, 100 px steps at 60 Hz (ms, 99th percentile)`, centile99(molette));
+  figure(`${nom}: frame time under wheel input (ms, worst)`, Math.max(...molette));
 
   // Reference in the same conditions: a plain 3000-row table, all in the
   // page and changed by no script, scrolled the same way. What the machine
@@ -188,6 +223,16 @@ async function defiler(p: Page, url: string, largeur: number, hauteur: number, n
   figure(
     `${nom}: reference, static 3000-row table scrolled the same way (ms, 99th percentile)`,
     centile99(ref.intervalles),
+  );
+  await p.evaluate(() => window.scrollTo(0, 0));
+  const refMolette = await intervallesMolette(p);
+  figure(
+    `${nom}: reference, static 3000-row table under the same wheel input (ms, 99th percentile)`,
+    centile99(refMolette),
+  );
+  figure(
+    `${nom}: wheel scrolling p99 / static reference (ratio, goal <= 2)`,
+    (centile99(molette) / centile99(refMolette)).toFixed(2),
   );
 }
 
