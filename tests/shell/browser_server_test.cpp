@@ -90,6 +90,29 @@ TEST_F(BrowserServerTest, ServesPackagedAssetsWithTheirType) {
     EXPECT_EQ(answer.body.find("jeton-de-test"), std::string::npos);
 }
 
+TEST_F(BrowserServerTest, OnlyFilesNamedByTheirContentMayBeKeptByTheBrowser) {
+    std::string asset;
+    for (const auto& entry : app::packaged_table())
+        if (std::string_view(entry.path).starts_with("/assets/") && std::string_view(entry.path).ends_with(".js"))
+            asset = entry.path;
+    ASSERT_FALSE(asset.empty());
+    const struct {
+        std::string request;
+        const char* cache;
+    } cases[] = {
+        {get_request(asset, m_host), "Cache-Control: public, max-age=31536000, immutable\r\n"},
+        {get_request("/icones/accueil.svg", m_host), "Cache-Control: no-store\r\n"},
+        {page_request("/"), "Cache-Control: no-store\r\n"},
+        // A missing asset is answered with the page, which is never kept.
+        {page_request("/assets/absent.js"), "Cache-Control: no-store\r\n"},
+    };
+    for (const auto& c : cases) {
+        const auto answer = send_raw(m_server->port(), c.request);
+        EXPECT_EQ(answer.status, 200) << c.request;
+        EXPECT_NE(answer.head.find(c.cache), std::string::npos) << c.request << answer.head;
+    }
+}
+
 TEST_F(BrowserServerTest, RefusesForeignHostsAndWrongTokensWithoutRunningAnything) {
     const std::string body = R"({"contenu":"abc"})";
     const struct {

@@ -117,13 +117,15 @@ std::string status_line(int status) {
 }
 
 std::string response(int status, std::string_view content_type, std::string_view body, bool head_only = false,
-                     std::string_view extra_headers = {}) {
+                     std::string_view extra_headers = {}, std::string_view cache = "no-store") {
     std::string out = status_line(status);
     out += extra_headers;
     out += "Content-Type: ";
     out += content_type;
     out += "\r\nContent-Length: " + std::to_string(body.size());
-    out += "\r\nCache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\nConnection: close\r\n\r\n";
+    out += "\r\nCache-Control: ";
+    out += cache;
+    out += "\r\nX-Content-Type-Options: nosniff\r\nConnection: close\r\n\r\n";
     if (!head_only) out += body;
     return out;
 }
@@ -339,7 +341,11 @@ void BrowserServer::handle_connection(platform::Socket connection) {
             inject_before_head_end(allow_script_nonce(std::move(file->bytes), nonce),
                                    "<script nonce=\"" + nonce + "\">" + browser_bridge_script(m_token) + "</script>");
     }
-    send(response(200, app::content_type_for(file->path), file->bytes, request->method == "HEAD"));
+    // The build names every file under /assets/ after its content: the
+    // browser may keep them, so that a start fetches the page alone.
+    const bool named_by_content = file->path.starts_with("/assets/");
+    send(response(200, app::content_type_for(file->path), file->bytes, request->method == "HEAD", {},
+                  named_by_content ? "public, max-age=31536000, immutable" : "no-store"));
 }
 
 }  // namespace shell
