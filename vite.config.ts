@@ -4,6 +4,7 @@ import { execFileSync } from 'node:child_process';
 import { cpSync, existsSync, readFileSync, statSync } from 'node:fs';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { pdfmakeAllege } from './tools/pdfmake/allegement.js';
 
 const root = dirname(fileURLToPath(import.meta.url));
 
@@ -94,7 +95,7 @@ export default defineConfig({
   root: interfaceDir,
   publicDir: resolve(interfaceDir, 'public'),
   base: '/',
-  plugins: [preact(), copyArtwork(), releaseRecord()],
+  plugins: [pdfmakeAllege(), preact(), copyArtwork(), releaseRecord()],
   define: DEFINITIONS,
   build: {
     outDir: distDir,
@@ -117,5 +118,9 @@ export default defineConfig({
     passWithNoTests: false,
     // Generous: some tests render PDFs or derive keys, and the machine may be busy.
     testTimeout: 20_000,
+    // The PDF engine's sources go through the build's plugins in the tests too
+    // (tools/pdfmake/allegement.ts), so that the tests render with the engine
+    // the program ships.
+    server: { deps: { inline: [/\/node_modules\/(pdfmake|pdfkit)\//] } },
   },
 });

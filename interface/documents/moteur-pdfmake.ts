@@ -3,10 +3,10 @@
 // Roboto faces and their fallback) a chunk of its own that start-up never
 // fetches.
 
-// pdfmake's browser build: one self-contained bundle, the same in the page
-// and under Node for the tests.
-// @ts-expect-error the bundle ships without type declarations
-import pdfMake from 'pdfmake/build/pdfmake.js';
+// pdfmake built from its sources without what the documents never use
+// (tools/pdfmake/allegement.ts), the same in the page and under Node for the tests.
+// @ts-expect-error pdfmake's sources ship without type declarations
+import pdfMake from '../../tools/pdfmake/moteur.js';
 import regular from './polices/Roboto-Regular.ttf?inline';
 import medium from './polices/Roboto-Medium.ttf?inline';
 import italic from './polices/Roboto-Italic.ttf?inline';
