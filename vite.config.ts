@@ -5,6 +5,7 @@ import { cpSync, existsSync, readFileSync, statSync } from 'node:fs';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { pdfmakeAllege } from './tools/pdfmake/allegement.js';
+import { importsHex } from './tools/polices/hex.js';
 
 const root = dirname(fileURLToPath(import.meta.url));
 
@@ -95,7 +96,7 @@ export default defineConfig({
   root: interfaceDir,
   publicDir: resolve(interfaceDir, 'public'),
   base: '/',
-  plugins: [pdfmakeAllege(), preact(), copyArtwork(), releaseRecord()],
+  plugins: [pdfmakeAllege(), importsHex(), preact(), copyArtwork(), releaseRecord()],
   define: DEFINITIONS,
   build: {
     outDir: distDir,

@@ -1,6 +1,6 @@
-// Stands in for the SVG pictures of pdfmake (svg-to-pdfkit and the XML
-// reader that measures them), which the documents never use: reaching it is
-// a fault, reported as such.
+// Stands in for the parts of pdfmake the documents never use: SVG pictures
+// (svg-to-pdfkit and the XML reader that measures them) and QR codes (the
+// program draws its own). Reaching one is a fault, reported as such.
 function absent(quoi) {
   return () => {
     throw new Error(`Moteur PDF : ${quoi} n'est pas pris en charge dans ce programme.`);
@@ -8,8 +8,11 @@ function absent(quoi) {
 }
 
 export default absent('le dessin SVG');
+
 export class XmlDocument {
   constructor() {
     absent('le dessin SVG')();
   }
 }
+
+export const qr = { measure: absent('le code QR') };

@@ -8,6 +8,8 @@
 //   (fontkit-truetype.js);
 // - SVG pictures (svg-to-pdfkit, xmldoc, sax): documents draw pictures from
 //   PNG and JPEG data URLs only;
+// - pdfmake's QR encoder: no document has a QR node (the invitations' QR
+//   code is the program's own, drawn on screen);
 // - pdfmake's browser entry (the browser "save as", print and open, and
 //   core-js's polyfill configurator): moteur.js gives the bytes only.
 // A cut part that is reached anyway throws a clear error (absent.js).
@@ -34,6 +36,8 @@ export function pdfmakeAllege() {
     resolveId(source: string, importer: string | undefined) {
       if (!dansPdfmake(importer)) return null;
       if (source in remplacements) return remplacements[source];
+      if (source === './qrEnc.js' && importer!.includes('/node_modules/pdfmake/src/'))
+        return resolve(ici, 'absent-qr.js');
       // The browser build of pdfkit, under Node (tests) as in the page.
       if (source === 'pdfkit') return resolve(modules, 'pdfkit/js/pdfkit.browser.mjs');
       return null;
