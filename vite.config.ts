@@ -98,6 +98,9 @@ export default defineConfig({
   base: '/',
   plugins: [pdfmakeAllege(), importsHex(), preact(), copyArtwork(), releaseRecord()],
   define: DEFINITIONS,
+  // The PDF engine's sources go through the build's plugins when a bench
+  // loads the interface's modules under Node too (tools/pdfmake/allegement.ts).
+  ssr: { noExternal: ['pdfmake', 'pdfkit'] },
   build: {
     outDir: distDir,
     emptyOutDir: true,

@@ -14,7 +14,7 @@
 //   core-js's polyfill configurator): moteur.js gives the bytes only.
 // A cut part that is reached anyway throws a clear error (absent.js).
 // Buffer and EventEmitter, which pdfmake's sources take from Node, come from
-// the same browser packages its prebuilt bundle uses.
+// the browser packages its prebuilt bundle uses (buffer, events).
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -43,9 +43,15 @@ export function pdfmakeAllege() {
       return null;
     },
     transform(code: string, id: string) {
-      // pdfmake's sources use Node's global Buffer; the page has none.
-      if (!/\/node_modules\/pdfmake\/src\//.test(id) || !/\bBuffer\b/.test(code)) return null;
-      return { code: `import { Buffer } from 'buffer';\n${code}`, map: null };
+      // pdfmake's sources use Node's Buffer and __dirname (its virtual file
+      // system strips it from names); the page has neither. Given as
+      // pdfmake's own browser build gives them.
+      if (!/\/node_modules\/pdfmake\/src\//.test(id)) return null;
+      const entete: string[] = [];
+      if (/\bBuffer\b/.test(code)) entete.push("import { Buffer } from 'buffer';");
+      if (/\b__dirname\b/.test(code)) entete.push("const __dirname = '/';");
+      if (entete.length === 0) return null;
+      return { code: `${entete.join(' ')}\n${code}`, map: null };
     },
   };
 }
