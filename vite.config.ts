@@ -74,6 +74,10 @@ export const DEFINITIONS = {
   __VORELA_NUMERO_SUPPORT__: JSON.stringify(numeroSupport),
 };
 
+// The PDF engine built from pdfmake's sources and the faces' "?hex" imports;
+// other builds of the interface's code (bench/workspace) take them too.
+export const pluginsMoteurPdf = () => [pdfmakeAllege(), importsHex()];
+
 // The icons and logos live beside the code that names them; they are copied
 // into dist/ under the same paths so that /icones/x.svg and /medias/... resolve.
 function copyArtwork() {
@@ -96,7 +100,7 @@ export default defineConfig({
   root: interfaceDir,
   publicDir: resolve(interfaceDir, 'public'),
   base: '/',
-  plugins: [pdfmakeAllege(), importsHex(), preact(), copyArtwork(), releaseRecord()],
+  plugins: [...pluginsMoteurPdf(), preact(), copyArtwork(), releaseRecord()],
   define: DEFINITIONS,
   // The PDF engine's sources go through the build's plugins when a bench
   // loads the interface's modules under Node too (tools/pdfmake/allegement.ts).
