@@ -102,6 +102,9 @@ export default defineConfig({
   base: '/',
   plugins: [...pluginsMoteurPdf(), preact(), copyArtwork(), releaseRecord()],
   define: DEFINITIONS,
+  // Workers are bundled apart from the page: one that runs the PDF engine
+  // needs the same plugins.
+  worker: { plugins: pluginsMoteurPdf },
   // The PDF engine's sources go through the build's plugins when a bench
   // loads the interface's modules under Node too (tools/pdfmake/allegement.ts).
   ssr: { noExternal: ['pdfmake', 'pdfkit'] },
