@@ -84,7 +84,19 @@ function fragmenter(texte: string, ctx: Contexte, italique: boolean): string | F
     let ecrit = caractere;
     if (estControle(code)) face = courante;
     else if (estMarque(code) && ctx.couvre(courante, code, italique)) face = courante;
-    else if (ctx.couvre('roboto', code, italique)) face = 'roboto';
+    else if (estMarque(code) && courante === 'roboto' && ctx.couvre('droite', code, italique)) {
+      // A mark the italic faces lack: its letter goes upright with it, so
+      // that the mark still sits on it.
+      face = 'droite';
+      const dernier = fragments[fragments.length - 1];
+      if (dernier) {
+        const lettres = [...dernier.text];
+        const lettre = lettres.pop()!;
+        dernier.text = lettres.join('');
+        if (dernier.text === '') fragments.pop();
+        fragments.push({ face, text: lettre });
+      }
+    } else if (ctx.couvre('roboto', code, italique)) face = 'roboto';
     else if (ctx.couvre('droite', code, italique)) face = 'droite';
     else if (ctx.couvre('secours', code, italique)) face = 'secours';
     else face = null;

@@ -136,6 +136,11 @@ describe('rendrePdf', () => {
         { table: { body: [['ɔ']] }, italics: true },
         { table: { body: [[{ text: [{ text: 'ɔ', font: 'RobotoDroit' }] }]] }, italics: true },
       ],
+      [
+        'a tone mark takes its letter upright with it',
+        { text: 'Ade\u0301\u0301', italics: true },
+        { text: [{ text: 'Ad' }, { text: 'é\u0301', font: 'RobotoDroit' }], italics: true },
+      ],
       ['upright text is untouched', { text: 'Wɛmba' }, { text: 'Wɛmba' }],
       [
         'the fallback face as before',
