@@ -4,6 +4,8 @@ import { execFileSync } from 'node:child_process';
 import { cpSync, existsSync, readFileSync, statSync } from 'node:fs';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { pdfmakeAllege } from './tools/pdfmake/allegement.js';
+import { importsHex } from './tools/polices/hex.js';
 
 const root = dirname(fileURLToPath(import.meta.url));
 
@@ -72,6 +74,10 @@ export const DEFINITIONS = {
   __VORELA_NUMERO_SUPPORT__: JSON.stringify(numeroSupport),
 };
 
+// The PDF engine built from pdfmake's sources and the faces' "?hex" imports;
+// other builds of the interface's code (bench/workspace) take them too.
+export const pluginsMoteurPdf = () => [pdfmakeAllege(), importsHex()];
+
 // The icons and logos live beside the code that names them; they are copied
 // into dist/ under the same paths so that /icones/x.svg and /medias/... resolve.
 function copyArtwork() {
@@ -94,8 +100,14 @@ export default defineConfig({
   root: interfaceDir,
   publicDir: resolve(interfaceDir, 'public'),
   base: '/',
-  plugins: [preact(), copyArtwork(), releaseRecord()],
+  plugins: [...pluginsMoteurPdf(), preact(), copyArtwork(), releaseRecord()],
   define: DEFINITIONS,
+  // Workers are bundled apart from the page: one that runs the PDF engine
+  // needs the same plugins.
+  worker: { plugins: pluginsMoteurPdf },
+  // The PDF engine's sources go through the build's plugins when a bench
+  // loads the interface's modules under Node too (tools/pdfmake/allegement.ts).
+  ssr: { noExternal: ['pdfmake', 'pdfkit'] },
   build: {
     outDir: distDir,
     emptyOutDir: true,
@@ -117,5 +129,9 @@ export default defineConfig({
     passWithNoTests: false,
     // Generous: some tests render PDFs or derive keys, and the machine may be busy.
     testTimeout: 20_000,
+    // The PDF engine's sources go through the build's plugins in the tests too
+    // (tools/pdfmake/allegement.ts), so that the tests render with the engine
+    // the program ships.
+    server: { deps: { inline: [/\/node_modules\/(pdfmake|pdfkit)\//] } },
   },
 });

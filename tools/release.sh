@@ -67,6 +67,12 @@ collect_licences() {
   cp node_modules/idb/LICENSE "$dir/idb.txt"
   cp node_modules/@noble/hashes/LICENSE "$dir/noble-hashes.txt"
   cp node_modules/pdfmake/LICENSE "$dir/pdfmake.txt"
+  # The PDF engine is bundled from pdfmake's sources and these packages.
+  local paquet
+  for paquet in pdfkit fontkit restructure linebreak unicode-properties unicode-trie png-js fflate \
+    buffer base64-js ieee754 events; do
+    cp "node_modules/$paquet/LICENSE" "$dir/$paquet.txt"
+  done
   cp /usr/share/doc/libbrotli-dev/copyright "$dir/brotli.txt"
   cp /usr/share/doc/nlohmann-json3-dev/copyright "$dir/nlohmann-json.txt"
 }

@@ -2,7 +2,7 @@ import { defineConfig } from 'vite';
 import preact from '@preact/preset-vite';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { DEFINITIONS } from '../../vite.config';
+import { DEFINITIONS, pluginsMoteurPdf } from '../../vite.config';
 
 // Builds the bench page with the interface's own code, icons included.
 const ici = dirname(fileURLToPath(import.meta.url));
@@ -12,7 +12,7 @@ export default defineConfig({
   root: ici,
   base: '/',
   publicDir: resolve(racine, 'interface'),
-  plugins: [preact()],
+  plugins: [...pluginsMoteurPdf(), preact()],
   define: DEFINITIONS,
   logLevel: 'warn',
   build: {

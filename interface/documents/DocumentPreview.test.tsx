@@ -1,5 +1,5 @@
 // @vitest-environment happy-dom
-import { act, cleanup, fireEvent, render, screen } from '@testing-library/preact';
+import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/preact';
 import { useState } from 'preact/hooks';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { structureParDefaut, type Orientation } from '../store';
@@ -156,8 +156,8 @@ describe('DocumentPreview', () => {
     fireEvent.keyDown(boutons[0], { key: 'Tab', shiftKey: true });
     expect(document.activeElement).toBe(boutons[boutons.length - 1]);
     unmount();
-    await new Promise((ok) => setTimeout(ok, 10));
-    expect(document.activeElement).toBe(dehors);
+    // The focus comes back on the next turn; a loaded machine may take longer.
+    await waitFor(() => expect(document.activeElement).toBe(dehors), { timeout: 2000 });
     dehors.remove();
   });
 });

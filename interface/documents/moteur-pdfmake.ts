@@ -3,20 +3,20 @@
 // Roboto faces and their fallback) a chunk of its own that start-up never
 // fetches.
 
-// pdfmake's browser build: one self-contained bundle, the same in the page
-// and under Node for the tests.
-// @ts-expect-error the bundle ships without type declarations
-import pdfMake from 'pdfmake/build/pdfmake.js';
-import regular from './polices/Roboto-Regular.ttf?inline';
-import medium from './polices/Roboto-Medium.ttf?inline';
-import italic from './polices/Roboto-Italic.ttf?inline';
-import mediumItalic from './polices/Roboto-MediumItalic.ttf?inline';
-import secoursRegular from './polices/Secours-Regular.ttf?inline';
-import secoursBold from './polices/Secours-Bold.ttf?inline';
-import secoursItalic from './polices/Secours-Italic.ttf?inline';
-import secoursBoldItalic from './polices/Secours-BoldItalic.ttf?inline';
+// pdfmake built from its sources without what the documents never use
+// (tools/pdfmake/allegement.ts), the same in the page and under Node for the tests.
+// @ts-expect-error pdfmake's sources ship without type declarations
+import pdfMake from '../../tools/pdfmake/moteur.js';
+import regular from './polices/Roboto-Regular.ttf?hex';
+import medium from './polices/Roboto-Medium.ttf?hex';
+import italic from './polices/Roboto-Italic.ttf?hex';
+import mediumItalic from './polices/Roboto-MediumItalic.ttf?hex';
+import secoursRegular from './polices/Secours-Regular.ttf?hex';
+import secoursBold from './polices/Secours-Bold.ttf?hex';
+import secoursItalic from './polices/Secours-Italic.ttf?hex';
+import secoursBoldItalic from './polices/Secours-BoldItalic.ttf?hex';
 import couverture from './polices/couverture.json';
-import { POLICE_SECOURS, preparerCaracteres, type CouverturePolices } from './caracteres';
+import { POLICE_DROITE, POLICE_SECOURS, preparerCaracteres, type CouverturePolices } from './caracteres';
 
 interface SortiePdf {
   getBuffer(): Promise<Uint8Array>;
@@ -24,26 +24,32 @@ interface SortiePdf {
 
 interface MoteurPdfMake {
   fonts: Record<string, Record<string, string>>;
-  addVirtualFileSystem(vfs: Record<string, string>): void;
+  addVirtualFileSystem(vfs: Record<string, Uint8Array>): void;
   setUrlAccessPolicy(politique: (url: string) => boolean): void;
   createPdf(definition: object, options?: object): SortiePdf;
 }
 
 const moteur = pdfMake as MoteurPdfMake;
 
-function sansEntete(dataUrl: string): string {
-  return dataUrl.slice(dataUrl.indexOf(',') + 1);
+// The faces come as hexadecimal text (lower case), which the packed program holds smaller than base64.
+function octets(hex: string): Uint8Array {
+  const chiffre = (c: number) => (c <= 57 ? c - 48 : c - 87);
+  const resultat = new Uint8Array(hex.length / 2);
+  for (let i = 0; i < resultat.length; i++) {
+    resultat[i] = (chiffre(hex.charCodeAt(2 * i)) << 4) | chiffre(hex.charCodeAt(2 * i + 1));
+  }
+  return resultat;
 }
 
 moteur.addVirtualFileSystem({
-  'Roboto-Regular.ttf': sansEntete(regular),
-  'Roboto-Medium.ttf': sansEntete(medium),
-  'Roboto-Italic.ttf': sansEntete(italic),
-  'Roboto-MediumItalic.ttf': sansEntete(mediumItalic),
-  'Secours-Regular.ttf': sansEntete(secoursRegular),
-  'Secours-Bold.ttf': sansEntete(secoursBold),
-  'Secours-Italic.ttf': sansEntete(secoursItalic),
-  'Secours-BoldItalic.ttf': sansEntete(secoursBoldItalic),
+  'Roboto-Regular.ttf': octets(regular),
+  'Roboto-Medium.ttf': octets(medium),
+  'Roboto-Italic.ttf': octets(italic),
+  'Roboto-MediumItalic.ttf': octets(mediumItalic),
+  'Secours-Regular.ttf': octets(secoursRegular),
+  'Secours-Bold.ttf': octets(secoursBold),
+  'Secours-Italic.ttf': octets(secoursItalic),
+  'Secours-BoldItalic.ttf': octets(secoursBoldItalic),
 });
 moteur.fonts = {
   Roboto: {
@@ -51,6 +57,14 @@ moteur.fonts = {
     bold: 'Roboto-Medium.ttf',
     italics: 'Roboto-Italic.ttf',
     bolditalics: 'Roboto-MediumItalic.ttf',
+  },
+  // Roboto upright whatever the style, for the characters of italic text
+  // that the italic faces (cut to the program's own italic texts) lack.
+  [POLICE_DROITE]: {
+    normal: 'Roboto-Regular.ttf',
+    bold: 'Roboto-Medium.ttf',
+    italics: 'Roboto-Regular.ttf',
+    bolditalics: 'Roboto-Medium.ttf',
   },
   // DejaVu Sans, for the characters Roboto lacks (chosen per character).
   [POLICE_SECOURS]: {

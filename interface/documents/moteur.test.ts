@@ -75,8 +75,16 @@ describe('rendrePdf', () => {
     for (const bout of ['Wɛmba ♭', 'Fally Ipupa ɔ́', 'Do♯', 'Émoji ? et ? fin', 'Pied ♯ ɛ'])
       expect(texte).toContain(bout);
     const polices = execFileSync('pdffonts', [chemin], { encoding: 'utf8' }).trim().split('\n').slice(2);
+    // ɛ, which the italic faces lack, is drawn upright by the bold face.
     expect(new Set(polices.map((l) => l.split(/\s+/)[0].replace(/^[A-Z]{6}\+/, '')))).toEqual(
-      new Set(['Roboto-Regular', 'Roboto-Italic', 'Roboto-MediumItalic', 'DejaVuSans', 'DejaVuSans-BoldOblique']),
+      new Set([
+        'Roboto-Regular',
+        'Roboto-Medium',
+        'Roboto-Italic',
+        'Roboto-MediumItalic',
+        'DejaVuSans',
+        'DejaVuSans-BoldOblique',
+      ]),
     );
     for (const ligne of polices) expect(ligne).toMatch(/ yes yes /);
   });
@@ -97,6 +105,55 @@ describe('rendrePdf', () => {
     expect(contenu[2]).toBe(definition.content[2]);
     expect(contenu[3]).toBe(definition.content[3]);
     expect(r.manquants()).toEqual([]);
+  });
+
+  it('in italic text, draws upright the characters the italic faces lack', () => {
+    const cas: [string, object, unknown][] = [
+      [
+        'own italics',
+        { text: 'Wɛmba', italics: true },
+        { text: [{ text: 'W' }, { text: 'ɛ', font: 'RobotoDroit' }, { text: 'mba' }], italics: true },
+      ],
+      [
+        'French text in italics is left as it is',
+        { text: 'Signature importée — « Œuvre »', italics: true },
+        { text: 'Signature importée — « Œuvre »', italics: true },
+      ],
+      ['a named style', { text: 'ŋ', style: 'note' }, { text: [{ text: 'ŋ', font: 'RobotoDroit' }], style: 'note' }],
+      [
+        'a piece turns italics off',
+        { text: ['ŋ', { text: 'ŋ', italics: false }], italics: true },
+        {
+          text: [
+            { text: 'ŋ', font: 'RobotoDroit' },
+            { text: 'ŋ', italics: false },
+          ],
+          italics: true,
+        },
+      ],
+      [
+        'inherited by table cells',
+        { table: { body: [['ɔ']] }, italics: true },
+        { table: { body: [[{ text: [{ text: 'ɔ', font: 'RobotoDroit' }] }]] }, italics: true },
+      ],
+      [
+        'a tone mark takes its letter upright with it',
+        { text: 'Ade\u0301\u0301', italics: true },
+        { text: [{ text: 'Ad' }, { text: 'é\u0301', font: 'RobotoDroit' }], italics: true },
+      ],
+      ['upright text is untouched', { text: 'Wɛmba' }, { text: 'Wɛmba' }],
+      [
+        'the fallback face as before',
+        { text: 'Ré♭', italics: true },
+        { text: [{ text: 'Ré' }, { text: '♭', font: 'Secours' }], italics: true },
+      ],
+    ];
+    for (const [nom, noeud, attendu] of cas) {
+      const r = preparerCaracteres({ content: [noeud], styles: { note: { italics: true } } }, couverture as never);
+      expect((r.definition.content as unknown[])[0], nom).toEqual(attendu);
+    }
+    const parDefaut = preparerCaracteres({ content: ['ɛ'], defaultStyle: { italics: true } }, couverture as never);
+    expect(parDefaut.definition.content).toEqual([{ text: [{ text: 'ɛ', font: 'RobotoDroit' }] }]);
   });
 
   it('refuses to fetch a picture by address and reports the failure', async () => {

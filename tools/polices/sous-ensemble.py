@@ -3,8 +3,9 @@
 studios type: the four Roboto faces from Debian's fonts-roboto-unhinted, and
 the four DejaVu Sans faces from fonts-dejavu-core / fonts-dejavu-extra as the
 fallback for the characters Roboto lacks (the musical ♭ ♮ ♯ among them).
-Also writes couverture.json: the characters each family covers in all four
-of its faces, from which the PDF engine picks a face per character.
+Also writes couverture.json: the characters each family covers in its
+regular and bold faces, from which the PDF engine picks a face per
+character, and the characters the italic faces keep.
 
 Roboto has no check marks, so U+2713 and U+2714 are drawn here as plain
 polygons; every other glyph is the fonts' own.
@@ -55,6 +56,20 @@ CARACTERES = (
 )
 COCHES = {0x2713: 'coche', 0x2714: 'coche.grasse'}
 
+# Italics only print the program's own texts ("Signature importée", the
+# certificates' slogan), never what studios type: their faces keep printable
+# ASCII, Latin-1 and the signs of French typography, a quarter of the glyphs.
+# The PDF engine picks faces by the coverage of the regular and bold faces,
+# so a character outside this list in italic text would print as an empty box;
+# interface/documents/italiques.test.ts checks the program's italic texts.
+CARACTERES_ITALIQUE = (
+    list(range(0x20, 0x7F))
+    + list(range(0xA0, 0x100))
+    + [0x152, 0x153, 0x178, 0x2013, 0x2014, 0x2018, 0x2019, 0x201A, 0x201C, 0x201D, 0x201E]
+    + [0x2022, 0x2026, 0x2039, 0x203A, 0x2009, 0x202F, 0x2007, 0x20AC]
+)
+ITALIQUES = {'Roboto-Italic', 'Roboto-MediumItalic'}
+
 
 def dessiner_coche(epaisseur):
     """A check mark as one closed polygon, 1200 units wide, on the baseline."""
@@ -88,7 +103,7 @@ def ajouter_coches(police):
 
 
 def couverts(chemins):
-    """Characters every face covers."""
+    """Characters every face covers (empty without faces)."""
     ensembles = [set(TTFont(c).getBestCmap()) for c in chemins]
     return set.intersection(*ensembles)
 
@@ -126,10 +141,16 @@ def main():
     logging.getLogger('fontTools.subset').setLevel(logging.ERROR)
     os.makedirs(DESTINATION, exist_ok=True)
     voulus = set(CARACTERES)
-    roboto = couverts([os.path.join(SOURCE, f + '.ttf') for f in FACES]) & voulus
+    # Roboto's share is chosen by its faces of ordinary and bold text; its
+    # italic faces get the part of it that CARACTERES_ITALIQUE names. The
+    # fallback's four faces are small and keep their whole share.
+    droites = [f for f in FACES if f not in ITALIQUES]
+    roboto = couverts([os.path.join(SOURCE, f + '.ttf') for f in droites]) & voulus
     secours = couverts([os.path.join(SOURCE_SECOURS, f + '.ttf') for f in FACES_SECOURS]) & (voulus - roboto)
+    italique = set(CARACTERES_ITALIQUE)
     for face in FACES:
-        sous_ensemble(os.path.join(SOURCE, face + '.ttf'), sorted(roboto), os.path.join(DESTINATION, face + '.ttf'), True)
+        garde = roboto & italique if face in ITALIQUES else roboto
+        sous_ensemble(os.path.join(SOURCE, face + '.ttf'), sorted(garde), os.path.join(DESTINATION, face + '.ttf'), True)
     for face, nom in FACES_SECOURS.items():
         sous_ensemble(os.path.join(SOURCE_SECOURS, face + '.ttf'), sorted(secours), os.path.join(DESTINATION, nom + '.ttf'))
     manquants = voulus - roboto - secours
@@ -140,7 +161,11 @@ def main():
     # Written last, through a temporary name: its presence marks a complete output.
     provisoire = os.path.join(DESTINATION, 'couverture.json.tmp')
     with open(provisoire, 'w', encoding='utf-8') as f:
-        json.dump({'roboto': plages(roboto | set(COCHES)), 'secours': plages(secours)}, f)
+        json.dump({
+            'roboto': plages(roboto | set(COCHES)),
+            'secours': plages(secours),
+            'italique': plages((roboto & italique) | set(COCHES)),
+        }, f)
         f.write('\n')
     os.replace(provisoire, os.path.join(DESTINATION, 'couverture.json'))
     return 0
