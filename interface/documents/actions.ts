@@ -11,7 +11,7 @@ import { imprimerPage } from './impression';
 import { pageImprimable } from './imprimable';
 import { avecExtensionPdf, nomFichierVierge, requeteVierge } from './modeles';
 import { noteCaracteresManquants } from './caracteres';
-import { rendrePdfAvecRapport, rendrePdfBase64, type DefinitionDocument } from './moteur';
+import { rendreRequetePdf, type DefinitionDocument, type Suivi } from './moteur';
 import type { DocumentRequest } from './types';
 
 export type Enregistreur = Pont['enregistrerFichier'];
@@ -37,21 +37,25 @@ export interface ResultatImpressionDocument {
   definition: DefinitionDocument;
 }
 
-/** Builds and renders without saving. Rendering failures reject. */
-export async function genererPdf(r: DocumentRequest): Promise<ResultatPdf> {
-  const definition = construireDefinitionDocument(await avecImagesPdf(r));
-  const { octets, manquants } = await rendrePdfAvecRapport(definition);
-  return { ok: true, base64: octetsEnBase64(octets), definition, manquants };
+/** Builds and renders without saving; `suivi` hears the progress. Rendering failures reject. */
+export async function genererPdf(r: DocumentRequest, suivi?: Suivi): Promise<ResultatPdf> {
+  const requete = await avecImagesPdf(r);
+  const { octets, manquants } = await rendreRequetePdf(requete, suivi);
+  return { ok: true, base64: octetsEnBase64(octets), definition: construireDefinitionDocument(requete), manquants };
 }
 
-/** Builds, renders and saves under the name (".pdf" added when missing); the host may open the file afterwards. */
+/**
+ * Builds, renders and saves under the name (".pdf" added when missing); the
+ * host may open the file afterwards. `suivi` hears the rendering's progress.
+ */
 export async function exporterPdf(
   r: DocumentRequest,
   nomFichier: string,
   ouvrirApres = false,
   enregistrer: Enregistreur = enregistrerFichier,
+  suivi?: Suivi,
 ): Promise<ResultatExport> {
-  const { base64, definition, manquants } = await genererPdf(r);
+  const { base64, definition, manquants } = await genererPdf(r, suivi);
   const resultat = await enregistrer(avecExtensionPdf(nomFichier), 'application/pdf', base64, ouvrirApres);
   const note = resultat.ok ? noteCaracteresManquants(manquants) : '';
   return { ok: resultat.ok, chemin: resultat.chemin, message: resultat.message + (note ? ' ' + note : ''), definition };
@@ -63,8 +67,9 @@ export async function imprimerDocument(
   imprimer: typeof imprimerPage = imprimerPage,
 ): Promise<ResultatImpressionDocument> {
   const requete = { ...r, orientation: orientationDe(r.orientation) };
-  const definition = construireDefinitionDocument(await avecImagesPdf(requete));
-  await rendrePdfBase64(definition);
+  const avecImages = await avecImagesPdf(requete);
+  await rendreRequetePdf(avecImages);
+  const definition = construireDefinitionDocument(avecImages);
   const resultat = await imprimer(pageImprimable(requete), requete.titre, requete.orientation);
   return { ...resultat, definition };
 }

@@ -18,14 +18,18 @@ import secoursBoldItalic from './polices/Secours-BoldItalic.ttf?inline';
 import couverture from './polices/couverture.json';
 import { POLICE_SECOURS, preparerCaracteres, type CouverturePolices } from './caracteres';
 
+import { garderFacesLues, type DocumentPdfKit } from './moteur-faces';
+
 interface SortiePdf {
   getBuffer(): Promise<Uint8Array>;
+  pdfDocumentPromise: Promise<DocumentPdfKit>;
 }
 
 interface MoteurPdfMake {
-  fonts: Record<string, Record<string, string>>;
+  fonts: Record<string, Record<string, unknown>>;
   addVirtualFileSystem(vfs: Record<string, string>): void;
   setUrlAccessPolicy(politique: (url: string) => boolean): void;
+  setProgressCallback(suivi: ((fraction: number) => void) | undefined): void;
   createPdf(definition: object, options?: object): SortiePdf;
 }
 
@@ -67,10 +71,19 @@ moteur.setUrlAccessPolicy(() => false);
 /**
  * Renders a page description to the bytes of a PDF file, each character in
  * a face that has it; gives the characters no face has (printed as "?").
+ * `suivi` hears how far the drawing of the pages has gone (0 to 1).
  */
-export async function rendre(definition: object): Promise<{ octets: Uint8Array; manquants: string[] }> {
+export async function rendre(
+  definition: object,
+  suivi?: (fraction: number) => void,
+): Promise<{ octets: Uint8Array; manquants: string[] }> {
   const prepare = preparerCaracteres(definition as Record<string, unknown>, couverture as unknown as CouverturePolices);
-  const octets = await moteur.createPdf(prepare.definition).getBuffer();
+  // The engine reads its progress listener when the document is created.
+  moteur.setProgressCallback(suivi);
+  const sortie = moteur.createPdf(prepare.definition);
+  moteur.setProgressCallback(undefined);
+  const octets = await sortie.getBuffer();
+  garderFacesLues(moteur, await sortie.pdfDocumentPromise);
   return {
     octets: new Uint8Array(octets.buffer, octets.byteOffset, octets.byteLength),
     manquants: prepare.manquants(),
