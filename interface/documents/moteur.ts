@@ -181,3 +181,23 @@ export async function rendrePdf(definition: DefinitionDocument): Promise<Uint8Ar
 export async function rendrePdfBase64(definition: DefinitionDocument): Promise<string> {
   return octetsEnBase64(await rendrePdf(definition));
 }
+
+/** How long a screen with PDF buttons waits for an idle moment before warming the engine. */
+const ATTENTE_REPOS_MS = 2000;
+
+/**
+ * Warms the engine at the page's next idle moment (for a screen that offers
+ * PDFs, once it is shown); gives the function that calls it off.
+ */
+export function prechaufferAuRepos(): () => void {
+  const { requestIdleCallback: auRepos, cancelIdleCallback: annulerRepos } = globalThis as {
+    requestIdleCallback?: (f: () => void, o?: { timeout: number }) => number;
+    cancelIdleCallback?: (n: number) => void;
+  };
+  if (typeof auRepos === 'function' && typeof annulerRepos === 'function') {
+    const n = auRepos(prechaufferMoteur, { timeout: ATTENTE_REPOS_MS });
+    return () => annulerRepos(n);
+  }
+  const t = setTimeout(prechaufferMoteur, 200);
+  return () => clearTimeout(t);
+}
