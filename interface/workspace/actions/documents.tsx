@@ -52,11 +52,6 @@ const LIGNES_AVEC_PROGRES = 200;
 /** Steps of the progress shown, in percent. */
 const PAS_PROGRES = 10;
 
-/** The message of a PDF being made: "Préparation du PDF… 40 %". */
-export function messageProgresPdf(fraction: number): string {
-  return 'Préparation du PDF… ' + Math.floor(Math.min(1, Math.max(0, fraction)) * 100) + ' %';
-}
-
 async function exporter(ctx: ContexteAction, r: DocumentRequest, o: Orientation, ouvrirApres = false): Promise<string> {
   ctx.afficherMessage(
     'Enregistrement du PDF ' + FORMAT_COURT[o] + (r.lignes.length > 1 ? ' (' + r.lignes.length + ' lignes)' : '') + '…',
@@ -70,7 +65,7 @@ async function exporter(ctx: ContexteAction, r: DocumentRequest, o: Orientation,
           const atteint = Math.floor((fraction * 100) / PAS_PROGRES);
           if (atteint <= pas || atteint * PAS_PROGRES >= 100) return;
           pas = atteint;
-          ctx.afficherMessage(messageProgresPdf(fraction));
+          ctx.afficherMessage('Préparation du PDF… ' + atteint * PAS_PROGRES + ' %');
         }
       : undefined;
   const message = await executerAction('export', o, () =>
