@@ -52,6 +52,7 @@ async function preparer(page: Page, url: string, n = 500) {
   );
   await page.getByRole('navigation', { name: 'Navigation principale' }).getByRole('button', { name: MODULE1 }).click();
   await page.getByRole('heading', { name: MODULE1, level: 2 }).waitFor();
+  await page.locator('[data-action="doc-pdf-liste"]').first().waitFor();
 }
 
 interface Mesure {

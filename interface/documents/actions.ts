@@ -37,11 +37,28 @@ export interface ResultatImpressionDocument {
   definition: DefinitionDocument;
 }
 
+/**
+ * The page description of a request, built when first asked for: the PDF is
+ * made from the request in the worker, and callers seldom want it.
+ */
+function definitionDifferee(r: DocumentRequest): () => DefinitionDocument {
+  let definition: DefinitionDocument | undefined;
+  return () => (definition ??= construireDefinitionDocument(r));
+}
+
 /** Builds and renders without saving; `suivi` hears the progress. Rendering failures reject. */
 export async function genererPdf(r: DocumentRequest, suivi?: Suivi): Promise<ResultatPdf> {
   const requete = await avecImagesPdf(r);
   const { octets, manquants } = await rendreRequetePdf(requete, suivi);
-  return { ok: true, base64: octetsEnBase64(octets), definition: construireDefinitionDocument(requete), manquants };
+  const definition = definitionDifferee(requete);
+  return {
+    ok: true,
+    base64: octetsEnBase64(octets),
+    manquants,
+    get definition() {
+      return definition();
+    },
+  };
 }
 
 /**
@@ -55,10 +72,17 @@ export async function exporterPdf(
   enregistrer: Enregistreur = enregistrerFichier,
   suivi?: Suivi,
 ): Promise<ResultatExport> {
-  const { base64, definition, manquants } = await genererPdf(r, suivi);
-  const resultat = await enregistrer(avecExtensionPdf(nomFichier), 'application/pdf', base64, ouvrirApres);
-  const note = resultat.ok ? noteCaracteresManquants(manquants) : '';
-  return { ok: resultat.ok, chemin: resultat.chemin, message: resultat.message + (note ? ' ' + note : ''), definition };
+  const pdf = await genererPdf(r, suivi);
+  const resultat = await enregistrer(avecExtensionPdf(nomFichier), 'application/pdf', pdf.base64, ouvrirApres);
+  const note = resultat.ok ? noteCaracteresManquants(pdf.manquants) : '';
+  return {
+    ok: resultat.ok,
+    chemin: resultat.chemin,
+    message: resultat.message + (note ? ' ' + note : ''),
+    get definition() {
+      return pdf.definition;
+    },
+  };
 }
 
 /** Builds and renders the PDF (so a broken document fails here too), then prints the printable page. */
@@ -69,9 +93,15 @@ export async function imprimerDocument(
   const requete = { ...r, orientation: orientationDe(r.orientation) };
   const avecImages = await avecImagesPdf(requete);
   await rendreRequetePdf(avecImages);
-  const definition = construireDefinitionDocument(avecImages);
+  const definition = definitionDifferee(avecImages);
   const resultat = await imprimer(pageImprimable(requete), requete.titre, requete.orientation);
-  return { ...resultat, definition };
+  return {
+    ok: resultat.ok,
+    message: resultat.message,
+    get definition() {
+      return definition();
+    },
+  };
 }
 
 /** The blank form of a module, in the orientation given, else the stored one of blank forms. */
