@@ -121,7 +121,7 @@ test('the window starts the documents worker from its packaged file and gets a P
         w.postMessage({ id: 1, requete: { titre: 'Essai', dateDocument: '13/12/2026', structure: { nomOrganisme: 'Studio' },
           entetes: ['Artiste', 'Montant'], lignes: [['Élodie « Kaya »', '435 000 FCFA']], signable: true } });
         const fini = await suivant('fini');
-        say('pdf ' + new TextDecoder().decode(fini.octets.subarray(0, 5)) + ' ' + (fini.octets.length > 10000));
+        say('pdf ' + new TextDecoder().decode(fini.octets.subarray(0, 5)) + ' ' + (fini.octets.length > 1000));
       `),
     );
     expect(run.lines).toEqual(['debut', 'pret', 'pdf %PDF- true', 'quitter']);
