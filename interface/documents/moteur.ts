@@ -4,7 +4,7 @@
 // hold functions (the certificates' footers) cannot be posted and are always
 // rendered here.
 
-import { octetsEnBase64 } from '../bridge';
+import { hotePresent, octetsEnBase64 } from '../bridge';
 import urlTravailleur from './travailleur.ts?worker&url';
 import {
   NOM_MOTEUR_PAGE,
@@ -187,9 +187,12 @@ const ATTENTE_REPOS_MS = 2000;
 
 /**
  * Warms the engine at the page's next idle moment (for a screen that offers
- * PDFs, once it is shown); gives the function that calls it off.
+ * PDFs, once it is shown); gives the function that calls it off. Only on the
+ * main device: a collaborator's phone would fetch the engine over the Wi-Fi
+ * and keep it in memory for documents it may never make.
  */
 export function prechaufferAuRepos(): () => void {
+  if (!hotePresent()) return () => {};
   const { requestIdleCallback: auRepos, cancelIdleCallback: annulerRepos } = globalThis as {
     requestIdleCallback?: (f: () => void, o?: { timeout: number }) => number;
     cancelIdleCallback?: (n: number) => void;
