@@ -143,7 +143,7 @@ test('landscape lists: click to saved PDF', async ({ page }) => {
   );
   figure('later documents, best (ms)', Math.min(...ms(suivants)));
   figure(
-    "500-row documents, the page's longest task during a document (ms, worst of 21; goal <= 50)",
+    "page's longest task during a 500-row document (ms, worst of 21; goal <= 50)",
     pire([...premiers, ...premiersApresPause, ...suivants]),
   );
   figure(
@@ -154,6 +154,6 @@ test('landscape lists: click to saved PDF', async ({ page }) => {
     'landscape list of 1201 rows, later document, click to saved file (ms, median of 3; goal <= 2000)',
     median(ms(longs.slice(1))),
   );
-  figure("1201-row documents, the page's longest task during a document (ms, worst of 4; goal <= 50)", pire(longs));
-  figure('1201-row document, progress messages shown', longs[1].progres.join(' | ') || 'none');
+  figure("page's longest task during a 1201-row document (ms, worst of 4; goal <= 50)", pire(longs));
+  figure('progress messages shown by a 1201-row document', longs[1].progres.join(' | ') || 'none');
 });
