@@ -1,7 +1,7 @@
 // The PDF engine and its fonts. This module is only ever reached through the
-// dynamic import in moteur.ts, so Vite gives it (with pdfmake, the four
-// Roboto faces and their fallback) a chunk of its own that start-up never
-// fetches.
+// documents worker (travailleur.ts), which Vite bundles on its own with
+// pdfmake, the four Roboto faces and their fallback: a file start-up never
+// fetches. Plugins that trim the engine's bundle must be worker plugins too.
 
 // pdfmake's browser build: one self-contained bundle, the same in the page
 // and under Node for the tests.
@@ -18,15 +18,12 @@ import secoursBoldItalic from './polices/Secours-BoldItalic.ttf?inline';
 import couverture from './polices/couverture.json';
 import { POLICE_SECOURS, preparerCaracteres, type CouverturePolices } from './caracteres';
 
-import { garderFacesLues, type DocumentPdfKit } from './moteur-faces';
-
 interface SortiePdf {
   getBuffer(): Promise<Uint8Array>;
-  pdfDocumentPromise: Promise<DocumentPdfKit>;
 }
 
 interface MoteurPdfMake {
-  fonts: Record<string, Record<string, unknown>>;
+  fonts: Record<string, Record<string, string>>;
   addVirtualFileSystem(vfs: Record<string, string>): void;
   setUrlAccessPolicy(politique: (url: string) => boolean): void;
   setProgressCallback(suivi: ((fraction: number) => void) | undefined): void;
@@ -83,7 +80,6 @@ export async function rendre(
   const sortie = moteur.createPdf(prepare.definition);
   moteur.setProgressCallback(undefined);
   const octets = await sortie.getBuffer();
-  garderFacesLues(moteur, await sortie.pdfDocumentPromise);
   return {
     octets: new Uint8Array(octets.buffer, octets.byteOffset, octets.byteLength),
     manquants: prepare.manquants(),
