@@ -2,6 +2,7 @@ import { test, expect } from '@playwright/test';
 import { mkdtempSync, readdirSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, relative } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { runWindow, screenshot, startDisplay } from './window';
 
 // Every file below HOME, relative to it. The web view's processes may still be
@@ -88,6 +89,42 @@ test('the window shows the interface, keeps IndexedDB across runs and bridges 64
       (f) => !f.startsWith('.local/share/com.vorela.kadenzo/webview') && !f.startsWith('.cache/'),
     );
     expect(own).toEqual([]);
+  } finally {
+    stop();
+    rmSync(home, { recursive: true, force: true });
+  }
+});
+
+test('the window starts the documents worker from its packaged file and gets a PDF back', async () => {
+  test.setTimeout(180_000);
+  // The worker's file name carries the build's hash: read it from the build.
+  const dist = fileURLToPath(new URL('../dist/assets/', import.meta.url));
+  const fichier = readdirSync(dist).find((f) => /^travailleur-.*\.js$/.test(f));
+  expect(fichier).toBeDefined();
+  const { display, stop } = await startDisplay();
+  const home = mkdtempSync(join(tmpdir(), 'vorela-window-'));
+  try {
+    const run = await runWindow(
+      display,
+      home,
+      whenRooted(`
+        const w = new Worker('/assets/${fichier}', { type: 'module' });
+        const messages = [];
+        const suivant = (type) => new Promise((ok, ko) => {
+          const voir = () => { const i = messages.findIndex((m) => m.type === type); if (i >= 0) ok(messages.splice(i, 1)[0]); else setTimeout(voir, 20); };
+          w.onerror = (e) => ko(new Error('travailleur ' + e.message));
+          voir();
+        });
+        w.onmessage = (e) => messages.push(e.data);
+        await suivant('pret');
+        say('pret');
+        w.postMessage({ id: 1, requete: { titre: 'Essai', dateDocument: '13/12/2026', structure: { nomOrganisme: 'Studio' },
+          entetes: ['Artiste', 'Montant'], lignes: [['Élodie « Kaya »', '435 000 FCFA']], signable: true } });
+        const fini = await suivant('fini');
+        say('pdf ' + new TextDecoder().decode(fini.octets.subarray(0, 5)) + ' ' + (fini.octets.length > 1000));
+      `),
+    );
+    expect(run.lines).toEqual(['debut', 'pret', 'pdf %PDF- true', 'quitter']);
   } finally {
     stop();
     rmSync(home, { recursive: true, force: true });

@@ -11,7 +11,7 @@ import { imprimerPage } from './impression';
 import { pageImprimable } from './imprimable';
 import { avecExtensionPdf, nomFichierVierge, requeteVierge } from './modeles';
 import { noteCaracteresManquants } from './caracteres';
-import { rendrePdfAvecRapport, rendrePdfBase64, type DefinitionDocument } from './moteur';
+import { rendreRequetePdf, type DefinitionDocument, type Suivi } from './moteur';
 import type { DocumentRequest } from './types';
 
 export type Enregistreur = Pont['enregistrerFichier'];
@@ -37,24 +37,52 @@ export interface ResultatImpressionDocument {
   definition: DefinitionDocument;
 }
 
-/** Builds and renders without saving. Rendering failures reject. */
-export async function genererPdf(r: DocumentRequest): Promise<ResultatPdf> {
-  const definition = construireDefinitionDocument(await avecImagesPdf(r));
-  const { octets, manquants } = await rendrePdfAvecRapport(definition);
-  return { ok: true, base64: octetsEnBase64(octets), definition, manquants };
+/**
+ * The page description of a request, built when first asked for: the PDF is
+ * made from the request in the worker, and callers seldom want it.
+ */
+function definitionDifferee(r: DocumentRequest): () => DefinitionDocument {
+  let definition: DefinitionDocument | undefined;
+  return () => (definition ??= construireDefinitionDocument(r));
 }
 
-/** Builds, renders and saves under the name (".pdf" added when missing); the host may open the file afterwards. */
+/** Builds and renders without saving; `suivi` hears the progress. Rendering failures reject. */
+export async function genererPdf(r: DocumentRequest, suivi?: Suivi): Promise<ResultatPdf> {
+  const requete = await avecImagesPdf(r);
+  const { octets, manquants } = await rendreRequetePdf(requete, suivi);
+  const definition = definitionDifferee(requete);
+  return {
+    ok: true,
+    base64: octetsEnBase64(octets),
+    manquants,
+    get definition() {
+      return definition();
+    },
+  };
+}
+
+/**
+ * Builds, renders and saves under the name (".pdf" added when missing); the
+ * host may open the file afterwards. `suivi` hears the rendering's progress.
+ */
 export async function exporterPdf(
   r: DocumentRequest,
   nomFichier: string,
   ouvrirApres = false,
   enregistrer: Enregistreur = enregistrerFichier,
+  suivi?: Suivi,
 ): Promise<ResultatExport> {
-  const { base64, definition, manquants } = await genererPdf(r);
-  const resultat = await enregistrer(avecExtensionPdf(nomFichier), 'application/pdf', base64, ouvrirApres);
-  const note = resultat.ok ? noteCaracteresManquants(manquants) : '';
-  return { ok: resultat.ok, chemin: resultat.chemin, message: resultat.message + (note ? ' ' + note : ''), definition };
+  const pdf = await genererPdf(r, suivi);
+  const resultat = await enregistrer(avecExtensionPdf(nomFichier), 'application/pdf', pdf.base64, ouvrirApres);
+  const note = resultat.ok ? noteCaracteresManquants(pdf.manquants) : '';
+  return {
+    ok: resultat.ok,
+    chemin: resultat.chemin,
+    message: resultat.message + (note ? ' ' + note : ''),
+    get definition() {
+      return pdf.definition;
+    },
+  };
 }
 
 /** Builds and renders the PDF (so a broken document fails here too), then prints the printable page. */
@@ -63,10 +91,17 @@ export async function imprimerDocument(
   imprimer: typeof imprimerPage = imprimerPage,
 ): Promise<ResultatImpressionDocument> {
   const requete = { ...r, orientation: orientationDe(r.orientation) };
-  const definition = construireDefinitionDocument(await avecImagesPdf(requete));
-  await rendrePdfBase64(definition);
+  const avecImages = await avecImagesPdf(requete);
+  await rendreRequetePdf(avecImages);
+  const definition = definitionDifferee(avecImages);
   const resultat = await imprimer(pageImprimable(requete), requete.titre, requete.orientation);
-  return { ...resultat, definition };
+  return {
+    ok: resultat.ok,
+    message: resultat.message,
+    get definition() {
+      return definition();
+    },
+  };
 }
 
 /** The blank form of a module, in the orientation given, else the stored one of blank forms. */

@@ -2,7 +2,7 @@
 // form), their in-app preview and the printable page.
 
 export type { DocumentRequest, PageGeometry } from './types';
-export { rendrePdf, rendrePdfBase64, type DefinitionDocument } from './moteur';
+export { prechaufferAuRepos, rendrePdf, rendrePdfBase64, type DefinitionDocument, type Suivi } from './moteur';
 export { FORMAT_COURT, GEOMETRIES, LIGNES_VIERGE, paddingPdf, taillePoliceTableau } from './geometrie';
 export { construireDefinitionDocument, texteBasDePage } from './definition';
 export {

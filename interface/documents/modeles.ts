@@ -11,7 +11,14 @@ import {
   type ModuleDescriptor,
   type ValeursFiche,
 } from '../catalogue';
-import { ID_ENTETE, styleCellule, type Orientation, type OrganisationSettings, type TableLayout } from '../store';
+import {
+  ID_ENTETE,
+  styleCellule,
+  type CellStyle,
+  type Orientation,
+  type OrganisationSettings,
+  type TableLayout,
+} from '../store';
 import { GEOMETRIES, LIGNES_VIERGE } from './geometrie';
 import type { DocumentRequest } from './types';
 
@@ -95,6 +102,28 @@ function nombre(v: unknown): number {
   return Number.isFinite(n) ? n : 0;
 }
 
+/**
+ * The style of every cell. Cells of the same style share one object: a long
+ * list is copied to the documents worker, and a shared object is copied once.
+ */
+function stylesCellules(
+  fiches: readonly FicheDocument[],
+  colonnes: readonly FieldDescriptor[],
+  agencement: TableLayout,
+): CellStyle[][] {
+  const partages = new Map<string, CellStyle>();
+  return fiches.map((f) =>
+    colonnes.map((c) => {
+      const style = styleCellule(agencement, texte(f.id), c.cle, c.type);
+      const cle = style.h + ' ' + style.v + ' ' + style.pad;
+      const deja = partages.get(cle);
+      if (deja) return deja;
+      partages.set(cle, style);
+      return style;
+    }),
+  );
+}
+
 /** List report of records in the order given (the order the workspace shows). */
 export function requeteListe(
   module: ModuleDescriptor,
@@ -106,6 +135,7 @@ export function requeteListe(
   sousTitre?: string,
 ): DocumentRequest {
   const colonnes = colonnesListe(module, orientation);
+  const montants = colonnes.map(estChampMontant);
   const alignementsEntetes = colonnes.map((c) => styleCellule(agencement, ID_ENTETE, c.cle, c.type));
   const requete: DocumentRequest = {
     titre,
@@ -113,11 +143,11 @@ export function requeteListe(
     structure,
     entetes: colonnes.map((c) => c.libelle),
     lignes: fiches.map((f) =>
-      colonnes.map((c) => (estChampMontant(c) ? formaterMontant(f[c.cle], structure.devise) : texte(f[c.cle]))),
+      colonnes.map((c, j) => (montants[j] ? formaterMontant(f[c.cle], structure.devise) : texte(f[c.cle]))),
     ),
     alignements: alignementsEntetes.map((s) => s.h),
     alignementsEntetes,
-    alignementsCellules: fiches.map((f) => colonnes.map((c) => styleCellule(agencement, texte(f.id), c.cle, c.type))),
+    alignementsCellules: stylesCellules(fiches, colonnes, agencement),
     densiteTableau: agencement.densiteGlobale,
     signable: true,
     orientation,

@@ -1,7 +1,7 @@
 // The PDF engine and its fonts. This module is only ever reached through the
-// dynamic import in moteur.ts, so Vite gives it (with pdfmake, the four
-// Roboto faces and their fallback) a chunk of its own that start-up never
-// fetches.
+// documents worker (travailleur.ts), which Vite bundles on its own with
+// pdfmake, the four Roboto faces and their fallback: a file start-up never
+// fetches. Plugins that trim the engine's bundle must be worker plugins too.
 
 // pdfmake built from its sources without what the documents never use
 // (tools/pdfmake/allegement.ts), the same in the page and under Node for the tests.
@@ -26,6 +26,7 @@ interface MoteurPdfMake {
   fonts: Record<string, Record<string, string>>;
   addVirtualFileSystem(vfs: Record<string, Uint8Array>): void;
   setUrlAccessPolicy(politique: (url: string) => boolean): void;
+  setProgressCallback(suivi: ((fraction: number) => void) | undefined): void;
   createPdf(definition: object, options?: object): SortiePdf;
 }
 
@@ -81,10 +82,18 @@ moteur.setUrlAccessPolicy(() => false);
 /**
  * Renders a page description to the bytes of a PDF file, each character in
  * a face that has it; gives the characters no face has (printed as "?").
+ * `suivi` hears how far the drawing of the pages has gone (0 to 1).
  */
-export async function rendre(definition: object): Promise<{ octets: Uint8Array; manquants: string[] }> {
+export async function rendre(
+  definition: object,
+  suivi?: (fraction: number) => void,
+): Promise<{ octets: Uint8Array; manquants: string[] }> {
   const prepare = preparerCaracteres(definition as Record<string, unknown>, couverture as unknown as CouverturePolices);
-  const octets = await moteur.createPdf(prepare.definition).getBuffer();
+  // The engine reads its progress listener when the document is created.
+  moteur.setProgressCallback(suivi);
+  const sortie = moteur.createPdf(prepare.definition);
+  moteur.setProgressCallback(undefined);
+  const octets = await sortie.getBuffer();
   return {
     octets: new Uint8Array(octets.buffer, octets.byteOffset, octets.byteLength),
     manquants: prepare.manquants(),

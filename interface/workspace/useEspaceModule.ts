@@ -15,6 +15,7 @@ import {
   type ContexteAction,
   type EmplacementAction,
 } from './actions';
+import { prechaufferAuRepos } from '../documents';
 import { FILTRE_TOUS, fichesDuMode, type CritereListe } from './liste';
 import { lireMemoireListe } from './memoire';
 import type { Orientation, OrganisationSettings, TypeDocument } from '../store';
@@ -123,6 +124,9 @@ export function useEspaceModule(p: ProprietesEspaceModule) {
       if (g === generation.current) setChargement(false);
     }
   };
+
+  // The list offers PDFs: the engine is readied while the user looks at it.
+  useEffect(() => prechaufferAuRepos(), []);
 
   const revisionLue = useRef(p.revisionDonnees);
   useEffect(() => {

@@ -47,14 +47,29 @@ function requete(
   );
 }
 
+/** Rows from which a PDF's progress is shown as it is made. */
+const LIGNES_AVEC_PROGRES = 200;
+/** Steps of the progress shown, in percent. */
+const PAS_PROGRES = 10;
+
 async function exporter(ctx: ContexteAction, r: DocumentRequest, o: Orientation, ouvrirApres = false): Promise<string> {
-  // A long list takes seconds to lay out: say so before the work holds the page.
   ctx.afficherMessage(
     'Enregistrement du PDF ' + FORMAT_COURT[o] + (r.lignes.length > 1 ? ' (' + r.lignes.length + ' lignes)' : '') + '…',
   );
   await new Promise((ok) => requestAnimationFrame(() => setTimeout(ok, 0)));
+  // A long list takes a while: its progress replaces the message, one step at a time.
+  let pas = 0;
+  const suivi =
+    r.lignes.length >= LIGNES_AVEC_PROGRES
+      ? (fraction: number) => {
+          const atteint = Math.floor((fraction * 100) / PAS_PROGRES);
+          if (atteint <= pas || atteint * PAS_PROGRES >= 100) return;
+          pas = atteint;
+          ctx.afficherMessage('Préparation du PDF… ' + atteint * PAS_PROGRES + ' %');
+        }
+      : undefined;
   const message = await executerAction('export', o, () =>
-    exporterPdf(r, nomFichierDocument(ctx.module.id, o), ouvrirApres),
+    exporterPdf(r, nomFichierDocument(ctx.module.id, o), ouvrirApres, undefined, suivi),
   );
   ctx.afficherMessage(message);
   return message;
