@@ -136,3 +136,13 @@ describe.each(RESTAURATIONS)('automatic copies of the store, restored %s', (_, r
     expect(await lireJournal()).toEqual(journal);
   });
 });
+
+it('restores a copy text of another layout through a whole parse', async () => {
+  await peupler(10);
+  const avant = await etat();
+  const texte = JSON.stringify(JSON.parse(await texteDeCopie()), null, 1);
+  await baseNeuve();
+  const r = await restaurerTexteCopie(morceler(texte), 'proprietaire', 'copie-1797249600000-0123abcd.json');
+  expect(r.lignesRestaurees).toBe(25);
+  expect(await etat()).toEqual(avant);
+});

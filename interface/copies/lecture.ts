@@ -16,7 +16,7 @@ import {
 import { cederLaMain, TRANCHE_MS } from './contenu';
 
 /** Characters of elements parsed in one JSON.parse call at most. */
-const TAILLE_LOT = 64 * 1024;
+const TAILLE_LOT = 16 * 1024;
 
 const GUILLEMET = 0x22;
 const BARRE = 0x5c;

@@ -57,7 +57,7 @@ export interface LecteurCopie {
 // Rows are read by slices of the primary key (or of the journal's instant):
 // each slice's answer is a task of its own, and the rows handed on die with
 // the slice, so the page never holds the whole store as objects.
-const LOT_LECTURE = 250;
+const LOT_LECTURE = 100;
 
 /** A request asked for ahead: when the work before its turn fails, its own failure is not reported again. */
 function devancer<T>(requete: Promise<T>): Promise<T> {
