@@ -4,9 +4,8 @@
 // held the page longest). Everything the in-memory restore checks is checked
 // here too; a failure at any point aborts the transaction: nothing changes.
 
-import { unwrap } from 'idb';
 import { CATALOGUE, TABLES_MODULES } from '../catalogue';
-import { executer, type Transaction } from './base';
+import { executer, requeteFinie, transactionBrute, type Transaction } from './base';
 import { comparerEntrees, hashEntree, HASH_INITIAL } from './chaine';
 import { ajouterJournalDans } from './journal';
 import {
@@ -55,14 +54,6 @@ function illisible(cle: string, champ: string): Error {
     : new Error('Copie illisible : « ' + cle + ' » contient une ligne sans « ' + champ + ' ».');
 }
 
-/** The request's answer, awaited in its own event so the transaction stays open. */
-function fin(requete: IDBRequest): Promise<void> {
-  return new Promise((ok, ko) => {
-    requete.addEventListener('success', () => ok());
-    requete.addEventListener('error', () => ko(requete.error));
-  });
-}
-
 /**
  * Brings the device back to the copy read from `source`, as `restaurerCopie`
  * does with a payload in memory: module tables, accounts, training results,
@@ -84,7 +75,7 @@ export async function restaurerCopieEnFlux(
   let version: unknown;
   let total = 0;
   await executer(noms, 'readwrite', async (tx: Transaction) => {
-    const brute = unwrap(tx) as unknown as IDBTransaction;
+    const brute = transactionBrute(tx);
     let derniere: IDBRequest | null = null;
     let debut = performance.now();
     // Between slices the page gets its turn while the last slice's writes
@@ -92,7 +83,7 @@ export async function restaurerCopieEnFlux(
     // transaction open.
     const ceder = async () => {
       if (performance.now() - debut < TRANCHE_MS) return;
-      if (derniere) await fin(derniere);
+      if (derniere) await requeteFinie(derniere);
       derniere = null;
       debut = performance.now();
     };
