@@ -81,9 +81,11 @@ export async function restaurerCopieEnFlux(
     // Between slices the page gets its turn while the last slice's writes
     // complete; the next slice is parsed from their answer, which keeps the
     // transaction open.
+    // `derniere` is always a request made since the last turn (still pending).
     const ceder = async () => {
       if (performance.now() - debut < TRANCHE_MS) return;
-      if (derniere) await requeteFinie(derniere);
+      // Parsing with no write queued (the journal's entries) waits on a read.
+      await requeteFinie(derniere ?? brute.objectStore(TABLE_META).count());
       derniere = null;
       debut = performance.now();
     };
@@ -141,16 +143,14 @@ export async function restaurerCopieEnFlux(
         throw new Error('Copie illisible : la chaîne de son journal est rompue.');
       }
       attendu = e.hash_courant;
-      if (performance.now() - debut >= TRANCHE_MS) {
-        derniere = derniere ?? journalBrut.count();
-        await ceder();
-      }
+      await ceder();
     }
     for (const t of TABLES_MODULES) total += lignes.get(t)!;
 
     const parametres = brute.objectStore(TABLE_PARAMETRES);
-    derniere = parametres.clear();
-    if (structure) derniere = parametres.put({ cle: CLE_STRUCTURE, valeur: structure });
+    parametres.clear();
+    if (structure) parametres.put({ cle: CLE_STRUCTURE, valeur: structure });
+    derniere = null;
     // The device's journal is kept when it already holds the copy's last
     // entry (it continues the copy's chain); otherwise the copy's comes back.
     const dernier = journal[journal.length - 1];
