@@ -300,16 +300,19 @@ export async function restaurerTables(backup: unknown, utilisateur: string): Pro
     const brute = transactionBrute(tx);
     for (const { table, fiches } of tables) {
       const magasin = brute.objectStore(table);
-      let derniere: IDBRequest = magasin.clear();
+      // Only a request made since the last wait is awaited: one already
+      // answered would never fire again.
+      let derniere: IDBRequest | null = magasin.clear();
       let debut = performance.now();
       for (let i = 0; i < fiches.length; i++) {
         derniere = magasin.put(fiches[i]);
         if ((i & 15) === 15 && performance.now() - debut >= TRANCHE_ECRITURE_MS) {
           await requeteFinie(derniere);
+          derniere = null;
           debut = performance.now();
         }
       }
-      await requeteFinie(derniere);
+      if (derniere) await requeteFinie(derniere);
       lignes += fiches.length;
     }
     if (structure) await tx.objectStore(TABLE_PARAMETRES).put({ cle: CLE_STRUCTURE, valeur: structure });
