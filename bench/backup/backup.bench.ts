@@ -106,9 +106,19 @@ for (const nombre of [10_000, 50_000]) {
           const cle = texte.replace(/ \d+ %$/, '').replace(/ de \d.*$/, '');
           phases[cle] ??= performance.now();
         };
+        // The page's longest task during each flow (the goal is 50 ms at most).
+        let plusLongue = 0;
+        const observateur = new PerformanceObserver((liste) => {
+          for (const e of liste.getEntries()) plusLongue = Math.max(plusLongue, e.duration);
+        });
+        observateur.observe({ type: 'longtask', buffered: false });
+        const dernierEnregistrement = () => new Promise((ok) => setTimeout(ok, 50));
         let t = performance.now();
         const exp = await S.exporterSauvegarde('phrase-secrete-bench', S.structureParDefaut(), noter, services);
         const msExport = performance.now() - t;
+        await dernierEnregistrement();
+        const tacheExport = plusLongue;
+        plusLongue = 0;
         const exportPhases = {
           lecture: phases['Chiffrement…'] - t,
           chiffrement: phases['Enregistrement du fichier…'] - phases['Chiffrement…'],
@@ -119,6 +129,9 @@ for (const nombre of [10_000, 50_000]) {
         t = performance.now();
         const res = await S.restaurerSauvegarde(octets, 'phrase-secrete-bench', 'bench', noter);
         const msRestore = performance.now() - t;
+        await dernierEnregistrement();
+        const tacheRestore = plusLongue;
+        observateur.disconnect();
         const restorePhases = {
           lecture: phases['Déchiffrement…'] - t,
           dechiffrement: phases['Restauration'] - phases['Déchiffrement…'],
@@ -128,6 +141,8 @@ for (const nombre of [10_000, 50_000]) {
         return {
           msExport,
           msRestore,
+          tacheExport,
+          tacheRestore,
           exportPhases,
           restorePhases,
           exp,
@@ -146,7 +161,9 @@ for (const nombre of [10_000, 50_000]) {
           .map(([k, v]) => `${k} ${Math.round(v)}`)
           .join(', '),
       );
+      figure(`backup ${nombre} records: longest task during the export ms (goal <= 50)`, r.tacheExport);
       figure(`backup ${nombre} records: restore ms`, r.msRestore);
+      figure(`backup ${nombre} records: longest task during the restore ms (goal <= 50)`, r.tacheRestore);
       figure(
         `backup ${nombre} records: restore phases ms`,
         Object.entries(r.restorePhases)

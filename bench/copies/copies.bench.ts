@@ -5,7 +5,7 @@ import { figure } from '../figures';
 import { paquetCopies } from './paquet';
 
 // Automatic copy of a big studio, in Chromium against the real host in
-// browser mode: the store read, encoded in slices and written in pieces
+// browser mode: the store read in slices, encoded as it is read, written in pieces
 // through the host into its data folder; the page's longest task meanwhile
 // (the goal is 50 ms at most: the interface stays usable during a copy);
 // then the copy read back and restored in one transaction, with the page's
@@ -80,39 +80,22 @@ for (const nombre of (process.env.VORELA_BENCH_COPIES ?? '10000,50000').split(',
             await new Promise((ok) => setTimeout(ok, 0));
           }
         });
-        const lecture = await mesurer(() => C.lireDonneesCopie());
-        const encodage = await mesurer(async () => {
-          let n = 0;
-          let avant = performance.now();
-          let ecart = 0;
-          const horloge = () => {
-            const t = performance.now();
-            ecart = Math.max(ecart, t - avant);
-            avant = t;
-            return t;
-          };
-          for await (const m of C.morceauxCopie(lecture.v, new Date(), horloge)) n += m.length;
-          (window as any).ecartMax = ecart;
-          return n;
-        });
+        // The store read and encoded as it is read, in one transaction.
+        const lecture = await mesurer(() => C.texteCopieDuMagasin());
+        lecture.v = null;
         // Where the copy's long tasks start: three copies taken step by step,
         // each long task put down to the step running when it began.
         const etapes: [string, number][] = [];
         const marquer = (nom: string) => etapes.push([nom, performance.now()]);
         taches.length = 0;
         for (let k = 0; k < 3; k++) {
-          marquer('store read');
-          const d = await C.lireDonneesCopie();
-          marquer('encode');
-          const morceaux = C.morceauxCopie(d);
-          const suivis = async function* () {
-            for await (const m of morceaux) {
-              marquer('send');
-              yield m;
-              marquer('encode');
-            }
-          };
-          await C.commandesCopies.ecrire({ nomOrganisme: 'Studio bench', fiches: C.fichesParModule(d) }, suivis());
+          marquer('read and encode');
+          const texte = await C.texteCopieDuMagasin();
+          marquer('send');
+          async function* suivis() {
+            for (const m of texte.morceaux) yield m;
+          }
+          await C.commandesCopies.ecrire({ nomOrganisme: 'Studio bench', fiches: texte.fiches }, suivis());
           marquer('prune');
           await C.commandesCopies.elaguer();
           marquer('idle');
@@ -126,23 +109,20 @@ for (const nombre of (process.env.VORELA_BENCH_COPIES ?? '10000,50000').split(',
           .join(', ');
         const copie = await mesurer(() => C.servicesCopiesLocaux.prendre('Studio bench'));
         const restauration = await mesurer(() => C.servicesCopiesLocaux.restaurer(copie.v, 'bench'));
-        // The restore's steps alone: the pieces read through the bridge, the
-        // text parsed, the tables written.
+        // The restore's steps alone: the pieces read through the bridge, then
+        // the text cut and written run by run in one transaction.
         const lectureCopie = await mesurer(() => C.commandesCopies.lire(copie.v));
-        const analyse = await mesurer(async () =>
-          (C.lireContenuCopieParTranches ?? C.lireContenuCopie)(lectureCopie.v),
-        );
-        const ecriture = await mesurer(() => C.restaurerCopie(analyse.v, 'bench', copie.v.nom));
+        const ecriture = await mesurer(() => C.restaurerTexteCopie(lectureCopie.v, 'bench', copie.v.nom));
         observateur.disconnect();
         const compte = Object.values(await C.lireToutesFiches()).reduce((a: number, l: any) => a + l.length, 0);
         return {
           reference: reference.plusLongue,
-          phases: `read ${Math.round(lecture.ms)} ms (longest task ${lecture.plusLongue}), encode ${Math.round(encodage.ms)} ms (longest task ${encodage.plusLongue}, longest gap between clock reads ${Math.round((window as any).ecartMax)} ms)`,
+          phases: `read and encode ${Math.round(lecture.ms)} ms (longest task ${lecture.plusLongue})`,
           tachesCopie: tachesCopie || 'none',
           msCopie: copie.ms,
           tacheCopie: copie.plusLongue,
           taille: copie.v.taille,
-          phasesRestauration: `read ${Math.round(lectureCopie.ms)} ms (longest task ${lectureCopie.plusLongue}, ${lectureCopie.v.length} pieces), parse ${Math.round(analyse.ms)} ms (longest task ${analyse.plusLongue}), write ${Math.round(ecriture.ms)} ms (longest task ${ecriture.plusLongue})`,
+          phasesRestauration: `read ${Math.round(lectureCopie.ms)} ms (longest task ${lectureCopie.plusLongue}, ${lectureCopie.v.length} pieces), parse and write ${Math.round(ecriture.ms)} ms (longest task ${ecriture.plusLongue})`,
           msRestauration: restauration.ms,
           tacheRestauration: restauration.plusLongue,
           lignes: restauration.v.lignesRestaurees,

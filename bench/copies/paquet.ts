@@ -5,12 +5,9 @@ import { construirePaquet } from '../paquet';
 
 export function paquetCopies(): Promise<string> {
   return construirePaquet('VorelaCopies', [
-    [
-      '{ servicesCopiesLocaux, morceauxCopie, fichesParModule, lireContenuCopie, lireContenuCopieParTranches }',
-      'interface/copies/index.ts',
-    ],
+    ['{ servicesCopiesLocaux, texteCopieDuMagasin, restaurerTexteCopie }', 'interface/copies/index.ts'],
     ['{ commandesCopies }', 'interface/bridge/index.ts'],
-    ['{ lireToutesFiches, lireDonneesCopie, ouvrirBase, restaurerCopie }', 'interface/store/index.ts'],
+    ['{ lireToutesFiches, ouvrirBase }', 'interface/store/index.ts'],
     ['{ TABLES_MODULES }', 'interface/catalogue/index.ts'],
   ]);
 }

@@ -10,7 +10,22 @@ import {
   dechiffrerSauvegarde,
   iterationsDuFichier,
 } from './chiffrement';
-import { lireFichierSauvegarde, serialiserFichierSauvegarde, type FichierSauvegarde } from './format';
+import {
+  lireFichierSauvegarde,
+  lireFichierSauvegardeParTranches,
+  serialiserFichierSauvegarde,
+  type FichierSauvegarde,
+} from './format';
+
+const FICHIER_ESSAI: FichierSauvegarde = {
+  version: 1,
+  algorithme: 'AES-256-GCM',
+  kdf: 'PBKDF2-SHA-256',
+  iterations: 600000,
+  sel: new Uint8Array(16).fill(7),
+  iv: new Uint8Array(12).fill(9),
+  donnees: new Uint8Array(0),
+};
 
 const SCRIPT = join(__dirname, 'essai_croise.py');
 const PAYLOAD = {
@@ -65,6 +80,24 @@ describe('backup file text', () => {
     for (const mauvais of ['', '[]', '{"sel":[1,2}', '{"sel":[01]}', '{"a":1} x', '{"a":tru}', '{"sel":[1,]}']) {
       expect(() => lireFichierSauvegarde(mauvais), mauvais).toThrow();
     }
+  });
+
+  it('reads a large file in slices, handing the page back, to the same result', async () => {
+    const donnees = Uint8Array.from({ length: 300_000 }, (_, i) => (i * 7919) % 256);
+    const ecrit = serialiserFichierSauvegarde({ ...FICHIER_ESSAI, donnees });
+    let cessions = 0;
+    let t = 0;
+    const lu = await lireFichierSauvegardeParTranches(
+      ecrit,
+      async () => void cessions++,
+      8,
+      () => (t += 5),
+    );
+    expect(lu).toEqual(lireFichierSauvegarde(ecrit));
+    expect(lu.donnees).toEqual(donnees);
+    expect(cessions).toBeGreaterThan(3);
+    for (const mauvais of ['{"donnees":[1,2}', '{"donnees":[1,2]} x'])
+      await expect(lireFichierSauvegardeParTranches(mauvais, async () => {})).rejects.toThrow();
   });
 });
 

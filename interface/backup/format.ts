@@ -42,8 +42,12 @@ for (let b = 0; b < 256; b++) {
   LONGUEURS_LIGNE[b] = l.length;
 }
 
-/** Size of a piece of text handed out by `morceauxFichierSauvegarde`. */
-export const TAILLE_MORCEAU = 8 * 1024 * 1024;
+/**
+ * Size of a piece of text handed out by `morceauxFichierSauvegarde`: each
+ * piece is written in one go between two turns of the page, so a piece is
+ * kept to a few milliseconds of work.
+ */
+export const TAILLE_MORCEAU = 1024 * 1024;
 
 function tailleTableau(octets: Uint8Array): number {
   if (octets.length === 0) return 2; // []
@@ -171,7 +175,40 @@ function estBlanc(c: number): boolean {
  * other member is parsed as JSON. Throws on text that is not valid JSON.
  */
 export function lireFichierSauvegarde(entree: Uint8Array | string): FichierLu {
-  const o = typeof entree === 'string' ? ENCODEUR.encode(entree) : entree;
+  const lecture = analyser(typeof entree === 'string' ? ENCODEUR.encode(entree) : entree);
+  for (;;) {
+    const r = lecture.next();
+    if (r.done) return r.value;
+  }
+}
+
+/** Bytes of an array of numbers read between two looks at the clock. */
+const OCTETS_PAR_POINT = 64 * 1024;
+
+/**
+ * The same reading with the page handed back every `trancheMs` or so: a
+ * large file's text (hundreds of megabytes) is never read in one task.
+ */
+export async function lireFichierSauvegardeParTranches(
+  entree: Uint8Array | string,
+  cederLaMain: () => Promise<void>,
+  trancheMs = 8,
+  horloge: () => number = () => performance.now(),
+): Promise<FichierLu> {
+  const lecture = analyser(typeof entree === 'string' ? ENCODEUR.encode(entree) : entree);
+  let debut = horloge();
+  for (;;) {
+    const r = lecture.next();
+    if (r.done) return r.value;
+    if (horloge() - debut >= trancheMs) {
+      await cederLaMain();
+      debut = horloge();
+    }
+  }
+}
+
+/** The reader, pausing (yielding) now and then inside arrays of numbers. */
+function* analyser(o: Uint8Array): Generator<void, FichierLu> {
   let i = 0;
   const n = o.length;
   const blancs = () => {
@@ -221,7 +258,7 @@ export function lireFichierSauvegarde(entree: Uint8Array | string): FichierLu {
   };
 
   // Arrays of bytes: digits only, read without strings or a list of numbers.
-  const lireOctets = (): Uint8Array | undefined => {
+  function* lireOctets(): Generator<void, Uint8Array | undefined> {
     const debut = i;
     let tampon = new Uint8Array(1024);
     let taille = 0;
@@ -231,7 +268,12 @@ export function lireFichierSauvegarde(entree: Uint8Array | string): FichierLu {
       i++;
       return new Uint8Array(0);
     }
+    let point = i + OCTETS_PAR_POINT;
     for (;;) {
+      if (i >= point) {
+        yield;
+        point = i + OCTETS_PAR_POINT;
+      }
       blancs();
       let v = 0;
       let chiffres = 0;
@@ -269,7 +311,7 @@ export function lireFichierSauvegarde(entree: Uint8Array | string): FichierLu {
       i = debut;
       return undefined;
     }
-  };
+  }
 
   const resultat: FichierLu = {};
   attendre(0x7b);
@@ -286,7 +328,7 @@ export function lireFichierSauvegarde(entree: Uint8Array | string): FichierLu {
       attendre(0x3a);
       blancs();
       let valeur: unknown;
-      const octets = TABLEAUX_OCTETS.has(cle) && o[i] === 0x5b ? lireOctets() : undefined;
+      const octets = TABLEAUX_OCTETS.has(cle) && o[i] === 0x5b ? yield* lireOctets() : undefined;
       if (octets) valeur = octets;
       else {
         const fin = finValeur(i);

@@ -21,6 +21,7 @@ export type { ModaleConflitsSyncProps } from './ModaleConflitsSync';
 export {
   ITERATIONS_PAR_DEFAUT,
   lireFichierSauvegarde,
+  lireFichierSauvegardeParTranches,
   morceauxFichierSauvegarde,
   nomFichierSauvegarde,
   serialiserFichierSauvegarde,

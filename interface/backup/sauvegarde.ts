@@ -12,10 +12,10 @@ import {
   type OrganisationSettings,
   type ResultatRestauration,
 } from '../store';
-import { sansCopiePendant } from '../copies';
+import { cederLaMain, sansCopiePendant } from '../copies';
 import { chiffrerSauvegarde, dechiffrerSauvegarde } from './chiffrement';
 import {
-  lireFichierSauvegarde,
+  lireFichierSauvegardeParTranches,
   morceauxFichierSauvegarde,
   nomFichierSauvegarde,
   tailleFichierSauvegarde,
@@ -133,7 +133,7 @@ export async function restaurerSauvegarde(
 ): Promise<IssueRestauration> {
   try {
     etape('Lecture du fichier…');
-    const fichier = lireFichierSauvegarde(contenu);
+    const fichier = await lireFichierSauvegardeParTranches(contenu, cederLaMain);
     etape('Déchiffrement…');
     const payload = await dechiffrerSauvegarde(fichier, phrase, signal);
     // Stopped by "Annuler": nothing is written.

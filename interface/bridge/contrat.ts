@@ -27,9 +27,14 @@ export interface PontBureau {
   /**
    * Browser mode only: the same command with the argument `cle` given as raw
    * bytes (the host receives their base64), so that a large file crosses
-   * without base64 inside a JSON text.
+   * without base64 inside a JSON text. The bytes may be held by a Blob.
    */
-  invokeOctets?(nom: string, args: Record<string, unknown>, cle: string, octets: Uint8Array): Promise<string | null>;
+  invokeOctets?(
+    nom: string,
+    args: Record<string, unknown>,
+    cle: string,
+    octets: Uint8Array | Blob,
+  ): Promise<string | null>;
   /** Browser mode only: the same with the text argument `cle` sent as it is, unescaped. */
   invokeTexte?(nom: string, args: Record<string, unknown>, cle: string, texte: string): Promise<string | null>;
 }

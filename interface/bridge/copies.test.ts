@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { base64EnOctets } from './base64';
-import { creerCommandesCopies, MESSAGE_SANS_HOTE_COPIES } from './copies';
+import { creerCommandesCopies, longueurUtf8, MESSAGE_SANS_HOTE_COPIES } from './copies';
 import { creerEnvironnementEssai } from './essai';
 
 const ENTREE = {
@@ -72,4 +72,11 @@ describe('the automatic-copy commands of the host', () => {
     expect(c.hotePresent()).toBe(false);
     await expect(c.lister()).rejects.toThrow(MESSAGE_SANS_HOTE_COPIES);
   });
+});
+
+describe('longueurUtf8', () => {
+  it.each(['', 'abc', 'é€', '🎧 et 🥁', 'Studio « Élan » — 65 000 FCFA', '\uffff\u07ff\u0080\u007f'])(
+    'counts %j as TextEncoder does',
+    (t) => expect(longueurUtf8(t)).toBe(new TextEncoder().encode(t).length),
+  );
 });

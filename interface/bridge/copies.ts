@@ -35,7 +35,8 @@ export interface ResumeCopie {
 
 export interface CommandesCopies {
   hotePresent(): boolean;
-  ecrire(resume: ResumeCopie, morceaux: AsyncIterable<Uint8Array>): Promise<EntreeCopie>;
+  /** The pieces may be Blobs: a large copy waits outside the page's memory. */
+  ecrire(resume: ResumeCopie, morceaux: AsyncIterable<Uint8Array | Blob>): Promise<EntreeCopie>;
   lister(): Promise<ListeCopies>;
   /** The payload's text, piece after piece, in order. */
   lire(entree: EntreeCopie, progression?: (octets: number) => void): Promise<string[]>;
@@ -70,7 +71,21 @@ export function lireEntreeCopie(v: unknown): EntreeCopie | null {
   };
 }
 
-const ENCODEUR = new TextEncoder();
+/** Length of the text in UTF-8, counted without encoding it. */
+export function longueurUtf8(t: string): number {
+  let n = t.length;
+  for (let i = 0; i < t.length; i++) {
+    const c = t.charCodeAt(i);
+    if (c < 0x80) continue;
+    if (c < 0x800) n += 1;
+    else if (c >= 0xd800 && c < 0xdc00 && i + 1 < t.length && (t.charCodeAt(i + 1) & 0xfc00) === 0xdc00) {
+      // A pair of UTF-16 units: 4 bytes for 2 units.
+      n += 2;
+      i++;
+    } else n += 2;
+  }
+  return n;
+}
 
 export function creerCommandesCopies(env: EnvironnementPont, idEnvoi: () => string): CommandesCopies {
   const hote = () => {
@@ -84,16 +99,16 @@ export function creerCommandesCopies(env: EnvironnementPont, idEnvoi: () => stri
     async ecrire(resume, morceaux) {
       const h = hote();
       const envoi = idEnvoi().replace(/[^A-Za-z0-9-]/g, '');
-      const envoyer = (
+      const envoyer = async (
         morceau: 'premier' | 'suivant' | 'dernier',
-        octets: Uint8Array,
+        octets: Uint8Array | Blob,
         extra: Record<string, unknown> = {},
       ) => {
         const args = { envoi, morceau, ...extra };
         // Raw bytes where the bridge takes them (browser mode), else base64.
-        return h.invokeOctets
-          ? h.invokeOctets('ecrire_copie_auto', args, 'contenuBase64', octets)
-          : h.invoke('ecrire_copie_auto', { ...args, contenuBase64: octetsEnBase64(octets) });
+        if (h.invokeOctets) return h.invokeOctets('ecrire_copie_auto', args, 'contenuBase64', octets);
+        const brut = octets instanceof Uint8Array ? octets : new Uint8Array(await octets.arrayBuffer());
+        return h.invoke('ecrire_copie_auto', { ...args, contenuBase64: octetsEnBase64(brut) });
       };
       await envoyer('premier', new Uint8Array(0), { nomOrganisme: resume.nomOrganisme, fiches: resume.fiches });
       for await (const m of morceaux) await envoyer('suivant', m);
@@ -116,7 +131,7 @@ export function creerCommandesCopies(env: EnvironnementPont, idEnvoi: () => stri
         const texte = String((await h.invoke('lire_copie_auto', { nom: entree.nom, position })) ?? '');
         if (texte === '') throw new Error('Copie automatique incomplète : « ' + entree.nom + ' ».');
         morceaux.push(texte);
-        position += ENCODEUR.encode(texte).length;
+        position += longueurUtf8(texte);
         progression?.(position);
       }
       return morceaux;

@@ -257,8 +257,9 @@ describe('enregistrerFichierEnMorceaux', () => {
     const bruts: [string, Record<string, unknown>, string, string][] = [];
     const bureau = env.hoteBureau()!;
     bureau.invokeOctets = (nom, args, cle, octets) => {
-      bruts.push([nom, args, cle, new TextDecoder().decode(octets)]);
-      return bureau.invoke(nom, { ...args, [cle]: btoa(new TextDecoder().decode(octets)) });
+      const texte = new TextDecoder().decode(octets as Uint8Array);
+      bruts.push([nom, args, cle, texte]);
+      return bureau.invoke(nom, { ...args, [cle]: btoa(texte) });
     };
     const r = await creerPont(env).enregistrerFichierEnMorceaux(
       'g.json',

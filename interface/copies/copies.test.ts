@@ -6,7 +6,6 @@ import {
   enregistrerFiche,
   enregistrerNouvellesFiches,
   initialiserAppareil,
-  lireDonneesCopie,
   lireJournal,
   restaurerCopie,
   structureParDefaut,
@@ -15,7 +14,8 @@ import {
   VERSION_BASE,
 } from '../store';
 import { baseNeuve, ecrireBrut, tout } from '../store/outils-test';
-import { fichesParModule, lireContenuCopie, morceauxCopie } from './contenu';
+import { lireContenuCopie, texteCopieDuMagasin } from './contenu';
+import { restaurerTexteCopie } from './lecture';
 
 const TABLES = [...TABLES_MODULES, 'comptes', 'formation', 'meta', 'parametres'];
 const parId = (a: any, b: any) => String(a.id ?? a.cle).localeCompare(String(b.id ?? b.cle));
@@ -57,14 +57,21 @@ async function peupler(ventes = 1200): Promise<void> {
 async function texteDeCopie(): Promise<string> {
   const morceaux: string[] = [];
   const decodeur = new TextDecoder();
-  for await (const m of morceauxCopie(await lireDonneesCopie(), new Date('2026-12-14T12:00:00.000Z')))
-    morceaux.push(decodeur.decode(m));
+  for (const m of (await texteCopieDuMagasin(new Date('2026-12-14T12:00:00.000Z'))).morceaux)
+    morceaux.push(decodeur.decode(await m.arrayBuffer()));
   return morceaux.join('');
 }
 
 beforeEach(baseNeuve);
 
-describe('automatic copies of the store', () => {
+// Both ways back: the payload in memory, and the text cut and written run by run.
+const morceler = (t: string) => t.match(/[^]{1,50000}/g) ?? [];
+const RESTAURATIONS: [string, typeof restaurerCopie][] = [
+  ['in memory', restaurerCopie],
+  ['as the text is cut', (p, u, n) => restaurerTexteCopie(morceler(JSON.stringify(p)), u, n)],
+];
+
+describe.each(RESTAURATIONS)('automatic copies of the store, restored %s', (_, restaurerCopie) => {
   it('bring an emptied device back exactly, with a journal that still verifies', async () => {
     await peupler();
     const avant = await etat();
@@ -73,7 +80,7 @@ describe('automatic copies of the store', () => {
     const payload = lireContenuCopie([texte.slice(0, 1000), texte.slice(1000)]) as Record<string, unknown>;
     // The backup payload's members first, in its order.
     expect(Object.keys(payload).slice(0, 3)).toEqual(['application', 'exporte_le', 'structure']);
-    expect(fichesParModule(await lireDonneesCopie())).toEqual({
+    expect((await texteCopieDuMagasin()).fiches).toEqual({
       module1: 1202,
       module2: 4,
       module3: 3,
@@ -128,4 +135,14 @@ describe('automatic copies of the store', () => {
     expect(await etat()).toEqual(avant);
     expect(await lireJournal()).toEqual(journal);
   });
+});
+
+it('restores a copy text of another layout through a whole parse', async () => {
+  await peupler(10);
+  const avant = await etat();
+  const texte = JSON.stringify(JSON.parse(await texteDeCopie()), null, 1);
+  await baseNeuve();
+  const r = await restaurerTexteCopie(morceler(texte), 'proprietaire', 'copie-1797249600000-0123abcd.json');
+  expect(r.lignesRestaurees).toBe(25);
+  expect(await etat()).toEqual(avant);
 });

@@ -6,13 +6,15 @@ import { paresseux } from '../ui';
 
 export {
   cederLaMain,
-  fichesParModule,
+  EcrivainCopie,
   lireContenuCopie,
   morceauxCopie,
   TAILLE_MORCEAU_COPIE,
+  texteCopieDuMagasin,
   TRANCHE_MS,
 } from './contenu';
-export { lireContenuCopieParTranches } from './lecture';
+export type { TexteCopie } from './contenu';
+export { AnalyseurCopie, lireContenuCopieParTranches, restaurerTexteCopie } from './lecture';
 export { DELAI_CALME_MS, INTERVALLE_COPIES_MS, PlanCopies } from './planification';
 export type { DependancesPlan } from './planification';
 export { creerServicesCopies, servicesCopiesLocaux } from './services';

@@ -6,10 +6,17 @@
 // (a text written otherwise, spaces, a damaged copy) is parsed whole, as
 // before: the result is always JSON.parse's.
 
+import {
+  restaurerCopie,
+  restaurerCopieEnFlux,
+  type MembreCopie,
+  type ResultatRestaurationCopie,
+  type SourceCopie,
+} from '../store';
 import { cederLaMain, TRANCHE_MS } from './contenu';
 
 /** Characters of elements parsed in one JSON.parse call at most. */
-const TAILLE_LOT = 64 * 1024;
+const TAILLE_LOT = 16 * 1024;
 
 const GUILLEMET = 0x22;
 const BARRE = 0x5c;
@@ -99,73 +106,149 @@ class Fenetre {
   }
 }
 
-/** The payload of a copy from the pieces of its text read back, parsed in slices. */
-export async function lireContenuCopieParTranches(
-  morceaux: readonly string[],
-  horloge: () => number = () => performance.now(),
-): Promise<unknown> {
-  try {
-    return await analyserParTranches(new Fenetre(morceaux), horloge);
-  } catch (e) {
-    if (!(e instanceof FormeInattendue) && !(e instanceof SyntaxError)) throw e;
-    return JSON.parse(morceaux.join(''));
-  }
-}
+/**
+ * Cuts a copy's text member by member, a list's elements in runs of about
+ * `TAILLE_LOT` characters: each call to `suivant` does a bounded amount of
+ * work, so the caller decides when the page gets its turn (between runs, or
+ * between writes of a transaction). Throws `FormeInattendue` as soon as the
+ * text is not the expected shape, and JSON.parse's SyntaxError.
+ */
+export class AnalyseurCopie implements SourceCopie {
+  private readonly f: Fenetre;
+  private i = 0;
+  private etat: 'debut' | 'membre' | 'liste' | 'separateur' | 'fin' = 'debut';
+  private cle = '';
+  private premier = true;
 
-async function analyserParTranches(f: Fenetre, horloge: () => number): Promise<unknown> {
-  const resultat: Record<string, unknown> = {};
-  let debutTranche = horloge();
-  const attendre = (i: number, c: number) => {
-    if (f.car(i) !== c) throw new FormeInattendue();
-  };
-  attendre(0, ACCOLADE_O);
-  let i = 1;
-  if (f.car(i) === ACCOLADE_F) i++;
-  else
+  constructor(morceaux: readonly string[]) {
+    this.f = new Fenetre(morceaux);
+  }
+
+  suivant(): MembreCopie | null {
+    const f = this.f;
+    const attendre = (i: number, c: number) => {
+      if (f.car(i) !== c) throw new FormeInattendue();
+    };
     for (;;) {
-      f.oublier(i);
-      i = 0;
-      attendre(i, GUILLEMET);
-      const finCle = f.fin(i, finChaine);
-      const cle = JSON.parse(f.t.slice(i, finCle)) as string;
-      if (cle === '__proto__') throw new FormeInattendue();
-      attendre(finCle, DEUX_POINTS);
-      i = finCle + 1;
-      if (f.car(i) === CROCHET_O) {
-        const elements: unknown[] = [];
-        i++;
-        if (f.car(i) !== CROCHET_F) {
-          let debutLot = i;
+      switch (this.etat) {
+        case 'debut':
+          attendre(0, ACCOLADE_O);
+          this.i = 1;
+          this.etat = f.car(this.i) === ACCOLADE_F ? 'separateur' : 'membre';
+          continue;
+        case 'membre': {
+          f.oublier(this.i);
+          this.i = 0;
+          attendre(0, GUILLEMET);
+          const finCle = f.fin(0, finChaine);
+          const cle = JSON.parse(f.t.slice(0, finCle)) as string;
+          if (cle === '__proto__') throw new FormeInattendue();
+          attendre(finCle, DEUX_POINTS);
+          this.i = finCle + 1;
+          if (f.car(this.i) === CROCHET_O) {
+            this.i++;
+            this.cle = cle;
+            if (f.car(this.i) === CROCHET_F) {
+              this.i++;
+              this.etat = 'separateur';
+              return { cle, lot: [], premier: true };
+            }
+            this.premier = true;
+            this.etat = 'liste';
+            continue;
+          }
+          const fin = f.fin(this.i, finValeur);
+          if (fin === this.i) throw new FormeInattendue();
+          const valeur = JSON.parse(f.t.slice(this.i, fin)) as unknown;
+          this.i = fin;
+          this.etat = 'separateur';
+          return { cle, valeur };
+        }
+        case 'liste': {
+          f.oublier(this.i);
+          let i = 0;
           for (;;) {
             const fin = f.fin(i, finValeur);
             if (fin === i) throw new FormeInattendue();
             const c = f.t.charCodeAt(fin);
             if (c !== VIRGULE && c !== CROCHET_F) throw new FormeInattendue();
             i = fin + 1;
-            if (c === CROCHET_F || fin - debutLot >= TAILLE_LOT) {
-              for (const e of JSON.parse('[' + f.t.slice(debutLot, fin) + ']') as unknown[]) elements.push(e);
-              if (horloge() - debutTranche >= TRANCHE_MS) {
-                await cederLaMain();
-                debutTranche = horloge();
-              }
-              if (c === CROCHET_F) break;
-              f.oublier(i);
-              i = debutLot = 0;
+            if (c === CROCHET_F || fin >= TAILLE_LOT) {
+              const lot = JSON.parse('[' + f.t.slice(0, fin) + ']') as unknown[];
+              const premier = this.premier;
+              this.premier = false;
+              this.i = i;
+              if (c === CROCHET_F) this.etat = 'separateur';
+              return { cle: this.cle, lot, premier };
             }
           }
-        } else i++;
-        resultat[cle] = elements;
-      } else {
-        const fin = f.fin(i, finValeur);
-        if (fin === i) throw new FormeInattendue();
-        resultat[cle] = JSON.parse(f.t.slice(i, fin));
-        i = fin;
+        }
+        case 'separateur': {
+          const c = f.car(this.i);
+          this.i++;
+          if (c === VIRGULE) {
+            this.etat = 'membre';
+            continue;
+          }
+          if (c !== ACCOLADE_F || f.car(this.i) !== -1) throw new FormeInattendue();
+          this.etat = 'fin';
+          return null;
+        }
+        case 'fin':
+          return null;
       }
-      const c = f.car(i);
-      i++;
-      if (c === ACCOLADE_F) break;
-      if (c !== VIRGULE) throw new FormeInattendue();
     }
-  if (f.car(i) !== -1) throw new FormeInattendue();
-  return resultat;
+  }
+}
+
+/** True for the failures after which a copy's text is parsed whole instead. */
+export function formeInattendue(e: unknown): boolean {
+  return e instanceof FormeInattendue || e instanceof SyntaxError;
+}
+
+/** The payload of a copy from the pieces of its text read back, parsed in slices. */
+export async function lireContenuCopieParTranches(
+  morceaux: readonly string[],
+  horloge: () => number = () => performance.now(),
+): Promise<unknown> {
+  try {
+    const analyseur = new AnalyseurCopie(morceaux);
+    const resultat: Record<string, unknown> = {};
+    let debutTranche = horloge();
+    for (let m = analyseur.suivant(); m; m = analyseur.suivant()) {
+      if ('valeur' in m) {
+        resultat[m.cle] = m.valeur;
+        continue;
+      }
+      if (m.premier) resultat[m.cle] = [];
+      const elements = resultat[m.cle] as unknown[];
+      for (const e of m.lot) elements.push(e);
+      if (m.lot.length > 0 && horloge() - debutTranche >= TRANCHE_MS) {
+        await cederLaMain();
+        debutTranche = horloge();
+      }
+    }
+    return resultat;
+  } catch (e) {
+    if (!formeInattendue(e)) throw e;
+    return JSON.parse(morceaux.join(''));
+  }
+}
+
+/**
+ * Restores a copy from the pieces of its text, each run of records written
+ * as it is parsed; a text of any other shape is parsed whole and restored
+ * from memory.
+ */
+export async function restaurerTexteCopie(
+  morceaux: readonly string[],
+  utilisateur: string,
+  nomCopie: string,
+): Promise<ResultatRestaurationCopie> {
+  try {
+    return await restaurerCopieEnFlux(new AnalyseurCopie(morceaux), utilisateur, nomCopie);
+  } catch (e) {
+    if (!formeInattendue(e)) throw e;
+    return restaurerCopie(JSON.parse(morceaux.join('')), utilisateur, nomCopie);
+  }
 }

@@ -2,16 +2,9 @@
 // reads and writes, the bridge commands, and the texts shown.
 
 import { commandesCopies, type CommandesCopies, type EntreeCopie, type ListeCopies } from '../bridge';
-import {
-  baseVide,
-  generationDonnees,
-  lireDonneesCopie,
-  restaurerCopie,
-  type DonneesCopie,
-  type ResultatRestaurationCopie,
-} from '../store';
-import { fichesParModule, morceauxCopie } from './contenu';
-import { lireContenuCopieParTranches } from './lecture';
+import { baseVide, generationDonnees, type ResultatRestaurationCopie } from '../store';
+import { texteCopieDuMagasin, type TexteCopie } from './contenu';
+import { restaurerTexteCopie } from './lecture';
 
 export interface ServicesCopies {
   /** False without the desktop host (a plain browser): no copies then. */
@@ -32,8 +25,10 @@ export interface ServicesCopies {
 
 export interface DependancesCopies {
   commandes: CommandesCopies;
-  lireDonnees(): Promise<DonneesCopie>;
-  restaurer(payload: unknown, utilisateur: string, nom: string): Promise<ResultatRestaurationCopie>;
+  /** The copy's text, read from the store as one consistent state. */
+  lireTexte(): Promise<TexteCopie>;
+  /** Restores the copy from the pieces of its text. */
+  restaurer(morceaux: readonly string[], utilisateur: string, nom: string): Promise<ResultatRestaurationCopie>;
   generation(): number;
   baseVide(): Promise<boolean>;
 }
@@ -43,11 +38,16 @@ export function creerServicesCopies(d: DependancesCopies): ServicesCopies {
     disponible: () => d.commandes.hotePresent(),
     lister: () => d.commandes.lister(),
     async prendre(nomOrganisme) {
-      const donnees = await d.lireDonnees();
-      const entree = await d.commandes.ecrire(
-        { nomOrganisme, fiches: fichesParModule(donnees) },
-        morceauxCopie(donnees),
-      );
+      // The whole text is read first, in one read transaction kept short,
+      // then handed to the host: saves wait for the reading only, never for
+      // the host's writing.
+      const texte = await d.lireTexte();
+      const morceaux = texte.morceaux;
+      async function* unParUn() {
+        // Each piece is let go once handed over.
+        for (let m = morceaux.shift(); m; m = morceaux.shift()) yield m;
+      }
+      const entree = await d.commandes.ecrire({ nomOrganisme, fiches: texte.fiches }, unParUn());
       try {
         await d.commandes.elaguer();
       } catch (e) {
@@ -65,9 +65,8 @@ export function creerServicesCopies(d: DependancesCopies): ServicesCopies {
             ' %',
         ),
       );
-      const payload = await lireContenuCopieParTranches(morceaux);
       etape?.('Restauration de ' + entree.total + ' fiche(s)…');
-      return d.restaurer(payload, utilisateur || 'proprietaire', entree.nom);
+      return d.restaurer(morceaux, utilisateur || 'proprietaire', entree.nom);
     },
     generation: () => d.generation(),
     baseVide: () => d.baseVide(),
@@ -76,8 +75,8 @@ export function creerServicesCopies(d: DependancesCopies): ServicesCopies {
 
 export const servicesCopiesLocaux = creerServicesCopies({
   commandes: commandesCopies,
-  lireDonnees: lireDonneesCopie,
-  restaurer: restaurerCopie,
+  lireTexte: () => texteCopieDuMagasin(),
+  restaurer: restaurerTexteCopie,
   generation: generationDonnees,
   baseVide,
 });

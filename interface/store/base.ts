@@ -1,6 +1,6 @@
 // The one connection to the store and the transaction helper.
 
-import { openDB, type IDBPDatabase, type IDBPTransaction } from 'idb';
+import { openDB, unwrap, type IDBPDatabase, type IDBPTransaction } from 'idb';
 import { NOM_BASE, VERSION_BASE } from './noms';
 import { creerSchema } from './schema';
 
@@ -146,4 +146,20 @@ export async function executer<T>(
     }
   }
   return resultat;
+}
+
+/**
+ * The engine's own transaction under `tx`: requests made on it cost no
+ * promise each, for long runs of writes of which only the last is awaited.
+ */
+export function transactionBrute(tx: Transaction): IDBTransaction {
+  return unwrap(tx) as unknown as IDBTransaction;
+}
+
+/** A request's answer, awaited in its own event so that the transaction stays open. */
+export function requeteFinie(requete: IDBRequest): Promise<void> {
+  return new Promise((ok, ko) => {
+    requete.addEventListener('success', () => ok());
+    requete.addEventListener('error', () => ko(requete.error));
+  });
 }

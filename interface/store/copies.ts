@@ -1,5 +1,5 @@
 // What the host's automatic copies hold, read from the store in one
-// transaction, and their restore, all in one transaction too.
+// transaction by slices, and their restore, all in one transaction too.
 
 import { CATALOGUE, TABLES_MODULES } from '../catalogue';
 import { executer, type Transaction } from './base';
@@ -8,6 +8,7 @@ import { ajouterJournalDans } from './journal';
 import {
   CLE_STRUCTURE,
   IDENTIFIANT_PAQUET,
+  INDEX_HORODATAGE,
   TABLE_COMPTES,
   TABLE_FORMATION,
   TABLE_JOURNAL,
@@ -24,7 +25,7 @@ type Ligne = { [cle: string]: unknown };
 /** Longest stretch of queued writes before the page gets its turn back, in ms. */
 const TRANCHE_ECRITURE_MS = 8;
 
-/** Everything a copy carries, as stored. */
+/** Everything a copy carries, as stored (the copy's content held in memory). */
 export interface DonneesCopie {
   /** Module table name → its records (training and examples included). */
   tables: { [table: string]: Ligne[] };
@@ -40,40 +41,124 @@ export interface DonneesCopie {
 /** Members of a copy payload beside those of a backup payload. */
 export const CLES_COPIE = ['comptes', 'journal', 'formation', 'meta', 'version_base'] as const;
 
-// Records are read by slices of the primary key: each slice's answer is
-// its own task, so a large store never holds the page for long at once.
-const LOT_LECTURE = 200;
+/**
+ * Receives the store's content for a copy, in the copy's order, slice by
+ * slice: the settings record first, then each list (the five module tables
+ * in catalogue order, `comptes`, `journal` in reading order, `formation`,
+ * `meta`) with its rows. Its calls run inside the read transaction: they
+ * must finish without waiting for anything.
+ */
+export interface LecteurCopie {
+  structure(valeur: Ligne | undefined): void;
+  liste(cle: string): void;
+  lignes(lot: readonly Ligne[]): void;
+}
 
-async function lireParLots(tx: Transaction, table: string): Promise<Ligne[]> {
+// Rows are read by slices of the primary key (or of the journal's instant):
+// each slice's answer is a task of its own, and the rows handed on die with
+// the slice, so the page never holds the whole store as objects.
+const LOT_LECTURE = 100;
+
+/** A request asked for ahead: when the work before its turn fails, its own failure is not reported again. */
+function devancer<T>(requete: Promise<T>): Promise<T> {
+  requete.catch(() => {});
+  return requete;
+}
+
+/** The table's rows in primary-key order, slice by slice. */
+async function parcourirTable(tx: Transaction, table: string, rendre: (lot: Ligne[]) => void): Promise<void> {
   const magasin = tx.objectStore(table);
-  const toutes: Ligne[] = [];
-  let apres: IDBValidKey | undefined;
+  const cle = magasin.keyPath as string;
+  let attente = devancer(magasin.getAll(undefined, LOT_LECTURE) as Promise<Ligne[]>);
   for (;;) {
-    const plage = apres === undefined ? undefined : IDBKeyRange.lowerBound(apres, true);
-    const lot = (await magasin.getAll(plage, LOT_LECTURE)) as Ligne[];
-    for (const l of lot) toutes.push(l);
-    if (lot.length < LOT_LECTURE) return toutes;
-    apres = lot[lot.length - 1][magasin.keyPath as string] as IDBValidKey;
+    const lot = await attente;
+    const plein = lot.length === LOT_LECTURE;
+    // The next slice is asked for before this one is handed on: a request is
+    // pending while the page works (the transaction stays open) and the
+    // engine reads while the page encodes.
+    if (plein) {
+      const apres = IDBKeyRange.lowerBound(lot[lot.length - 1][cle] as IDBValidKey, true);
+      attente = devancer(magasin.getAll(apres, LOT_LECTURE) as Promise<Ligne[]>);
+    }
+    rendre(lot);
+    if (!plein) return;
   }
 }
 
-/** The whole store for a copy, read in one transaction (a consistent state). */
-export async function lireDonneesCopie(): Promise<DonneesCopie> {
+/**
+ * The journal in reading order (`comparerEntrees`), slice by slice, read
+ * through its instant index: that index gives the instants in order, each
+ * instant's entries by primary key, and those are sorted by `seq` here
+ * (a stable sort, as the whole journal's sort does). A slice that ends
+ * inside an instant is completed with that instant's other entries before
+ * the reading goes on past it. When some entry's instant is not a text
+ * (missing from the index, or ordered otherwise there), the journal is read
+ * whole and sorted instead.
+ */
+async function parcourirJournal(tx: Transaction, rendre: (lot: Ligne[]) => void): Promise<void> {
+  const magasin = tx.objectStore(TABLE_JOURNAL);
+  const index = magasin.index(INDEX_HORODATAGE);
+  const [total, indexees, premiere, derniere] = await Promise.all([
+    magasin.count(),
+    index.count(),
+    index.openKeyCursor(null, 'next'),
+    index.openKeyCursor(null, 'prev'),
+  ]);
+  // Texts sit together in the index's key order (after numbers and dates,
+  // before binaries and arrays): first and last texts means all texts.
+  const textes =
+    (premiere === null || typeof premiere.key === 'string') && (derniere === null || typeof derniere.key === 'string');
+  if (total !== indexees || !textes) {
+    const toutes: Ligne[] = [];
+    await parcourirTable(tx, TABLE_JOURNAL, (lot) => {
+      for (const l of lot) toutes.push(l);
+    });
+    rendre(trierJournal(toutes));
+    return;
+  }
+  let attente = devancer(index.getAll(undefined, LOT_LECTURE) as Promise<Ligne[]>);
+  for (;;) {
+    const lot = await attente;
+    if (lot.length < LOT_LECTURE) {
+      rendre(trierJournal(lot));
+      return;
+    }
+    const instant = lot[lot.length - 1].horodatage as string;
+    const toutInstant = devancer(index.getAll(IDBKeyRange.only(instant)) as Promise<Ligne[]>);
+    attente = devancer(index.getAll(IDBKeyRange.lowerBound(instant, true), LOT_LECTURE) as Promise<Ligne[]>);
+    let fin = lot.length;
+    while (fin > 0 && lot[fin - 1].horodatage === instant) fin--;
+    if (fin > 0) rendre(trierJournal(lot.slice(0, fin)));
+    rendre(trierJournal(await toutInstant));
+  }
+}
+
+function trierJournal(lignes: Ligne[]): Ligne[] {
+  return (lignes as unknown as AuditEntry[]).sort(comparerEntrees) as unknown as Ligne[];
+}
+
+/**
+ * Hands the whole store for a copy to `lecteur`, read in one transaction
+ * (a consistent state) by slices.
+ */
+export async function parcourirDonneesCopie(lecteur: LecteurCopie): Promise<void> {
   const noms = [...TABLES_MODULES, TABLE_COMPTES, TABLE_JOURNAL, TABLE_FORMATION, TABLE_META, TABLE_PARAMETRES];
-  return executer(noms, 'readonly', async (tx) => {
-    const tables: { [table: string]: Ligne[] } = {};
-    for (const t of TABLES_MODULES) tables[t] = await lireParLots(tx, t);
+  await executer(noms, 'readonly', async (tx) => {
     const structure = (await tx.objectStore(TABLE_PARAMETRES).get(CLE_STRUCTURE)) as { valeur?: unknown } | undefined;
-    return {
-      tables,
-      comptes: await lireParLots(tx, TABLE_COMPTES),
-      journal: ((await lireParLots(tx, TABLE_JOURNAL)) as unknown as AuditEntry[]).sort(
-        comparerEntrees,
-      ) as unknown as Ligne[],
-      formation: await lireParLots(tx, TABLE_FORMATION),
-      meta: await lireParLots(tx, TABLE_META),
-      structure: estObjet(structure?.valeur) ? (structure!.valeur as Ligne) : undefined,
-    };
+    lecteur.structure(estObjet(structure?.valeur) ? (structure!.valeur as Ligne) : undefined);
+    const rendre = (lot: Ligne[]) => lecteur.lignes(lot);
+    for (const t of TABLES_MODULES) {
+      lecteur.liste(t);
+      await parcourirTable(tx, t, rendre);
+    }
+    lecteur.liste(TABLE_COMPTES);
+    await parcourirTable(tx, TABLE_COMPTES, rendre);
+    lecteur.liste(TABLE_JOURNAL);
+    await parcourirJournal(tx, rendre);
+    lecteur.liste(TABLE_FORMATION);
+    await parcourirTable(tx, TABLE_FORMATION, rendre);
+    lecteur.liste(TABLE_META);
+    await parcourirTable(tx, TABLE_META, rendre);
   });
 }
 

@@ -1,4 +1,4 @@
-import { beforeEach, describe, expect, it } from 'vitest';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { CATALOGUE, TABLES_MODULES, evaluerChampsCalcules, module1, module2 } from '../catalogue';
 import {
   appliquerTombstones,
@@ -390,4 +390,19 @@ describe('reading', () => {
     expect((await lireFiches(T)).map((f) => f.id)).toEqual(['a', 'b']);
     await expect(lireFiches('journal')).rejects.toThrow('Table de module inconnue');
   });
+});
+
+it('restores a backup whose last write ends a slice (a slow clock makes every slice end)', async () => {
+  await baseNeuve();
+  const horloge = vi.spyOn(performance, 'now');
+  let t = 0;
+  horloge.mockImplementation(() => (t += 100));
+  try {
+    const fiches = Array.from({ length: 32 }, (_, i) => ({ id: 'f' + i }));
+    const r = await restaurerTables({ [TABLES_MODULES[0]]: fiches }, 'patron');
+    expect(r.lignesRestaurees).toBe(32);
+  } finally {
+    horloge.mockRestore();
+  }
+  expect(await tout(TABLES_MODULES[0])).toHaveLength(32);
 });

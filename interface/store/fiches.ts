@@ -4,7 +4,7 @@
 
 import { nouvelUuid } from '../crypto';
 import { CATALOGUE, TABLES_MODULES, evaluerChampsCalcules, idExemple, type ValeursFiche } from '../catalogue';
-import { executer, noterChangement } from './base';
+import { executer, noterChangement, requeteFinie, transactionBrute } from './base';
 import { ajouterJournalDans, ajouterJournauxDans, derniereEntree } from './journal';
 import { deposerDans } from './corbeille';
 import { CLE_STRUCTURE, TABLE_CORBEILLE, TABLE_JOURNAL, TABLE_META, TABLE_PARAMETRES } from './noms';
@@ -284,6 +284,9 @@ export function tablesDuPayload(payload: {
  * Everything is checked before anything is written, and written in one
  * transaction: a backup that cannot be restored changes nothing.
  */
+/** Longest stretch of queued writes before the page gets its turn back, in ms. */
+const TRANCHE_ECRITURE_MS = 8;
+
 export async function restaurerTables(backup: unknown, utilisateur: string): Promise<ResultatRestauration> {
   if (!estObjet(backup)) throw new Error('Sauvegarde illisible : son contenu n’est pas un objet.');
   const tables = tablesDuPayload(backup);
@@ -291,10 +294,25 @@ export async function restaurerTables(backup: unknown, utilisateur: string): Pro
   let lignes = 0;
   const noms = [...tables.map((t) => t.table), TABLE_JOURNAL, ...(structure ? [TABLE_PARAMETRES] : [])];
   await executer(noms, 'readwrite', async (tx) => {
+    // The writes go out in slices of a few ms, each awaited through its last
+    // request only: the page gets its turn between slices while the
+    // transaction stays open.
+    const brute = transactionBrute(tx);
     for (const { table, fiches } of tables) {
-      const magasin = tx.objectStore(table);
-      await magasin.clear();
-      await Promise.all(fiches.map((f) => magasin.put(f)));
+      const magasin = brute.objectStore(table);
+      // Only a request made since the last wait is awaited: one already
+      // answered would never fire again.
+      let derniere: IDBRequest | null = magasin.clear();
+      let debut = performance.now();
+      for (let i = 0; i < fiches.length; i++) {
+        derniere = magasin.put(fiches[i]);
+        if ((i & 15) === 15 && performance.now() - debut >= TRANCHE_ECRITURE_MS) {
+          await requeteFinie(derniere);
+          derniere = null;
+          debut = performance.now();
+        }
+      }
+      if (derniere) await requeteFinie(derniere);
       lignes += fiches.length;
     }
     if (structure) await tx.objectStore(TABLE_PARAMETRES).put({ cle: CLE_STRUCTURE, valeur: structure });

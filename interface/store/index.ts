@@ -67,8 +67,10 @@ export type { EntreeCorbeille, ResultatRestaurationCorbeille } from './corbeille
 export { noterRelance } from './relances';
 
 // What the host's automatic copies hold, and their restore.
-export { CLES_COPIE, baseVide, lireDonneesCopie, restaurerCopie } from './copies';
-export type { DonneesCopie, ResultatRestaurationCopie } from './copies';
+export { CLES_COPIE, baseVide, parcourirDonneesCopie, restaurerCopie } from './copies';
+export { restaurerCopieEnFlux } from './restaurationCopie';
+export type { MembreCopie, SourceCopie } from './restaurationCopie';
+export type { DonneesCopie, LecteurCopie, ResultatRestaurationCopie } from './copies';
 
 // Training results and practice records.
 export { compterFichesFormation, lireResultatsFormation, majResultatFormation } from './formation';

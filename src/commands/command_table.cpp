@@ -62,8 +62,13 @@ Outcome CommandTable::invoke_with_bytes(std::string_view name, std::string_view 
         if (read != util::JsonInput::Parsed || !args.is_object())
             return Outcome::failure("Arguments invalides pour la commande " + command.name +
                                     " : un objet JSON est attendu");
+        // A content argument sent raw stays raw: its rule sees an empty text.
+        const bool raw =
+            !bytes_arg.empty() && as == Bytes::AsBase64 && command.content_handler && bytes_arg == command.content_arg;
         if (!bytes_arg.empty())
-            args[std::string(bytes_arg)] = as == Bytes::AsBase64 ? util::encode_base64(bytes) : std::string(bytes);
+            args[std::string(bytes_arg)] = raw                     ? std::string()
+                                           : as == Bytes::AsBase64 ? util::encode_base64(bytes)
+                                                                   : std::string(bytes);
         for (const ArgRule& rule : command.args) {
             const auto value = args.find(rule.name);
             if (value == args.end())
@@ -71,6 +76,14 @@ Outcome CommandTable::invoke_with_bytes(std::string_view name, std::string_view 
             if (!has_type(*value, rule.type))
                 return Outcome::failure("Argument invalide pour la commande " + command.name + " : " + rule.name +
                                         " doit être de type " + type_label(rule.type));
+        }
+        if (command.content_handler) {
+            if (raw) return command.content_handler(args, Content{bytes, true}, state);
+            const auto text = args.find(command.content_arg);
+            if (text == args.end() || !text->is_string())
+                return Outcome::failure("Argument manquant pour la commande " + command.name + " : " +
+                                        command.content_arg);
+            return command.content_handler(args, Content{text->get_ref<const std::string&>(), false}, state);
         }
         return command.handler(args, state);
     } catch (const std::exception& e) {

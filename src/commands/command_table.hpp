@@ -32,10 +32,23 @@ struct Outcome {
 
 using Handler = std::function<Outcome(const nlohmann::json& args, app::SharedState& state)>;
 
+// A file's content as it reached the bridge: base64 text inside the JSON
+// arguments (window mode), or the raw bytes sent apart (browser mode), which
+// then reach the handler as they are, never encoded to be decoded again.
+struct Content {
+    std::string_view data;
+    bool raw = false;
+};
+using ContentHandler = std::function<Outcome(const nlohmann::json& args, Content content, app::SharedState& state)>;
+
 struct Command {
     std::string name;
     std::vector<ArgRule> args;
     Handler handler;
+    // A command that takes a file's content: the text argument that carries
+    // it (declared in `args` too), and the handler that receives it apart.
+    std::string content_arg = {};
+    ContentHandler content_handler = {};
 };
 
 // Name → handler, shared by both ways of showing the interface.
@@ -50,8 +63,9 @@ class CommandTable {
 
     // The same, with one text argument given apart as raw bytes: `bytes_arg`
     // receives their base64 (or the bytes themselves, for a text) before the
-    // checks. A large file or text then crosses the browser bridge as it is,
-    // without base64 or escaping inside a JSON text.
+    // checks; a command's content argument is handed to its content handler
+    // raw instead. A large file or text then crosses the browser bridge as it
+    // is, without base64 or escaping inside a JSON text.
     enum class Bytes { AsBase64, AsText };
     Outcome invoke_with_bytes(std::string_view name, std::string_view args_json, std::string_view bytes_arg,
                               std::string_view bytes, Bytes as, app::SharedState& state) const noexcept;

@@ -148,13 +148,18 @@ util::Result<copies::Header> header_of_first_piece(const json& args) {
     return header;
 }
 
-Outcome write_copy(const json& args, app::SharedState& state) {
+Outcome write_copy(const json& args, Content content, app::SharedState& state) {
     const std::string& upload_id = args["envoi"].get_ref<const std::string&>();
     const std::string& rank = args["morceau"].get_ref<const std::string&>();
     if (!valid_upload_id(upload_id) || (rank != "premier" && rank != "suivant" && rank != "dernier"))
         return Outcome::failure("Copie automatique invalide : envoi ou morceau incorrect");
-    auto bytes = util::decode_base64(args["contenuBase64"].get_ref<const std::string&>());
-    if (!bytes) return Outcome::failure(bytes.error());
+    std::string decoded;
+    if (!content.raw) {
+        auto text = util::decode_base64(content.data);
+        if (!text) return Outcome::failure(text.error());
+        decoded = std::move(*text);
+    }
+    const std::string_view bytes = content.raw ? content.data : std::string_view(decoded);
 
     std::lock_guard lock(state.copies_mutex);
     const fs::path folder = platform::automatic_copies_folder();
@@ -165,7 +170,7 @@ Outcome write_copy(const json& args, app::SharedState& state) {
         if (auto made = platform::create_private_folder(folder); !made)
             return Outcome::failure("Création du dossier des copies impossible : " + made.error());
         remove_stale_partials(folder, partial);
-        auto written = platform::append_private_file(partial, copies::header_line(*header) + *bytes, true);
+        auto written = platform::append_private_file(partial, copies::header_line(*header) + std::string(bytes), true);
         if (!written) {
             std::error_code ec;
             fs::remove(partial, ec);
@@ -174,7 +179,7 @@ Outcome write_copy(const json& args, app::SharedState& state) {
         return Outcome::nothing();
     }
 
-    if (auto written = platform::append_private_file(partial, *bytes, false); !written) {
+    if (auto written = platform::append_private_file(partial, bytes, false); !written) {
         std::error_code ec;
         fs::remove(partial, ec);
         return Outcome::failure("Écriture de la copie impossible : " + written.error() +
@@ -247,6 +252,8 @@ Outcome prune_copies(const json&, app::SharedState& state) {
 void register_copy_commands(CommandTable& table) {
     table.add({"ecrire_copie_auto",
                {{"envoi", ArgType::Text}, {"morceau", ArgType::Text}, {"contenuBase64", ArgType::Text}},
+               {},
+               "contenuBase64",
                write_copy});
     table.add({"lister_copies_auto", {}, list_copies_command});
     table.add({"lire_copie_auto", {{"nom", ArgType::Text}, {"position", ArgType::Integer}}, read_copy});

@@ -117,7 +117,7 @@ void end_turn(const std::string& key, bool upload_over) {
         it->second.writing = false;
 }
 
-Outcome save_local_file(const nlohmann::json& args, app::SharedState&) {
+Outcome save_local_file(const nlohmann::json& args, Content content, app::SharedState&) {
     const std::string folder_name = util::sanitize_name(args["dossierApp"].get<std::string>(), k_default_folder);
     const std::string file_name = util::sanitize_name(args["nomFichier"].get<std::string>(), k_default_file);
     auto piece = piece_of(args);
@@ -128,20 +128,21 @@ Outcome save_local_file(const nlohmann::json& args, app::SharedState&) {
     if (fs::path absolute = fs::absolute(base, ec); !ec) base = std::move(absolute);
     const fs::path folder = base / folder_name;
     const fs::path partial = *piece ? folder / ("." + file_name + "." + (*piece)->upload_id + ".partiel") : fs::path();
-    const std::string& encoded = args["contenuBase64"].get_ref<const std::string&>();
+    // What the content weighs once decoded, known before decoding.
+    const std::size_t content_size = content.raw ? content.data.size() : content.data.size() / 4 * 3;
 
     if (*piece) {
         const std::string key = platform::path_text(partial);
         // Measured before decoding, so that it costs no memory; it ends the
         // upload as a bad piece does.
-        if (encoded.size() / 4 * 3 > k_max_piece_bytes + k_max_piece_bytes / 16) {
+        if (content_size > k_max_piece_bytes + k_max_piece_bytes / 16) {
             if ((*piece)->rank != Piece::Rank::First || !upload_active(key)) {
                 end_turn(key, true);
                 fs::remove(partial, ec);
             }
             return Outcome::failure("Écriture fichier impossible : morceau trop volumineux (16 Mio au plus)");
         }
-        if (auto turn = take_turn(key, (*piece)->rank, encoded.size() / 4 * 3); !turn) {
+        if (auto turn = take_turn(key, (*piece)->rank, content_size); !turn) {
             // Left by an upload that is over (or was never started here): dropped.
             // Another upload's own partial file is never touched.
             if (!upload_active(key)) fs::remove(partial, ec);
@@ -160,11 +161,19 @@ Outcome save_local_file(const nlohmann::json& args, app::SharedState&) {
 
     // Decoding comes first so that a bad payload creates nothing on disk (and
     // ends a save in pieces: its earlier pieces are dropped).
-    auto bytes = util::decode_base64(encoded);
-    if (!bytes || (*piece && bytes->size() > k_max_piece_bytes)) {
-        if (*piece) fs::remove(partial, ec);
-        return Outcome::failure(bytes ? "Écriture fichier impossible : morceau trop volumineux (16 Mio au plus)"
-                                      : bytes.error());
+    std::string decoded;
+    if (!content.raw) {
+        auto bytes = util::decode_base64(content.data);
+        if (!bytes) {
+            if (*piece) fs::remove(partial, ec);
+            return Outcome::failure(bytes.error());
+        }
+        decoded = std::move(*bytes);
+    }
+    const std::string_view bytes = content.raw ? content.data : std::string_view(decoded);
+    if (*piece && bytes.size() > k_max_piece_bytes) {
+        fs::remove(partial, ec);
+        return Outcome::failure("Écriture fichier impossible : morceau trop volumineux (16 Mio au plus)");
     }
 
     // A sub-folder that is a link would take the file elsewhere.
@@ -176,7 +185,7 @@ Outcome save_local_file(const nlohmann::json& args, app::SharedState&) {
     const fs::path target = folder / file_name;
     if (*piece) {
         const auto rank = (*piece)->rank;
-        if (auto written = platform::write_piece(partial, *bytes, rank == Piece::Rank::First); !written) {
+        if (auto written = platform::write_piece(partial, bytes, rank == Piece::Rank::First); !written) {
             if (rank != Piece::Rank::First || fs::is_regular_file(fs::symlink_status(partial, ec)))
                 fs::remove(partial, ec);
             return Outcome::failure("Écriture fichier impossible : " + written.error());
@@ -190,7 +199,7 @@ Outcome save_local_file(const nlohmann::json& args, app::SharedState&) {
             fs::remove(partial, ec);
             return Outcome::failure("Écriture fichier impossible : " + ec.message());
         }
-    } else if (auto written = platform::replace_file_atomically(target, *bytes, platform::FileAccess::OrdinaryDocument);
+    } else if (auto written = platform::replace_file_atomically(target, bytes, platform::FileAccess::OrdinaryDocument);
                !written) {
         return Outcome::failure("Écriture fichier impossible : " + written.error());
     }
@@ -241,6 +250,8 @@ void register_file_commands(CommandTable& table) {
                 {"nomFichier", ArgType::Text},
                 {"contenuBase64", ArgType::Text},
                 {"ouvrirApres", ArgType::Boolean}},
+               {},
+               "contenuBase64",
                save_local_file});
     table.add({"ouvrir_url_externe", {{"url", ArgType::Text}}, open_external_address});
     table.add({"lire_source_appareil", {}, read_device_source});

@@ -46,13 +46,19 @@ class CopyCommands : public ::testing::Test {
         return m_table.invoke("ecrire_copie_auto", args.dump(), m_state);
     }
 
-    // A whole copy in three pieces; answers the listing entry.
+    // The same piece with its bytes sent raw beside the arguments, as browser mode does.
+    commands::Outcome raw_piece(const std::string& upload, const std::string& rank, const std::string& bytes) {
+        return m_table.invoke_with_bytes("ecrire_copie_auto", json{{"envoi", upload}, {"morceau", rank}}.dump(),
+                                         "contenuBase64", bytes, commands::CommandTable::Bytes::AsBase64, m_state);
+    }
+
+    // A whole copy in three pieces, the middle one raw; answers the listing entry.
     json write(const std::string& upload, const std::string& payload, std::int64_t records = 3) {
         const std::size_t third = payload.size() / 3;
         EXPECT_TRUE(piece(upload, "premier", payload.substr(0, third),
                           {{"nomOrganisme", "Studio Élan"}, {"fiches", {{"module1", records}, {"module2", 0}}}})
                         .ok);
-        EXPECT_TRUE(piece(upload, "suivant", payload.substr(third, third)).ok);
+        EXPECT_TRUE(raw_piece(upload, "suivant", payload.substr(third, third)).ok);
         const auto last = piece(upload, "dernier", payload.substr(2 * third));
         EXPECT_TRUE(last.ok) << last.error;
         return json::parse(last.value.value_or("{}"));

@@ -210,6 +210,36 @@ TEST_F(FileCommands, SavesALargeFileInPiecesAndShowsItOnlyWhenComplete) {
     EXPECT_EQ(files_written(), std::vector<std::string>{fs::relative(target, m_root).string()});
 }
 
+// Browser mode sends a file's bytes raw beside the JSON arguments: they reach
+// the handler as they are (every byte value, and "=" or "-" that base64 would
+// refuse), in one piece or mixed with base64 pieces of the same save.
+TEST_F(FileCommands, WritesRawBytesAsTheyCame) {
+    using Bytes = commands::CommandTable::Bytes;
+    std::string all_bytes;
+    for (int b = 0; b < 256; ++b) all_bytes.push_back(static_cast<char>(b));
+    const std::string raw = all_bytes + "-_=\r\n\"fin";
+    const auto send = [&](const json& args, std::string_view bytes) {
+        return m_table.invoke_with_bytes("enregistrer_fichier_local", args.dump(), "contenuBase64", bytes,
+                                         Bytes::AsBase64, m_state);
+    };
+    const json whole = {{"dossierApp", "VORELA Kadenzo"}, {"nomFichier", "brut.bin"}, {"ouvrirApres", false}};
+    const auto one = send(whole, raw);
+    ASSERT_TRUE(one.ok) << one.error;
+    EXPECT_EQ(read_file(documents() / "VORELA Kadenzo" / "brut.bin"), raw);
+
+    json piece = {{"dossierApp", "VORELA Kadenzo"},
+                  {"nomFichier", "morceaux.bin"},
+                  {"ouvrirApres", false},
+                  {"envoi", "r1"},
+                  {"morceau", "premier"}};
+    ASSERT_TRUE(send(piece, raw).ok);
+    ASSERT_TRUE(save_piece("morceaux.bin", util::encode_base64("|base64|"), "r1", "suivant").ok);
+    piece["morceau"] = "dernier";
+    const auto last = send(piece, std::string_view());
+    ASSERT_TRUE(last.ok) << last.error;
+    EXPECT_EQ(read_file(documents() / "VORELA Kadenzo" / "morceaux.bin"), raw + "|base64|");
+}
+
 TEST_F(FileCommands, RefusesBrokenOrForeignPieceSequencesAndLeavesNothingBehind) {
     const fs::path target = documents() / "VORELA Kadenzo" / "b.json";
     ASSERT_TRUE(save("VORELA Kadenzo", "b.json", util::encode_base64("intact")).ok);
