@@ -29,6 +29,9 @@ function tableur(): string {
 
 /** Prints the list (the dialog stubbed), prints its page to PDF with Chromium, and counts the rows on each page. */
 async function lignesParPage(page: Page, chemin: string): Promise<number[]> {
+  // The previous print's frame stays a few seconds: gone first, so that the
+  // frame read below is this print's.
+  await expect(page.locator('iframe[data-vorela-impression]')).toHaveCount(0, { timeout: 15_000 });
   await page.locator('[data-action="doc-imprimer-liste"]').click();
   const cadre = page.locator('iframe[data-vorela-impression]').last().contentFrame();
   await expect(cadre.locator('tbody tr').first()).toBeAttached({ timeout: 60_000 });
