@@ -174,7 +174,9 @@ test('the bin gives deletions back, on this device and on another one, and forge
     await nav(pageA, MODULE1);
     await supprimer(pageA, ['KDZ-LIC-003']);
     // The offer stays in view at the bottom of the list.
-    await pageA.getByRole('row').last().scrollIntoViewIfNeeded();
+    await expect(pageA.getByLabel('Sélectionner KDZ-LIC-003')).toHaveCount(0);
+    // The list may draw its rows again meanwhile: the last row is looked up afresh until it scrolls.
+    await expect(() => pageA.getByRole('row').last().scrollIntoViewIfNeeded({ timeout: 2_000 })).toPass();
     await expect(pageA.locator('.vorela-ws-message').getByRole('button', { name: 'Annuler' })).toBeInViewport();
     await pageA.locator('.vorela-ws-message').getByRole('button', { name: 'Annuler' }).click();
     await expect(pageA.getByText('1 élément(s) restauré(s).')).toBeVisible();
