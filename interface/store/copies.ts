@@ -177,7 +177,8 @@ export interface ResultatRestaurationCopie {
   structure?: Ligne;
 }
 
-function estObjet(v: unknown): v is Ligne {
+/** A JSON object (not an array, not null). */
+export function estObjet(v: unknown): v is Ligne {
   return !!v && typeof v === 'object' && !Array.isArray(v);
 }
 

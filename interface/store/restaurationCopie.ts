@@ -20,7 +20,7 @@ import {
 } from './noms';
 import { structureSurDefauts } from './parametres';
 import type { AuditEntry, Compte } from './types';
-import type { ResultatRestaurationCopie } from './copies';
+import { estObjet, type ResultatRestaurationCopie } from './copies';
 
 type Ligne = { [cle: string]: unknown };
 
@@ -43,10 +43,6 @@ const CHAMP_CLE: { [cle: string]: string } = {
   [TABLE_META]: 'cle',
   [TABLE_JOURNAL]: 'id',
 };
-
-function estObjet(v: unknown): v is Ligne {
-  return !!v && typeof v === 'object' && !Array.isArray(v);
-}
 
 function illisible(cle: string, champ: string): Error {
   return TABLES_MODULES.includes(cle)
